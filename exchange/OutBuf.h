@@ -1,0 +1,44 @@
+// The output buffer t_Mem: the lines of the temp file to be written, in order.
+//
+// Lines are kept as UTF-8 bytes, each followed by CR LF, in large blocks that
+// never move, so a million lines cost one copy of their text and saving writes
+// the blocks as they stand. The line count follows the store's growth rule
+// (capacity in steps of 1000 lines); the owner keeps the count in t_MemN.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TOutBuf {
+ public:
+  TOutBuf();
+  ~TOutBuf();
+  TOutBuf(const TOutBuf&) = delete;
+  TOutBuf& operator=(const TOutBuf&) = delete;
+
+  // Appends one line; count is the owner's line count (t_MemN), raised by one.
+  void Append(int32_t& count, std::u16string_view line);
+  // The same for a line already in UTF-8 (the emitters' ASCII records).
+  void AppendUtf8(int32_t& count, std::string_view line);
+
+  int32_t Capacity() const;  // in lines: 0, 1000, 2000, ...
+  // Line i as UTF-16 / as stored (without its line end); 0 <= i < count.
+  std::u16string Line(int32_t i) const;
+  std::string_view LineUtf8(int32_t i) const;
+  // True when every byte of every line is below 0x80.
+  bool AllAscii() const;
+
+  // Visits the stored bytes (lines with CR LF) in order, block by block.
+  void ForEachBlock(const std::function<bool(std::string_view block)>& visit) const;
+
+  // Releases everything; the owner sets its count to 0.
+  void Clear();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
