@@ -1,0 +1,141 @@
+// TCadData's store role: creation, reset and release, the entity index, the
+// attribute snapshot and the colour / line-type code tables.
+//
+// Nothing here can fail: list growth only allocates, and the code tables map
+// every integer to a code (0 for colours without an RGB row).
+
+#include <cstdint>
+
+#include "common/MyFunc.h"
+#include "exchange/CadExchange.h"
+
+// "<ＭＳ ゴシック>": full-width M and S, an ordinary blank, katakana "goshikku".
+const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
+TCadData::TCadData() { DataInit(); }
+
+TCadData::~TCadData() { DataFree(); }
+
+void TCadData::DataInit() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_IPNo = w_LGrp = w_Lay = w_Wid = w_Mbs = w_Attr = w_CrvNo = w_SlCol = 0;
+  w_Col = w_Ltp = w_Mjs = w_MjsC = w_PtCol = 1;
+  w_MjsW = w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_Font = kDefaultFont;
+  w_CrvFl = w_DimFl = false;
+
+  MojiCode = Zusun = WidF = false;
+  Jikukaku = AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+  ZumenFile.clear();
+  CurFont.clear();
+  LGrpScale.fill(1.0);
+  ZumenXsize = 1189.0;
+  ZumenYsize = 841.0;
+  Mojisyu[0] = TCadMojisyu{};
+  for (int32_t k = 1; k <= 10; ++k) Mojisyu[k] = TCadMojisyu{3.0, 3.0, 0.0, 2};
+  // RGB is the host's palette; a reset of the drawing keeps it.
+
+  CurLGrp = CurLay = CurWid = 0;
+  CurCol = CurLtp = CurMjs = CurMjsC = 1;
+  CurMjsW = CurMjsH = 2.0;
+  CurMjsD = 0.0;
+
+  LGrpStat.fill(0);
+  for (auto& name : LGrpName) name.clear();
+  LayStat.fill(0);
+  for (auto& name : LayName) name.clear();
+  IPoints.fill(TCadIndPoint{});
+  IPointN = 0;
+
+  EntSunLine = TCadEntLine{};
+  EntSunLine.att.Col = 1;
+  EntSunLine.att.Ltp = 1;
+  EntSunLine.x2 = 1.0;
+
+  DataFree();
+  EntN = 0;
+  EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
+  EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+  t_MemN = 0;
+  t_PLineN = 0;
+  aCol = aSCol = 0;
+}
+
+void TCadData::DataFree() {
+  // The fixed tables cannot give memory back; their names can.
+  for (auto& name : LGrpName) std::u16string().swap(name);
+  for (auto& name : LayName) std::u16string().swap(name);
+  EntNo.Clear();
+  EntLine.Clear();
+  EntCirc.Clear();
+  EntArc.Clear();
+  EntText.Clear();
+  EntPnt.Clear();
+  EntMark.Clear();
+  EntDim.Clear();
+  EntBlk.Clear();
+  EntSld2.Clear();
+  EntSld3.Clear();
+  EntSld4.Clear();
+  EntSldC.Clear();
+  EntSldE.Clear();
+  EntSldO.Clear();
+  EntSldG.Clear();
+  t_Mem.Clear();
+  std::vector<TCadPLine>().swap(t_PLine);
+}
+
+void TCadData::CopyEntAttr(TCadEntAttr& a1, const TCadEntAttr& a2) { a1 = a2; }
+
+void TCadData::AddEntNo(int32_t kind, int32_t no) {
+  TCadEntNo& entry = EntNo.Grow(EntN);
+  entry.yn = kind;
+  entry.no = no;
+}
+
+void TCadData::GetCurAttr(TCadEntAttr& a) const {
+  a.IPNo = w_IPNo;
+  a.LGrp = w_LGrp;
+  a.Lay = w_Lay;
+  a.Col = w_Col;
+  a.Ltp = w_Ltp;
+  a.Wid = w_Wid;
+  a.Attr = w_Attr;
+}
+
+int32_t TCadData::ColIndexToCode(int32_t index) const {
+  if (index <= 0) return CurCol;
+  if (index <= 9) return index;
+  // Overflow-safe: positions that large are no list entries anyway.
+  return index > INT32_MAX - 91 ? INT32_MAX : index + 91;
+}
+
+int32_t TCadData::LtpIndexToCode(int32_t index) const {
+  if (index <= 0) return CurLtp;
+  if (index <= 9) return index;
+  if (index <= 18) return index + 1;
+  return index > INT32_MAX - 12 ? INT32_MAX : index + 12;
+}
+
+int32_t TCadData::ColCodeToRGB(int32_t code) {
+  struct Rgb {
+    int32_t r, g, b;
+  };
+  static constexpr Rgb kNormal[10] = {
+      {0, 0, 0},     {0, 192, 192}, {0, 0, 0},   {0, 192, 0},   {192, 192, 0},
+      {192, 0, 192}, {0, 0, 255},   {0, 128, 128}, {255, 0, 128}, {255, 128, 255},
+  };
+  static constexpr Rgb kSxf[16] = {
+      {0, 0, 0},     {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},  {255, 0, 255},
+      {0, 255, 255}, {0, 0, 0},       {192, 0, 128},   {192, 128, 64},  {255, 128, 0},  {128, 192, 128},
+      {0, 128, 255}, {128, 64, 255},  {192, 192, 192}, {128, 128, 128},
+  };
+  if (code >= 1 && code <= 9) return MakeRGB(kNormal[code].r, kNormal[code].g, kNormal[code].b);
+  if (code >= 101 && code <= 116) {
+    const Rgb& c = kSxf[code - 101];
+    return MakeRGB(c.r, c.g, c.b);
+  }
+  return 0;
+}
