@@ -381,6 +381,9 @@ class TCadData {
   void S_EntSldD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
   void S_EntSldO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
   void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
+  // the re-emitter of a kind other than line; kind 8 and unknown kinds write nothing
+  void ReemitNonLine(const TCadEntNo& entry, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                     int32_t a5, int32_t a6, int32_t a7, int32_t a8);
 
  public:
   // ---- writer state (the reader's parse state while reading); public for
