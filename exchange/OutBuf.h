@@ -24,8 +24,16 @@ class TOutBuf {
   void Append(int32_t& count, std::u16string_view line);
   // The same for a line already in UTF-8 (the emitters' ASCII records).
   void AppendUtf8(int32_t& count, std::string_view line);
+  // The same for one line made of an ASCII head and a text (the records that
+  // end in a name or a text field), without building the line first.
+  void Append(int32_t& count, std::string_view asciiHead, std::u16string_view text);
+  // All three: a CR, LF or NUL inside a line would end the record early when
+  // the file is read back, so a blank is stored in its place. A count below
+  // the lines stored drops the lines from count on first; a count above them
+  // is taken as the lines stored.
 
   int32_t Capacity() const;  // in lines: 0, 1000, 2000, ...
+  int32_t Count() const;     // lines stored
   // Line i as UTF-16 / as stored (without its line end); 0 <= i < count.
   std::u16string Line(int32_t i) const;
   std::string_view LineUtf8(int32_t i) const;

@@ -1,0 +1,277 @@
+// TCadData's writing side: the output buffer, the attribute records with
+// their cache, and saving the buffer as the temp file.
+//
+// The attribute writers never fail: out-of-range arguments are replaced by
+// fixed values. SaveTempFile catches every file failure: it writes through a
+// temporary file beside the target, and when anything goes wrong it removes
+// that and deletes the file of the target's name, so the host never reads a
+// half-written selection. Output in the ANSI code page that would lose a
+// character is written as UTF-8 with the mark instead.
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/MyFunc.h"
+#include "exchange/CadExchange.h"
+#include "exchange/RecordText.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kEmptyOutput = "hq\r\n";
+constexpr int32_t kMaxWidth = 30000;
+constexpr int32_t kMaxSolidColour = 0xFFFFFF;
+
+// Upper-case hexadecimal without padding; a negative value gives the eight
+// digits of its two's complement.
+RecordText& AddHex(RecordText& rec, int32_t v) {
+  char digits[8];
+  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(v), 16);
+  for (char* p = digits; p != r.ptr; ++p) {
+    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  }
+  return rec.Add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+}
+
+enum class BodyResult {
+  kWritten,
+  kFailed,           // a write did not go through
+  kUnrepresentable,  // the ANSI code page cannot hold some character
+};
+
+// Hands the first `lines` buffered lines, each with CR LF, to put in order.
+// The blocks go out as they stand unless the owner's count was lowered
+// behind the buffer's back; then the lines are taken one by one.
+template <class Put>
+void ForEachChunk(const TOutBuf& buf, int32_t lines, Put&& put) {
+  if (lines == buf.Count()) {
+    buf.ForEachBlock([&](std::string_view block) { return put(block); });
+    return;
+  }
+  std::string line;
+  for (int32_t i = 0; i < lines; ++i) {
+    line.assign(buf.LineUtf8(i));
+    line += "\r\n";
+    if (!put(std::string_view(line))) return;
+  }
+}
+
+BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, bool utf8) {
+  if (utf8 && !file.Write(kUtf8Mark)) return BodyResult::kFailed;
+  if (lines == 0) return file.Write(kEmptyOutput) ? BodyResult::kWritten : BodyResult::kFailed;
+  // The ANSI code pages in use keep ASCII as it is.
+  const bool convert = !utf8 && !buf.AllAscii();
+  BodyResult result = BodyResult::kWritten;
+  std::string ansi;
+  ForEachChunk(buf, lines, [&](std::string_view chunk) {
+    if (convert) {
+      ansi.clear();
+      if (!Utf8ToAnsi(chunk, ansi)) {
+        result = BodyResult::kUnrepresentable;
+        return false;
+      }
+      chunk = ansi;
+    }
+    if (!file.Write(chunk)) {
+      result = BodyResult::kFailed;
+      return false;
+    }
+    return true;
+  });
+  return result;
+}
+
+}  // namespace
+
+void TCadData::SendMem(std::u16string_view s) { t_Mem.Append(t_MemN, s); }
+
+void TCadData::SendAscii(std::string_view s) { t_Mem.AppendUtf8(t_MemN, s); }
+
+void TCadData::StopOutput() {
+  t_MemN = 0;
+  t_Mem.Clear();
+}
+
+void TCadData::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = w_Lay = 0;
+  w_Col = w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_PtCol = 1;
+  w_SlCol = 0;
+}
+
+bool TCadData::SaveTempFile(std::u16string_view fn) {
+  const int32_t stored = t_Mem.Count();
+  const int32_t lines = t_MemN < 0 ? 0 : (t_MemN < stored ? t_MemN : stored);
+  AtomicFileWriter file;
+  bool ok = file.Open(fn);
+  if (ok) {
+    BodyResult result = WriteBody(file, t_Mem, lines, MojiCode);
+    if (result == BodyResult::kUnrepresentable) {
+      // UTF-8 with the mark is how a UTF-8 input comes back, so the host
+      // reads it, and nothing of the drawing is replaced by '?'.
+      result = file.Rewind() ? WriteBody(file, t_Mem, lines, true) : BodyResult::kFailed;
+    }
+    ok = result == BodyResult::kWritten && file.Commit();
+  }
+  if (!ok) {
+    file.Abort();
+    if (FileExist(fn)) FileDel(fn);
+  }
+  return ok;
+}
+
+void TCadData::S_Comment(std::u16string_view s) { t_Mem.Append(t_MemN, "h#", s); }
+
+void TCadData::S_Area() {
+  RecordText rec("hn");
+  rec.SpFloat(AreaX1).SpFloat(AreaY1).SpFloat(AreaX2).SpFloat(AreaY2);
+  SendAscii(rec.View());
+}
+
+void TCadData::S_LGrp(int32_t lgrp) {
+  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  RecordText rec("lg");
+  SendAscii(AddHex(rec, lgrp).View());
+  w_LGrp = lgrp;
+  w_FlgLGrp = false;
+  // The host reads a layer relative to its group, so a new group needs its layer again.
+  w_FlgLay = true;
+}
+
+void TCadData::S_Lay(int32_t lay) {
+  if (!w_FlgLay && lay == w_Lay) return;
+  RecordText rec("ly");
+  SendAscii(AddHex(rec, lay).View());
+  w_Lay = lay;
+  w_FlgLay = false;
+}
+
+void TCadData::S_Col(int32_t col, int32_t mode) {
+  if (mode == 1) col = ColIndexToCode(col);
+  if (!w_FlgCol && col == w_Col) return;
+  SendAscii(RecordText("lc").Int(col).View());
+  w_Col = col;
+  w_FlgCol = false;
+  w_FlgSCol = false;
+}
+
+void TCadData::S_Ltp(int32_t ltp, int32_t mode) {
+  if (mode == 1) ltp = LtpIndexToCode(ltp);
+  if (!w_FlgLtp && ltp == w_Ltp) return;
+  SendAscii(RecordText("lt").Int(ltp).View());
+  w_Ltp = ltp;
+  w_FlgLtp = false;
+}
+
+void TCadData::S_Wid(int32_t wid) {
+  // The host only takes widths when it sent one itself.
+  if (!WidF) return;
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > kMaxWidth) wid = 0;
+  if (!w_FlgWid && wid == w_Wid) return;
+  SendAscii(RecordText("lw").Int(wid).View());
+  w_Wid = wid;
+  w_FlgWid = false;
+}
+
+void TCadData::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  if (mode == 1) col = ColIndexToCode(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (mjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  const bool sizeChanged = mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC;
+  if (!w_FlgMjs && mjs == w_Mjs && (mjs != 0 || !sizeChanged)) return;
+  if (mjs != 0) {
+    SendAscii(RecordText("cn").Int(mjs).View());
+  } else {
+    RecordText rec("cn0");
+    rec.SpFloat(mw).SpFloat(mh).SpFloat(md).SpFloat(static_cast<double>(col));
+    SendAscii(rec.View());
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+  }
+  w_Mjs = mjs;
+  w_FlgMjs = false;
+}
+
+void TCadData::S_Mbs(int32_t mbs) {
+  if (mbs < 0 || mbs > 8) mbs = 0;
+  if (!w_FlgMbs && mbs == w_Mbs) return;
+  SendAscii(RecordText("cc").Int(mbs).View());
+  w_Mbs = mbs;
+  w_FlgMbs = false;
+}
+
+void TCadData::S_Font(std::u16string_view fnt) {
+  if (fnt.empty() || fnt == u"<>") fnt = CurFont;
+  if (!w_FlgFont && fnt == w_Font) return;
+  // The quote ends field splitting, so a font name may hold blanks.
+  t_Mem.Append(t_MemN, "cn\"$", fnt);
+  w_Font.assign(fnt);
+  w_FlgFont = false;
+}
+
+void TCadData::S_PCol(int32_t col, int32_t mode) {
+  if (mode == 1) col = ColIndexToCode(col);
+  if (!w_FlgPCol && col == w_PtCol) return;
+  SendAscii(RecordText("pn").Int(col).View());
+  w_PtCol = col;
+  w_FlgPCol = false;
+}
+
+void TCadData::S_SCol(int32_t col) {
+  if (col < 0 || col > kMaxSolidColour) col = 0;
+  // "lc10 rgb" sets the line colour as well, so it is due whenever the line
+  // colour last written was another one.
+  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+  SendAscii(RecordText("lc10 ").Int(col).View());
+  w_SlCol = col;
+  w_FlgSCol = false;
+  w_Col = 10;
+  w_FlgCol = false;
+}
+
+void TCadData::S_SColRGB(int32_t r, int32_t g, int32_t b) {
+  if (r < 0 || r > 255) r = 0;
+  if (g < 0 || g > 255) g = 0;
+  if (b < 0 || b > 255) b = 0;
+  S_SCol(MakeRGB(r, g, b));
+}
+
+void TCadData::S_Attr(int32_t att) {
+  if (att & 1) SendAscii("z1");
+  if (att & 2) SendAscii("z2");
+  if (att & 4) SendAscii("z3");
+  // Bit 16 supersedes bit 8: "z4" and "z5" never stand together.
+  if ((att & 8) && !(att & 16)) SendAscii("z4");
+  if (att & 16) SendAscii("z5");
+}
+
+void TCadData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+  S_Attr((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
+}
+
+void TCadData::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+  S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}

@@ -1,0 +1,212 @@
+// The output buffer: lines as UTF-8, each followed by CR LF, in blocks that
+// never move, plus one small reference (block, offset, size) per line.
+//
+// A line is encoded straight into the current block, so appending costs one
+// pass over its characters and no allocation beyond the occasional new block.
+// Lone UTF-16 surrogates cannot be stored in UTF-8 and become U+FFFD; line
+// breaks and NUL inside a line become blanks. Allocation failure throws
+// std::bad_alloc like any container; nothing else fails.
+
+#include "exchange/OutBuf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "exchange/CadList.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+// Blocks start small so that a store that writes a few lines stays small, and
+// grow to a size that keeps the block count low for huge selections.
+constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
+constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
+constexpr std::size_t kMaxLine = std::numeric_limits<uint32_t>::max() - 2;
+// Keeps the line list's growth (count + 999) within 32 bits.
+constexpr int32_t kMaxLines = 2'147'482'000;
+
+struct LineRef {
+  uint32_t block;
+  uint32_t offset;
+  uint32_t size;  // without CR LF
+};
+
+struct Block {
+  std::unique_ptr<char[]> data;
+  std::size_t capacity = 0;
+  std::size_t fill = 0;
+};
+
+// A byte that would split or end the record when read back.
+inline char Mend(char c) { return (c == '\r' || c == '\n' || c == '\0') ? ' ' : c; }
+
+}  // namespace
+
+struct TOutBuf::Impl {
+  std::vector<Block> blocks;
+  TCadList<LineRef> lines;
+  int32_t count = 0;
+  bool allAscii = true;
+
+  void Clear() {
+    blocks.clear();
+    lines.Clear();
+    count = 0;
+    allAscii = true;
+  }
+
+  void Sync(int32_t& ownerCount) {
+    if (ownerCount < 0) ownerCount = 0;
+    if (ownerCount < count) Truncate(ownerCount);
+    ownerCount = count;
+  }
+
+  void Truncate(int32_t keep) {
+    if (keep == 0) {
+      Clear();
+      return;
+    }
+    const LineRef first = lines[keep];
+    blocks.resize(first.block + 1);
+    blocks.back().fill = first.offset;
+    count = keep;
+    allAscii = true;
+    for (const Block& b : blocks) {
+      for (std::size_t i = 0; i < b.fill && allAscii; ++i) {
+        allAscii = static_cast<unsigned char>(b.data[i]) < 0x80;
+      }
+    }
+  }
+
+  // Room for a line of at most maxSize bytes plus CR LF at the end of the
+  // current block, opening a new block when it does not fit.
+  char* Reserve(std::size_t maxSize) {
+    if (maxSize > kMaxLine) throw std::length_error("output line too long");
+    if (count >= kMaxLines) throw std::length_error("too many output lines");
+    const std::size_t need = maxSize + 2;
+    if (blocks.empty() || blocks.back().capacity - blocks.back().fill < need) {
+      const std::size_t next =
+          blocks.empty() ? kFirstBlock : std::min(blocks.back().capacity * 2, kLargestBlock);
+      Block b;
+      b.capacity = std::max(next, need);
+      b.data = std::make_unique_for_overwrite<char[]>(b.capacity);
+      blocks.push_back(std::move(b));
+    }
+    Block& b = blocks.back();
+    return b.data.get() + b.fill;
+  }
+
+  // Ends the line of size bytes that was written at the reserved place.
+  void Commit(std::size_t size) {
+    Block& b = blocks.back();
+    char* end = b.data.get() + b.fill + size;
+    end[0] = '\r';
+    end[1] = '\n';
+    LineRef& ref = lines.Grow(count);
+    ref.block = static_cast<uint32_t>(blocks.size() - 1);
+    ref.offset = static_cast<uint32_t>(b.fill);
+    ref.size = static_cast<uint32_t>(size);
+    b.fill += size + 2;
+  }
+};
+
+namespace {
+
+// Copies ASCII/UTF-8 bytes, mending line breaks; returns whether all were ASCII.
+bool CopyBytes(std::string_view bytes, char* out) {
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    high |= static_cast<unsigned char>(c);
+    out[i] = Mend(c);
+  }
+  return high < 0x80;
+}
+
+// Encodes UTF-16 as UTF-8 (at most 3 bytes per code unit); returns the size.
+std::size_t EncodeUtf8(std::u16string_view text, char* out, bool& ascii) {
+  char* p = out;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    uint32_t c = text[i];
+    if (c < 0x80) {
+      *p++ = Mend(static_cast<char>(c));
+      continue;
+    }
+    ascii = false;
+    if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+        ++i;
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        continue;
+      }
+      c = 0xFFFD;
+    }
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+TOutBuf::TOutBuf() : impl_(std::make_unique<Impl>()) {}
+
+TOutBuf::~TOutBuf() = default;
+
+void TOutBuf::Append(int32_t& count, std::u16string_view line) { Append(count, {}, line); }
+
+void TOutBuf::AppendUtf8(int32_t& count, std::string_view line) {
+  impl_->Sync(count);
+  char* out = impl_->Reserve(line.size());
+  if (!CopyBytes(line, out)) impl_->allAscii = false;
+  impl_->Commit(line.size());
+  count = impl_->count;
+}
+
+void TOutBuf::Append(int32_t& count, std::string_view asciiHead, std::u16string_view text) {
+  impl_->Sync(count);
+  // 3 bytes per UTF-16 code unit covers every character, pairs included.
+  const std::size_t room = text.size() > kMaxLine / 3 ? kMaxLine + 1 : text.size() * 3;
+  char* out = impl_->Reserve(asciiHead.size() + room);
+  bool ascii = CopyBytes(asciiHead, out);
+  const std::size_t size = asciiHead.size() + EncodeUtf8(text, out + asciiHead.size(), ascii);
+  if (!ascii) impl_->allAscii = false;
+  impl_->Commit(size);
+  count = impl_->count;
+}
+
+int32_t TOutBuf::Capacity() const { return impl_->lines.Capacity(); }
+
+int32_t TOutBuf::Count() const { return impl_->count; }
+
+std::string_view TOutBuf::LineUtf8(int32_t i) const {
+  if (i < 0 || i >= impl_->count) return {};
+  const LineRef& ref = impl_->lines[i];
+  return {impl_->blocks[ref.block].data.get() + ref.offset, ref.size};
+}
+
+std::u16string TOutBuf::Line(int32_t i) const { return Utf8ToUtf16(LineUtf8(i)); }
+
+bool TOutBuf::AllAscii() const { return impl_->allAscii; }
+
+void TOutBuf::ForEachBlock(const std::function<bool(std::string_view block)>& visit) const {
+  for (const Block& b : impl_->blocks) {
+    if (b.fill == 0) continue;
+    if (!visit(std::string_view(b.data.get(), b.fill))) return;
+  }
+}
+
+void TOutBuf::Clear() { impl_->Clear(); }
