@@ -2,6 +2,8 @@
 // path. Paths are UTF-16; on POSIX systems they are passed on as UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,3 +21,12 @@ std::u16string DirectoryOf(std::u16string_view path);
 std::u16string ChangeExtension(std::u16string_view path, std::u16string_view ext);
 // Converts between the native path form and UTF-16.
 std::string NativePath(std::u16string_view path);  // UTF-8 on POSIX
+
+// The whole content of a file, read with one call.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+// Reads the file named by path; false (out emptied) when it cannot be opened
+// or read, or names a folder.
+bool ReadWholeFile(std::u16string_view path, FileBytes& out);

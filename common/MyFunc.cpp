@@ -1,0 +1,359 @@
+// The shared helpers: number forms, 0-based slicing, character classes, file
+// tests and the Escape key.
+//
+// Nothing here fails: scanners report false (the Z forms turn that into 0),
+// searches give -1, file functions give false. Numbers go through
+// std::from_chars / std::to_chars, so no locale is involved. A value that does
+// not fit a double (1E400) is not a number; one too small for it (1E-400)
+// reads as a zero of its sign. FloatToStrS writes a non-finite value as "0",
+// so that every number it writes reads back.
+#include "common/MyFunc.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/FileSys.h"
+#include "platform/KeyState.h"
+
+namespace {
+
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+constexpr int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+std::u16string Widen(const char* text, std::size_t size) {
+  return std::u16string(text, text + size);
+}
+
+int32_t ClampLength(std::size_t n) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+  return static_cast<int32_t>(n > kMax ? kMax : n);
+}
+
+// The number of significant digits that FloatToStrS keeps.
+constexpr int kSignificantDigits = 15;
+
+// Decimal digits of a finite non-zero |x| rounded to 15 significant digits,
+// without trailing zeros, and the exponent of the first digit.
+struct DecimalDigits {
+  char digits[kSignificantDigits + 2];
+  int count = 0;
+  int exponent = 0;  // x = d1.d2d3... * 10^exponent
+};
+
+// Reads a scientific text "d[.ddd]e[+-]xx" produced by std::to_chars.
+void TakeScientific(const char* first, const char* last, DecimalDigits& out) {
+  out.count = 0;
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p) {
+    if (*p != '.') out.digits[out.count++] = *p;
+  }
+  int exponent = 0;
+  if (p != last) std::from_chars(p + 1 + (p[1] == '+'), last, exponent);
+  out.exponent = exponent;
+  while (out.count > 1 && out.digits[out.count - 1] == '0') --out.count;
+}
+
+void RoundToDigits(double magnitude, DecimalDigits& out) {
+  char text[64];
+  // The shortest form that reads back as x: when it has at most 15 digits,
+  // it is the 15-digit rounding (neighbouring 15-digit values lie further
+  // from x than half a unit in the last place).
+  auto shortest = std::to_chars(text, text + sizeof text, magnitude,
+                                std::chars_format::scientific);
+  TakeScientific(text, shortest.ptr, out);
+  if (out.count <= kSignificantDigits) return;
+  auto rounded = std::to_chars(text, text + sizeof text, magnitude,
+                               std::chars_format::scientific, kSignificantDigits - 1);
+  TakeScientific(text, rounded.ptr, out);
+}
+
+std::size_t AppendExponent(int exponent, char* out) {
+  std::size_t n = 0;
+  out[n++] = 'E';
+  auto r = std::to_chars(out + n, out + n + 8, exponent);
+  return static_cast<std::size_t>(r.ptr - out);
+}
+
+// ASCII copy of a validated number for std::from_chars; long inputs (only
+// pathological ones) go to the heap.
+class AsciiCopy {
+ public:
+  explicit AsciiCopy(std::u16string_view s) {
+    char* dest = local_;
+    if (s.size() > sizeof local_) {
+      heap_ = std::make_unique<char[]>(s.size());
+      dest = heap_.get();
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) dest[i] = static_cast<char>(s[i]);
+    data_ = dest;
+    size_ = s.size();
+  }
+  const char* begin() const { return data_; }
+  const char* end() const { return data_ + size_; }
+
+ private:
+  char local_[128];
+  std::unique_ptr<char[]> heap_;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Whether a number that does not fit a double is too small rather than too
+// large: the decimal order of its first non-zero digit plus its exponent.
+bool IsTiny(const char* p, const char* end) {
+  int64_t order = 0;
+  bool seenNonZero = false;
+  for (; p != end && *p != '.' && *p != 'e' && *p != 'E'; ++p) {
+    if (*p != '0') seenNonZero = true;
+    if (seenNonZero) ++order;
+  }
+  if (p != end && *p == '.') {
+    for (++p; p != end && *p != 'e' && *p != 'E'; ++p) {
+      if (seenNonZero) continue;
+      if (*p != '0') seenNonZero = true;
+      else --order;
+    }
+  }
+  if (p != end) {
+    ++p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    int64_t exponent = 0;
+    for (; p != end; ++p) {
+      if (exponent < 1000000000) exponent = exponent * 10 + (*p - '0');
+    }
+    order += negative ? -exponent : exponent;
+  }
+  return order <= 0;
+}
+
+}  // namespace
+
+bool ScanInt(std::u16string_view s, int32_t& value) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && s[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    ++i;
+  }
+  bool hex = false;
+  if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == n) return false;
+  // Accumulate in 64 bits and stop growing past the limit, so that leading
+  // zeros are free and long digit runs cannot overflow.
+  uint64_t magnitude = 0;
+  if (hex) {
+    for (; i < n; ++i) {
+      const int d = HexValue(s[i]);
+      if (d < 0) return false;
+      magnitude = magnitude * 16 + static_cast<uint64_t>(d);
+      if (magnitude > 0xFFFFFFFFu) return false;
+    }
+    uint32_t pattern = static_cast<uint32_t>(magnitude);
+    if (negative) pattern = 0u - pattern;
+    value = static_cast<int32_t>(pattern);
+    return true;
+  }
+  constexpr uint64_t kLimit = 2147483648u;  // |INT32_MIN|
+  for (; i < n; ++i) {
+    if (!IsDigit(s[i])) return false;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(s[i] - u'0');
+    if (magnitude > kLimit) return false;
+  }
+  if (magnitude == kLimit && !negative) return false;
+  const int64_t signedValue = negative ? -static_cast<int64_t>(magnitude)
+                                       : static_cast<int64_t>(magnitude);
+  value = static_cast<int32_t>(signedValue);
+  return true;
+}
+
+bool ScanFloat(std::u16string_view s, double& value) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && s[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    ++i;
+  }
+  const std::size_t start = i;
+  std::size_t mantissaDigits = 0;
+  while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
+  if (i < n && s[i] == u'.') {
+    ++i;
+    while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
+  }
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < n && IsDigit(s[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  if (i != n) return false;
+  if (mantissaDigits == 0) {
+    // "." or "-.e5": the grammar allows empty digit runs; their value is 0.
+    value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  const AsciiCopy ascii(s.substr(start));
+  double parsed = 0;
+  const auto r = std::from_chars(ascii.begin(), ascii.end(), parsed,
+                                 std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (!IsTiny(ascii.begin(), ascii.end())) return false;
+    parsed = 0;
+  } else if (r.ec != std::errc() || r.ptr != ascii.end()) {
+    return false;
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+int32_t StrToIntZ(std::u16string_view s) {
+  int32_t value = 0;
+  return ScanInt(s, value) ? value : 0;
+}
+
+double StrToFloatZ(std::u16string_view s) {
+  double value = 0;
+  return ScanFloat(s, value) ? value : 0.0;
+}
+
+std::size_t FormatInt(int32_t i, char* out) {
+  const auto r = std::to_chars(out, out + kNumberTextMax, i);
+  return static_cast<std::size_t>(r.ptr - out);
+}
+
+std::u16string IntToStrS(int32_t i) {
+  char text[kNumberTextMax];
+  return Widen(text, FormatInt(i, text));
+}
+
+std::size_t FormatFloat(double x, char* out) {
+  if (x == 0 || !std::isfinite(x)) {
+    out[0] = '0';
+    return 1;
+  }
+  DecimalDigits d;
+  RoundToDigits(std::fabs(x), d);
+  std::size_t n = 0;
+  if (x < 0) out[n++] = '-';
+  const int e = d.exponent + 1;  // digits before the point
+  if (e < -3 || e > kSignificantDigits) {
+    out[n++] = d.digits[0];
+    if (d.count > 1) {
+      out[n++] = '.';
+      std::memcpy(out + n, d.digits + 1, static_cast<std::size_t>(d.count - 1));
+      n += static_cast<std::size_t>(d.count - 1);
+    }
+    return n + AppendExponent(d.exponent, out + n);
+  }
+  if (e <= 0) {
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int k = 0; k < -e; ++k) out[n++] = '0';
+    std::memcpy(out + n, d.digits, static_cast<std::size_t>(d.count));
+    return n + static_cast<std::size_t>(d.count);
+  }
+  for (int k = 0; k < e; ++k) out[n++] = k < d.count ? d.digits[k] : '0';
+  if (d.count > e) {
+    out[n++] = '.';
+    std::memcpy(out + n, d.digits + e, static_cast<std::size_t>(d.count - e));
+    n += static_cast<std::size_t>(d.count - e);
+  }
+  return n;
+}
+
+std::u16string FloatToStrS(double x) {
+  char text[kNumberTextMax];
+  return Widen(text, FormatFloat(x, text));
+}
+
+double Dist2P(double x1, double y1, double x2, double y2) {
+  const long double dx = static_cast<long double>(x2) - x1;
+  const long double dy = static_cast<long double>(y2) - y1;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+int32_t SLen(std::u16string_view s) { return ClampLength(s.size()); }
+
+std::u16string SChar(std::u16string_view s, int32_t i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= s.size()) return std::u16string();
+  return std::u16string(1, s[static_cast<std::size_t>(i)]);
+}
+
+int32_t SPos(std::u16string_view sub, std::u16string_view s) {
+  if (sub.empty() || s.empty()) return -1;
+  const std::size_t at = s.find(sub);
+  return at == std::u16string_view::npos ? -1 : ClampLength(at);
+}
+
+std::u16string SMid(std::u16string_view s, int32_t i) {
+  const std::size_t from = i < 0 ? 0 : static_cast<std::size_t>(i);
+  if (from >= s.size()) return std::u16string();
+  return std::u16string(s.substr(from));
+}
+
+std::u16string SMidN(std::u16string_view s, int32_t i, int32_t n) {
+  if (n < 0) return std::u16string();
+  const std::size_t from = i < 0 ? 0 : static_cast<std::size_t>(i);
+  if (from >= s.size()) return std::u16string();
+  return std::u16string(s.substr(from, static_cast<std::size_t>(n)));
+}
+
+std::u16string DelSpc(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (const char16_t c : s) {
+    if (c > u' ' && c != u'\u3000') out.push_back(c);
+  }
+  return out;
+}
+
+bool IsHankaku(std::u16string_view s) {
+  // Ordinal comparison of the whole string, as the range test is defined.
+  const bool ascii = s.compare(u" ") >= 0 && s.compare(u"~") <= 0;
+  const bool katakana = s.compare(u"\uFF61") >= 0 && s.compare(u"\uFF9F") <= 0;
+  return ascii || katakana;
+}
+
+int32_t SurrogateKind(std::u16string_view s) {
+  if (s.empty()) return 0;
+  const char16_t c = s[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+bool FileExist(std::u16string_view name) { return !name.empty() && PathIsFile(name); }
+
+bool FileDel(std::u16string_view name) { return !name.empty() && DeleteFilePath(name); }
+
+bool EscPressed() { return IsEscapeDown(); }
+
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
+  // Unsigned arithmetic: wraps like the 32-bit sum instead of overflowing.
+  const uint32_t sum = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                       static_cast<uint32_t>(b) * 65536u;
+  return static_cast<int32_t>(sum);
+}

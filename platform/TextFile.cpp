@@ -1,0 +1,186 @@
+// Loading and saving whole text files.
+//
+// Loading reads the file with one call into one byte buffer, lets the
+// byte-order mark choose the encoding, stops at the first NUL and hands out
+// each line from one reused UTF-16 buffer, so the file never exists as UTF-16
+// as a whole and lines cost no allocation. An odd last byte of UTF-16 text
+// becomes U+FFFD. A file that cannot be opened or read gives false before
+// any line is handed out.
+//
+// Saving encodes into blocks and writes them through AtomicFileWriter, so a
+// failed save leaves the old file and no temporary file behind.
+#include "platform/TextFile.h"
+
+#include <cstring>
+
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FileSys.h"
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr std::size_t kSaveBlock = 1 << 16;
+
+TextEncoding TakeByteOrderMark(std::string_view& bytes) {
+  auto starts = [&](std::string_view mark) {
+    if (bytes.substr(0, mark.size()) != mark) return false;
+    bytes.remove_prefix(mark.size());
+    return true;
+  };
+  if (starts("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+  if (starts("\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (starts("\xFE\xFF")) return TextEncoding::Utf16BE;
+  return TextEncoding::Ansi;
+}
+
+// Splits byte text (ANSI or UTF-8: CR and LF are never inside a character)
+// into lines and decodes each into one reused buffer.
+void SplitBytes(std::string_view text, TextEncoding encoding, const LineSink& sink) {
+  std::u16string line;
+  line.reserve(256);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* q = p;
+    while (q != end && *q != '\n' && *q != '\r') ++q;
+    line.clear();
+    const std::string_view raw(p, static_cast<std::size_t>(q - p));
+    if (encoding == TextEncoding::Utf8) {
+      Utf8ToUtf16(raw, line);
+    } else {
+      AnsiToUtf16(raw, line);
+    }
+    sink(line);
+    if (q != end && *q++ == '\r' && q != end && *q == '\n') ++q;
+    p = q;
+  }
+}
+
+void SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
+  const std::size_t units = bytes.size() / 2;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::u16string line;
+  line.reserve(256);
+  bool open = false;  // a line has begun and not been handed out
+  bool afterCr = false;
+  for (std::size_t i = 0; i <= units; ++i) {
+    char16_t c;
+    if (i < units) {
+      const unsigned hi = b[2 * i + (bigEndian ? 0 : 1)];
+      const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)];
+      c = static_cast<char16_t>(hi << 8 | lo);
+    } else if (bytes.size() % 2 != 0) {
+      c = kReplacement;  // the dangling last byte
+    } else {
+      break;
+    }
+    if (c == 0) break;
+    if (c == u'\n' && afterCr) {
+      afterCr = false;
+      continue;
+    }
+    afterCr = c == u'\r';
+    if (c == u'\r' || c == u'\n') {
+      sink(line);
+      line.clear();
+      open = false;
+      continue;
+    }
+    line.push_back(c);
+    open = true;
+  }
+  if (open) sink(line);
+}
+
+bool HasLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return true;
+    ++i;
+  }
+  return false;
+}
+
+// Appends text as UTF-16 in the given byte order.
+void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
+  for (const char16_t c : text) {
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    out.push_back(bigEndian ? hi : lo);
+    out.push_back(bigEndian ? lo : hi);
+  }
+}
+
+}  // namespace
+
+bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink) {
+  encoding = TextEncoding::Ansi;
+  FileBytes file;
+  if (!ReadWholeFile(path, file)) return false;
+  std::string_view bytes(file.data.get(), file.size);
+  encoding = TakeByteOrderMark(bytes);
+  switch (encoding) {
+    case TextEncoding::Ansi:
+    case TextEncoding::Utf8:
+      if (const void* nul = std::memchr(bytes.data(), 0, bytes.size())) {
+        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+      }
+      SplitBytes(bytes, encoding, sink);
+      break;
+    case TextEncoding::Utf16LE:
+      SplitUtf16(bytes, false, sink);
+      break;
+    case TextEncoding::Utf16BE:
+      SplitUtf16(bytes, true, sink);
+      break;
+  }
+  return true;
+}
+
+bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, TextEncoding& encoding) {
+  lines.clear();
+  return LoadTextLines(path, encoding, [&](std::u16string_view line) { lines.emplace_back(line); });
+}
+
+bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
+                  TextEncoding encoding, bool* allRepresentable) {
+  bool all = true;
+  AtomicFileWriter writer;
+  if (allRepresentable != nullptr) *allRepresentable = true;
+  if (!writer.Open(path)) return false;
+  bool ok = true;
+  std::string block;
+  block.reserve(kSaveBlock + 1024);
+  switch (encoding) {
+    case TextEncoding::Ansi: break;
+    case TextEncoding::Utf8: block = "\xEF\xBB\xBF"; break;
+    case TextEncoding::Utf16LE: block = "\xFF\xFE"; break;
+    case TextEncoding::Utf16BE: block = "\xFE\xFF"; break;
+  }
+  for (const std::u16string& line : lines) {
+    switch (encoding) {
+      case TextEncoding::Ansi:
+        all = Utf16ToAnsi(line, block) && all;
+        block += "\r\n";
+        break;
+      case TextEncoding::Utf8:
+        if (HasLoneSurrogate(line)) all = false;
+        Utf16ToUtf8(line, block);
+        block += "\r\n";
+        break;
+      case TextEncoding::Utf16LE:
+      case TextEncoding::Utf16BE:
+        AppendUtf16(line, encoding == TextEncoding::Utf16BE, block);
+        AppendUtf16(u"\r\n", encoding == TextEncoding::Utf16BE, block);
+        break;
+    }
+    if (block.size() >= kSaveBlock) {
+      ok = ok && writer.Write(block);
+      block.clear();
+    }
+  }
+  ok = ok && writer.Write(block) && writer.Commit();
+  if (allRepresentable != nullptr) *allRepresentable = all;
+  return ok;
+}
