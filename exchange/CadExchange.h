@@ -353,6 +353,7 @@ class TCadData {
 
  private:
   friend struct TCadDataTestAccess;
+  friend class TempRecordReader;  // the reader's per-record functions (CadReader.cpp)
 
   void AddEntNo(int32_t kind, int32_t no);
   void GetCurAttr(TCadEntAttr& a) const;

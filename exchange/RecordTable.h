@@ -1,0 +1,146 @@
+// The temp file's record syntax as the reader sees it: splitting a line into
+// fields, and the keyword table that names a record by its first field.
+//
+// A line splits at blanks and TABs until the first double quote (dropped) or
+// the first "=" (kept); from there on the rest of the line belongs to the
+// current field. Runs of separators make no empty fields, but separators after
+// the last field count one empty field more. Fields are views into the line,
+// except a field that a double quote interrupts ('cn"$name'), which is joined
+// in a buffer of the splitter. A line holds at most kMaxFields fields: at the
+// separator after the 400th field splitting stops and the rest of the line is
+// dropped, so no input writes beyond the slots. Nothing here allocates but
+// that joined field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int32_t kMaxFields = 400;
+
+class RecordFields {
+ public:
+  // The slots are written before they are read, so they need no clearing.
+  RecordFields() {}  // NOLINT(modernize-use-equals-default)
+  RecordFields(const RecordFields&) = delete;
+  RecordFields& operator=(const RecordFields&) = delete;
+
+  // Splits line; the fields stay valid while line and this object do and
+  // until the next Split.
+  void Split(std::u16string_view line);
+
+  // n: the number of fields, at least 1.
+  int32_t Count() const { return count_; }
+  // An empty line or one of blanks only.
+  bool Blank() const { return count_ == 1 && spans_[0].size == 0; }
+  // Field k; precondition 0 <= k < Count().
+  std::u16string_view operator[](int32_t k) const {
+    if (k == joinedIndex_) return joined_;
+    return line_.substr(spans_[k].begin, spans_[k].size);
+  }
+
+ private:
+  struct Span {
+    std::size_t begin;
+    std::size_t size;
+  };
+  std::u16string_view line_;
+  Span spans_[kMaxFields];
+  int32_t count_ = 1;
+  int32_t joinedIndex_ = -1;
+  std::u16string joined_;
+};
+
+// What a first field names. Line records have no keyword (None).
+enum class RecordKind : uint8_t {
+  None,
+  File,      // "file=" anywhere in the field
+  Hk,        // drawing settings
+  Hs,
+  Hzs,
+  Hcw,
+  Hch,
+  Hcd,
+  Hcc,
+  Bz,
+  Hn,
+  Hrgb,
+  LGrpName,  // "lgn" prefix
+  LayName,   // "lyn"
+  LGrp,      // "lg"
+  Lay,       // "ly"
+  Col,       // "lc"
+  Ltp,       // "lt"
+  Wid,       // "lw"
+  Font,      // "cn$"
+  Mjs,       // "cn"
+  Mbs,       // "cc"
+  AttrBit,   // "z1".."z5"; the bit in Keyword::arg
+  PCol,      // "pn"
+  CurveStart,  // "pl"
+  DimStart,    // "msg"
+  GroupEnd,    // "#"
+  IndPoint,    // "hp"
+  IndPointNo,  // "hhp"
+  Circle,      // "ci": circle or arc by field count
+  Text,        // "ch".."c2"; the text's no in Keyword::arg
+  Point,       // "pt": point or mark by field count
+  Block,       // "BL"
+  Solid,       // "sl"
+  SolidC,      // "sc"
+  SolidD,      // "se"
+  SolidO,      // "so"
+  SolidG,      // "sg"
+};
+
+struct Keyword {
+  RecordKind kind = RecordKind::None;
+  uint8_t arg = 0;
+};
+
+struct KeywordRow {
+  std::u16string_view text;
+  RecordKind kind;
+  uint8_t arg;
+};
+
+// Keywords that must be the whole first field.
+inline constexpr KeywordRow kExactKeywords[] = {
+    {u"hk", RecordKind::Hk, 0},         {u"hs", RecordKind::Hs, 0},
+    {u"hzs", RecordKind::Hzs, 0},       {u"hcw", RecordKind::Hcw, 0},
+    {u"hch", RecordKind::Hch, 0},       {u"hcd", RecordKind::Hcd, 0},
+    {u"hcc", RecordKind::Hcc, 0},       {u"bz", RecordKind::Bz, 0},
+    {u"hn", RecordKind::Hn, 0},         {u"hrgb", RecordKind::Hrgb, 0},
+    {u"z1", RecordKind::AttrBit, 1},    {u"z2", RecordKind::AttrBit, 2},
+    {u"z3", RecordKind::AttrBit, 4},    {u"z4", RecordKind::AttrBit, 8},
+    {u"z5", RecordKind::AttrBit, 16},   {u"pl", RecordKind::CurveStart, 0},
+    {u"msg", RecordKind::DimStart, 0},  {u"#", RecordKind::GroupEnd, 0},
+    {u"ci", RecordKind::Circle, 0},     {u"ch", RecordKind::Text, 0},
+    {u"cv", RecordKind::Text, 1},       {u"cs", RecordKind::Text, 2},
+    {u"cr", RecordKind::Text, 3},       {u"co", RecordKind::Text, 4},
+    {u"cp", RecordKind::Text, 5},       {u"ct", RecordKind::Text, 6},
+    {u"ck", RecordKind::Text, 7},       {u"cz", RecordKind::Text, 8},
+    {u"c2", RecordKind::Text, 9},       {u"pt", RecordKind::Point, 0},
+    {u"BL", RecordKind::Block, 0},      {u"sl", RecordKind::Solid, 0},
+    {u"sc", RecordKind::SolidC, 0},     {u"se", RecordKind::SolidD, 0},
+    {u"so", RecordKind::SolidO, 0},     {u"sg", RecordKind::SolidG, 0},
+};
+
+// Keywords that begin the first field, tried in this order: a keyword comes
+// before the shorter ones it starts with ("lgn" before "lg", "cn$" before
+// "cn").
+inline constexpr KeywordRow kPrefixKeywords[] = {
+    {u"lgn", RecordKind::LGrpName, 0}, {u"lyn", RecordKind::LayName, 0},
+    {u"lg", RecordKind::LGrp, 0},      {u"ly", RecordKind::Lay, 0},
+    {u"lc", RecordKind::Col, 0},       {u"lt", RecordKind::Ltp, 0},
+    {u"lw", RecordKind::Wid, 0},       {u"cn$", RecordKind::Font, 0},
+    {u"cn", RecordKind::Mjs, 0},       {u"cc", RecordKind::Mbs, 0},
+    {u"pn", RecordKind::PCol, 0},      {u"hp", RecordKind::IndPoint, 0},
+    {u"hhp", RecordKind::IndPointNo, 0},
+};
+
+// Names the record whose first field is f0: "file=" anywhere first, then the
+// exact keywords, then the prefixes in table order. No exact keyword starts
+// with a prefix keyword, so this decides as the record rules' order does.
+Keyword ClassifyKeyword(std::u16string_view f0);
