@@ -1,0 +1,48 @@
+// The SXF colour and line-type conversion: the store's life around the dialog
+// and the pass that writes the selection back with SXF colours and line types
+// replaced by the normal ones the user chose.
+//
+// Usable without a window: the batch program hands in the 33 positions and a
+// progress sink of its own. Nothing here reports an error to the user: a
+// selection that cannot be read leaves the store empty, a failed save leaves
+// no partial file (the store's SaveTempFile), and the result says what
+// happened for callers that want to know.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class TCadData;
+
+// List positions chosen in the dialog: cl[1..16] for SXF colours No. 1..16,
+// cl[17] for SXF USER; tp[1..15] for SXF line types No. 1..15, tp[16] for
+// USER. Element 0 of both is unused. -1 (no selection) counts as 0, the
+// host's current value.
+struct SxfMapping {
+  std::array<int32_t, 18> cl{};
+  std::array<int32_t, 17> tp{};
+};
+
+// Receives the progress text; the dialog shows it in its label at once.
+using ProgressSink = std::function<void(std::u16string_view text)>;
+
+struct ConversionResult {
+  int32_t entitiesWalked = 0;  // index entries handled before the end or the stop
+  bool stopped = false;        // Escape stopped the walk; the output holds no entity
+  bool saved = false;          // the file was written whole
+};
+
+// Reads the selection at path into store (appending to what it holds; a
+// missing or unreadable file adds nothing) and prepares its writer.
+void LoadSelection(TCadData& store, std::u16string_view path);
+
+// Writes every entity of store, in index order, with the SXF colours and line
+// types mapped, then the host's current layer group and layer, and saves the
+// output to outPath. The store must have been prepared by S_Init. Escape held
+// down at every 100th entity stops the walk: the output is then emptied, so
+// the saved file returns no entity and no "hd" to the host, only the closing
+// layer records (or "hq").
+ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,
+                                   std::u16string_view outPath, const ProgressSink& progress);

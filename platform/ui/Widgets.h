@@ -1,0 +1,148 @@
+// The widget layer: the little of a window toolkit that the dialog needs.
+//
+// A form is described as data (a table of ComponentSpec rows) and built by a
+// backend in one loop: the Win32 backend makes real windows, the headless one
+// keeps the same state in memory for tests. The application reaches the
+// components only by name, through the Form interface, so one dialog source
+// serves both. Nothing here fails loudly: a lookup of an unknown name gives
+// nullptr, and setting a list position that the list does not have leaves it
+// without a selection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+enum class Kind {
+  Panel,     // a flat container with its own colour
+  GroupBox,  // a framed container with a caption
+  Label,     // static text
+  Button,    // a push button
+  ComboBox,  // a pick-only drop-down list with the input method editor off
+};
+
+enum class ButtonRole {
+  None,
+  Default,  // Enter presses it
+  Cancel,   // Escape presses it
+};
+
+enum class TextAlign { Left, Center };
+
+// Packed as r + g*256 + b*65536, like the drawing's own RGB values.
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+// The toolkit's default look for the kind (window face, button face, list white).
+inline constexpr uint32_t kDefaultColor = 0xFFFFFFFFu;
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  int Right() const { return left + width; }
+  int Bottom() const { return top + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// One component of a form. The parent is named; "" is the form itself.
+struct ComponentSpec {
+  std::u16string_view name;
+  Kind kind = Kind::Label;
+  std::u16string_view parent;
+  Rect rect;  // in the parent's client coordinates, pixels at 96 dpi
+  std::u16string_view caption;
+  int tabOrder = -1;    // among the siblings; -1 for components that take no focus
+  int fontHeight = 0;   // character height in pixels; 0 inherits the parent's
+  uint32_t color = kDefaultColor;  // kDefaultColor inherits a container's colour
+  ButtonRole role = ButtonRole::None;
+  TextAlign align = TextAlign::Left;
+  int controlId = 0;  // the id a Windows test driver finds the control by
+};
+
+// The main window and its components.
+struct FormSpec {
+  std::u16string_view name;
+  std::u16string_view caption;
+  int clientWidth = 0, clientHeight = 0;  // fixed: the window cannot be resized
+  std::u16string_view fontFace;
+  int fontHeight = 0;
+  uint32_t color = kDefaultColor;
+  int iconId = 0;  // resource id of the window's icon (Win32)
+  std::span<const ComponentSpec> components;
+};
+
+// What the application hears from its form.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  // Before the window first becomes visible.
+  virtual void OnShow() = 0;
+  // Once, while the window is still visible, whatever closed it.
+  virtual void OnClose() = 0;
+  virtual void OnClick(std::u16string_view buttonName) = 0;
+};
+
+class Label {
+ public:
+  virtual ~Label() = default;
+  virtual void SetText(std::u16string_view text) = 0;
+  virtual std::u16string Text() const = 0;
+  // Paints the label now, without waiting for the message loop.
+  virtual void Repaint() = 0;
+};
+
+class ComboBox {
+ public:
+  virtual ~ComboBox() = default;
+  virtual void Clear() = 0;
+  virtual void Add(std::u16string_view item) = 0;
+  virtual int Count() const = 0;
+  virtual std::u16string Item(int index) const = 0;  // "" outside 0..Count()-1
+  // 0-based position of the selected entry, -1 when there is none.
+  virtual int ItemIndex() const = 0;
+  // A position outside 0..Count()-1 leaves the list without a selection.
+  virtual void SetItemIndex(int index) = 0;
+};
+
+class Form {
+ public:
+  virtual ~Form() = default;
+  // nullptr when there is no such component or it is of another kind.
+  virtual Label* FindLabel(std::u16string_view name) = 0;
+  virtual ComboBox* FindComboBox(std::u16string_view name) = 0;
+  // The window's outer top-left corner in screen pixels.
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual void SetPosition(int left, int top) = 0;
+  // Closes the window; OnClose runs once, however often this is called.
+  virtual void Close() = 0;
+};
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+  // Builds the form from spec; events must outlive the form.
+  virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) = 0;
+};
+
+// The order in which a backend creates the components: parents before their
+// children, and siblings by tab order (components without one after those
+// with one, in table order), so that creation order is also focus order.
+// Components whose parent is not in the table are left out.
+std::vector<const ComponentSpec*> CreationOrder(const FormSpec& spec);
+
+// The character height that applies to a component: its own, or the nearest
+// container's, or the form's.
+int EffectiveFontHeight(const FormSpec& spec, const ComponentSpec& component);
+
+// The background colour a component shows. Containers and labels take their
+// own, or the nearest container's, or the form's; buttons and lists keep the
+// toolkit's look unless they set one. kDefaultColor when none applies.
+uint32_t EffectiveColor(const FormSpec& spec, const ComponentSpec& component);
+
+// The row of that name; nullptr when absent.
+const ComponentSpec* FindSpec(const FormSpec& spec, std::u16string_view name);
+
+}  // namespace ui

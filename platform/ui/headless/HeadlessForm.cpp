@@ -1,0 +1,157 @@
+// The headless widget backend: components as plain state, user actions as
+// method calls. Mirrors the Win32 backend's rules: a list position outside the
+// list clears the selection, Close runs the close handler once, clicks on a
+// closed or hidden window are ignored.
+#include "platform/ui/headless/HeadlessToolkit.h"
+
+namespace ui {
+
+class HeadlessForm::Component : public Label, public ComboBox {
+ public:
+  explicit Component(const ComponentSpec& spec) : spec_(spec), text_(spec.caption) {}
+
+  const ComponentSpec& Spec() const { return spec_; }
+  const std::vector<std::u16string>& Items() const { return items_; }
+  const std::vector<std::u16string>& Repaints() const { return repaints_; }
+
+  // Label
+  void SetText(std::u16string_view text) override { text_ = text; }
+  std::u16string Text() const override { return text_; }
+  void Repaint() override { repaints_.push_back(text_); }
+
+  // ComboBox
+  void Clear() override {
+    items_.clear();
+    index_ = -1;
+  }
+  void Add(std::u16string_view item) override { items_.emplace_back(item); }
+  int Count() const override { return static_cast<int>(items_.size()); }
+  std::u16string Item(int index) const override {
+    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)] : u"";
+  }
+  int ItemIndex() const override { return index_; }
+  void SetItemIndex(int index) override { index_ = index >= 0 && index < Count() ? index : -1; }
+
+ private:
+  const ComponentSpec& spec_;
+  std::u16string text_;
+  std::vector<std::u16string> items_;
+  std::vector<std::u16string> repaints_;
+  int index_ = -1;
+};
+
+std::unique_ptr<Form> HeadlessToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
+  auto form = std::make_unique<HeadlessForm>(*this, spec, events);
+  last_ = form.get();
+  return form;
+}
+
+HeadlessForm::HeadlessForm(HeadlessToolkit& owner, const FormSpec& spec, FormEvents& events)
+    : owner_(owner), spec_(spec), events_(events) {
+  for (const ComponentSpec* c : CreationOrder(spec)) {
+    components_.emplace(std::u16string(c->name), std::make_unique<Component>(*c));
+  }
+}
+
+HeadlessForm::~HeadlessForm() {
+  if (owner_.last_ == this) owner_.last_ = nullptr;
+}
+
+const HeadlessForm::Component* HeadlessForm::Get(std::u16string_view name) const {
+  auto it = components_.find(name);
+  return it == components_.end() ? nullptr : it->second.get();
+}
+
+HeadlessForm::Component* HeadlessForm::Get(std::u16string_view name) {
+  auto it = components_.find(name);
+  return it == components_.end() ? nullptr : it->second.get();
+}
+
+Label* HeadlessForm::FindLabel(std::u16string_view name) {
+  Component* c = Get(name);
+  return c && c->Spec().kind == Kind::Label ? c : nullptr;
+}
+
+ComboBox* HeadlessForm::FindComboBox(std::u16string_view name) {
+  Component* c = Get(name);
+  return c && c->Spec().kind == Kind::ComboBox ? c : nullptr;
+}
+
+void HeadlessForm::SetPosition(int left, int top) {
+  left_ = left;
+  top_ = top;
+}
+
+void HeadlessForm::Close() {
+  if (closed_) return;
+  closed_ = true;
+  ++closeCount_;
+  events_.OnClose();
+  visible_ = false;
+}
+
+bool HeadlessForm::Show() {
+  if (visible_ || closed_) return false;
+  events_.OnShow();
+  visible_ = true;
+  return true;
+}
+
+bool HeadlessForm::Pick(std::u16string_view list, int index) {
+  ComboBox* c = visible_ ? FindComboBox(list) : nullptr;
+  if (!c || index < 0 || index >= c->Count()) return false;
+  c->SetItemIndex(index);
+  return true;
+}
+
+bool HeadlessForm::Click(std::u16string_view button) {
+  const Component* c = Get(button);
+  if (!visible_ || !c || c->Spec().kind != Kind::Button) return false;
+  events_.OnClick(c->Spec().name);
+  return true;
+}
+
+bool HeadlessForm::ClickRole(ButtonRole role) {
+  for (const auto& [name, c] : components_) {
+    if (c->Spec().kind == Kind::Button && c->Spec().role == role) return Click(name);
+  }
+  return false;
+}
+
+bool HeadlessForm::PressEnter() { return ClickRole(ButtonRole::Default); }
+
+bool HeadlessForm::PressEscape() { return ClickRole(ButtonRole::Cancel); }
+
+bool HeadlessForm::CloseByTitleBar() {
+  if (!visible_) return false;
+  Close();
+  return true;
+}
+
+void HeadlessForm::MoveTo(int left, int top) { SetPosition(left, top); }
+
+std::u16string HeadlessForm::Caption(std::u16string_view name) const {
+  if (name.empty()) return std::u16string(spec_.caption);
+  const Component* c = Get(name);
+  return c ? c->Text() : u"";
+}
+
+std::vector<std::u16string> HeadlessForm::Items(std::u16string_view list) const {
+  const Component* c = Get(list);
+  return c ? c->Items() : std::vector<std::u16string>{};
+}
+
+int HeadlessForm::ItemIndex(std::u16string_view list) const {
+  const Component* c = Get(list);
+  return c && c->Spec().kind == Kind::ComboBox ? c->ItemIndex() : -1;
+}
+
+const std::vector<std::u16string>& HeadlessForm::Repaints(std::u16string_view label) const {
+  static const std::vector<std::u16string> kNone;
+  const Component* c = Get(label);
+  return c ? c->Repaints() : kNone;
+}
+
+bool HeadlessForm::Has(std::u16string_view name) const { return Get(name) != nullptr; }
+
+}  // namespace ui

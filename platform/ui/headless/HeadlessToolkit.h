@@ -1,0 +1,91 @@
+// The headless widget backend: the same forms as the Win32 backend, kept in
+// memory, for tests and the batch program.
+//
+// A test builds the application's form through HeadlessToolkit, then drives it
+// as a user would (show, pick an entry, click, press Enter or Escape, close by
+// the title bar, move the window) and reads back what the user would see:
+// captions, list entries and positions, label texts with every repaint, the
+// window position. Driving a component that does not exist, or picking an
+// entry a list does not have, changes nothing and returns false.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Widgets.h"
+
+namespace ui {
+
+class HeadlessForm;
+
+class HeadlessToolkit : public Toolkit {
+ public:
+  std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+  // The form created last; nullptr before the first or after it is destroyed.
+  HeadlessForm* LastForm() const { return last_; }
+
+ private:
+  friend class HeadlessForm;
+  HeadlessForm* last_ = nullptr;
+};
+
+class HeadlessForm : public Form {
+ public:
+  HeadlessForm(HeadlessToolkit& owner, const FormSpec& spec, FormEvents& events);
+  ~HeadlessForm() override;
+
+  // ---- Form
+  Label* FindLabel(std::u16string_view name) override;
+  ComboBox* FindComboBox(std::u16string_view name) override;
+  int Left() const override { return left_; }
+  int Top() const override { return top_; }
+  void SetPosition(int left, int top) override;
+  void Close() override;
+
+  // ---- what a user does
+  // Runs the show handler and makes the window visible; false if already shown.
+  bool Show();
+  // Selects entry index of the list, as a click in its drop-down would.
+  bool Pick(std::u16string_view list, int index);
+  bool Click(std::u16string_view button);
+  // The keys that press the default and the cancel button.
+  bool PressEnter();
+  bool PressEscape();
+  // The close button of the title bar (also the system menu and Alt+F4).
+  bool CloseByTitleBar();
+  // Drags the window to a new place.
+  void MoveTo(int left, int top);
+
+  // ---- what a user sees
+  bool Visible() const { return visible_; }
+  bool Closed() const { return closed_; }
+  int CloseCount() const { return closeCount_; }
+  const FormSpec& Spec() const { return spec_; }
+  // Caption of the window ("") or of a component; "" for an unknown name.
+  std::u16string Caption(std::u16string_view name) const;
+  std::vector<std::u16string> Items(std::u16string_view list) const;
+  // -1 for no selection and for an unknown list.
+  int ItemIndex(std::u16string_view list) const;
+  // The texts a label showed at each immediate repaint, in order.
+  const std::vector<std::u16string>& Repaints(std::u16string_view label) const;
+  bool Has(std::u16string_view name) const;
+
+ private:
+  class Component;
+  const Component* Get(std::u16string_view name) const;
+  Component* Get(std::u16string_view name);
+  bool ClickRole(ButtonRole role);
+
+  HeadlessToolkit& owner_;
+  const FormSpec& spec_;
+  FormEvents& events_;
+  std::map<std::u16string, std::unique_ptr<Component>, std::less<>> components_;
+  int left_ = 0, top_ = 0;
+  bool visible_ = false, closed_ = false;
+  int closeCount_ = 0;
+};
+
+}  // namespace ui
