@@ -1,0 +1,91 @@
+// The ANSI code page on Windows: the process's own (CP_ACP), converted by
+// MultiByteToWideChar / WideCharToMultiByte. Invalid byte sequences become
+// U+FFFD one character at a time, as elsewhere; encoding uses no best-fit
+// look-alikes, so every character that is not in the code page is reported.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/CodePage.h"
+#include "platform/CodePageDetail.h"
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+int WideLength(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, 1u << 30)); }
+
+// Decodes one stretch that holds no invalid sequence; false otherwise.
+bool DecodeStrict(std::string_view bytes, std::u16string& out) {
+  if (bytes.empty()) return true;
+  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), WideLength(bytes.size()),
+                                    nullptr, 0);
+  if (n <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), WideLength(bytes.size()), wide.data(), n);
+  out.append(wide.begin(), wide.end());
+  return true;
+}
+
+bool HasLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return true;
+    ++i;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace codepage_detail {
+
+void DecodeAnsi(std::string_view bytes, std::u16string& out) {
+  if (DecodeStrict(bytes, out)) return;
+  // Some sequence is invalid: go character by character.
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = IsDBCSLeadByteEx(CP_ACP, b) && i + 1 < bytes.size() ? 2 : 1;
+    if (!DecodeStrict(bytes.substr(i, length), out)) {
+      out.push_back(kReplacement);
+      length = 1;
+    }
+    i += length;
+  }
+}
+
+bool EncodeAnsi(std::u16string_view text, std::string& out) {
+  if (text.empty()) return true;
+  const std::wstring wide(text.begin(), text.end());
+  const UINT codePage = GetACP();
+  // UTF-8 takes every character; its converter refuses the flags below.
+  const bool utf8 = codePage == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
+  const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), nullptr, 0, nullptr,
+                                    usedDefaultPtr);
+  if (n <= 0) {
+    out.append(text.size(), '?');
+    return false;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n));
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), out.data() + at, n, nullptr,
+                      usedDefaultPtr);
+  return utf8 ? !HasLoneSurrogate(text) : !usedDefault;
+}
+
+bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out) {
+  thread_local std::u16string text;
+  text.clear();
+  Utf8ToUtf16(utf8, text);
+  return EncodeAnsi(text, out);
+}
+
+std::string CodePageName() { return "CP" + std::to_string(GetACP()); }
+
+}  // namespace codepage_detail
