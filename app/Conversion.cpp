@@ -250,6 +250,13 @@ void LoadSelection(TCadData& store, std::u16string_view path) {
 
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,
                                    std::u16string_view outPath, const ProgressSink& progress) {
+  ConversionResult result = ConvertSelection(store, mapping, progress);
+  result.saved = store.SaveTempFile(outPath);
+  return result;
+}
+
+ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping,
+                                  const ProgressSink& progress) {
   ConversionResult result;
   SxfConverter converter(store, mapping);
   store.SendMem(u"hd");
@@ -273,6 +280,5 @@ ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,
   if (progress) progress(u"ファイル生成中です");
   store.S_LGrp(store.CurLGrp);
   store.S_Lay(store.CurLay);
-  result.saved = store.SaveTempFile(outPath);
   return result;
 }

@@ -46,3 +46,8 @@ void LoadSelection(TCadData& store, std::u16string_view path);
 // layer records (or "hq").
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,
                                    std::u16string_view outPath, const ProgressSink& progress);
+
+// The same pass without the save: the converted selection is left in the
+// store's output buffer (saved stays false).
+ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping,
+                                  const ProgressSink& progress);
