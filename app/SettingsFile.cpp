@@ -1,0 +1,61 @@
+// Parsing and building the settings file's lines; see SettingsFile.h.
+#include "app/SettingsFile.h"
+
+#include <algorithm>
+
+#include "app/FormLayout.h"
+#include "common/MyFunc.h"
+#include "platform/TextFile.h"
+
+int32_t& MappingPosition(SxfMapping& mapping, int k) {
+  return k <= 17 ? mapping.cl[static_cast<std::size_t>(k)]
+                 : mapping.tp[static_cast<std::size_t>(k - 17)];
+}
+
+int32_t MappingPosition(const SxfMapping& mapping, int k) {
+  return MappingPosition(const_cast<SxfMapping&>(mapping), k);
+}
+
+DialogSettings ParseSettingsLines(const std::vector<std::u16string>& lines) {
+  DialogSettings s;
+  const int n = std::min<int>(static_cast<int>(lines.size()), kSettingsLineCount);
+  for (int i = 0; i < n; ++i) {
+    const int32_t v = StrToIntZ(lines[static_cast<std::size_t>(i)]);
+    if (i == 0) {
+      s.left = v;
+    } else if (i == 1) {
+      s.top = v;
+    } else {
+      MappingPosition(s.mapping, i - 1) = v;
+    }
+  }
+  return s;
+}
+
+std::vector<std::u16string> SettingsLines(const DialogSettings& settings) {
+  std::vector<std::u16string> lines;
+  lines.reserve(kSettingsLineCount);
+  lines.push_back(IntToStrS(settings.left));
+  lines.push_back(IntToStrS(settings.top));
+  for (int k = 1; k <= kSettingsListCount; ++k) {
+    lines.push_back(IntToStrS(MappingPosition(settings.mapping, k)));
+  }
+  return lines;
+}
+
+bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings) {
+  settings = DialogSettings{};
+  std::vector<std::u16string> lines;
+  TextEncoding encoding;
+  if (!FileExist(path) || !LoadTextFile(path, lines, encoding)) return false;
+  settings = ParseSettingsLines(lines);
+  return true;
+}
+
+SxfMapping ResetMapping() {
+  SxfMapping m;
+  for (int k = 1; k <= kSettingsListCount; ++k) {
+    MappingPosition(m, k) = form_layout::kResetPositions[static_cast<std::size_t>(k - 1)];
+  }
+  return m;
+}

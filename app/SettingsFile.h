@@ -1,0 +1,39 @@
+// The settings file in the dialog's format, apart from any window: window left
+// and top, then the 33 list positions (SXF colours No. 1..16 and USER, SXF
+// line types No. 1..15 and USER), one decimal integer a line, UTF-8 with a
+// mark and CR LF. The batch program reads it; the dialog reads and writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Conversion.h"
+
+struct DialogSettings {
+  int32_t left = 50;
+  int32_t top = 50;
+  SxfMapping mapping;  // every position 0: the host's current colour and line type
+};
+
+inline constexpr int kSettingsListCount = 33;
+inline constexpr int kSettingsLineCount = 2 + kSettingsListCount;
+
+// Position k (1..33) of the mapping: cl[k] for k <= 17, tp[k - 17] after.
+int32_t& MappingPosition(SxfMapping& mapping, int k);
+int32_t MappingPosition(const SxfMapping& mapping, int k);
+
+// Takes the values from the lines of a settings file: missing lines keep the
+// defaults, lines that are not integers give 0, lines after the 35th are
+// ignored.
+DialogSettings ParseSettingsLines(const std::vector<std::u16string>& lines);
+// The 35 lines that represent settings.
+std::vector<std::u16string> SettingsLines(const DialogSettings& settings);
+
+// Reads a settings file; false, with settings at their defaults, when the file
+// does not exist or cannot be loaded.
+bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings);
+
+// The positions the dialog's reset button selects.
+SxfMapping ResetMapping();

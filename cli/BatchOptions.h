@@ -1,0 +1,24 @@
+// Command line of the batch program:
+//   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [INPUT]
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BatchOptions {
+  std::u16string input = u".";  // a folder holding "JWC_TEMP.TXT", or the file itself
+  std::u16string settingsPath;  // empty: the first-run positions
+  bool reset = false;           // the reset button's positions
+  std::u16string outputPath;    // empty: write in place
+  bool report = false;          // print the summary, write nothing
+  bool dump = false;            // print the store, write nothing
+  bool help = false;
+};
+
+// Parses the arguments after the program name; false with a message for the
+// user when they are not understood.
+bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options,
+                       std::string& error);
+
+// The text of --help.
+extern const char* const kBatchUsage;

@@ -1,0 +1,117 @@
+// Running one batch conversion; see BatchRun.h.
+#include "cli/BatchRun.h"
+
+#include "app/Conversion.h"
+#include "app/SettingsFile.h"
+#include "cli/Census.h"
+#include "cli/Dump.h"
+#include "common/MyFunc.h"
+#include "exchange/CadExchange.h"
+#include "platform/CodePage.h"
+#include "platform/FileMove.h"
+#include "platform/FileSys.h"
+
+namespace {
+
+constexpr std::u16string_view kSelectionName = u"JWC_TEMP.TXT";
+
+std::string Show(std::u16string_view path) {
+  std::string s = "'";
+  Utf16ToUtf8(path, s);
+  s += '\'';
+  return s;
+}
+
+bool EndsWithSeparator(std::u16string_view p) {
+  return !p.empty() && (p.back() == u'/' || p.back() == u'\\');
+}
+
+// The selection file an INPUT names: the file itself, or JWC_TEMP.TXT in the
+// folder. Empty when neither exists.
+std::u16string ResolveInput(std::u16string_view input) {
+  if (PathIsFile(input)) return std::u16string(input);
+  std::u16string inFolder(input);
+  if (!EndsWithSeparator(inFolder)) inFolder += u'/';
+  inFolder += kSelectionName;
+  if (PathIsFile(inFolder)) return inFolder;
+  return {};
+}
+
+// Saves the output buffer beside target, then puts it in target's place.
+bool SaveOutput(TCadData& store, const std::u16string& target) {
+  const std::u16string temp = target + u".r318-new";
+  // A failed save removes the file it was given; that is the temporary one.
+  if (!store.SaveTempFile(temp)) return false;
+  if (ReplaceFileWith(temp, target)) return true;
+  FileDel(temp);
+  return false;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, std::string& out, std::string& err) {
+  const std::u16string input = ResolveInput(options.input);
+  if (input.empty()) {
+    err += "r318-batch: no selection at " + Show(options.input) +
+           " (expected a file, or a folder holding JWC_TEMP.TXT)\n";
+    return kExitFile;
+  }
+
+  SxfMapping mapping;  // the first-run positions
+  if (options.reset) {
+    mapping = ResetMapping();
+  } else if (!options.settingsPath.empty()) {
+    DialogSettings settings;
+    if (!ReadSettingsFile(options.settingsPath, settings)) {
+      err += "r318-batch: cannot read the settings file " + Show(options.settingsPath) + "\n";
+      return kExitFile;
+    }
+    mapping = settings.mapping;
+  }
+
+  TCadData store;
+  if (!store.OpenTempFile(input)) {
+    err += "r318-batch: cannot read " + Show(input) + "\n";
+    return kExitFile;
+  }
+  store.S_Init();
+
+  if (options.dump) out += DumpStore(store);
+  const SxfCensus census = TakeCensus(store);
+  const ConversionResult result = ConvertSelection(store, mapping, nullptr);
+  const int32_t written = CountOutputEntities(store);
+  if (options.dump || options.report) {
+    if (options.report) {
+      out += "selection: " + Utf16ToUtf8(input) + "\n";
+      out += FormatSummary(store, mapping, census, written);
+      out += "nothing written (--report)\n";
+    }
+    return kExitOk;
+  }
+
+  const std::u16string target = options.outputPath.empty() ? input : options.outputPath;
+  if (!SaveOutput(store, target)) {
+    err += "r318-batch: cannot write " + Show(target) + "; nothing was written\n";
+    return kExitFile;
+  }
+  out += "selection: " + Utf16ToUtf8(input) + "\n";
+  out += FormatSummary(store, mapping, census, written);
+  out += "written to: " + Utf16ToUtf8(target) + "\n";
+  (void)result;
+  return kExitOk;
+}
+
+int RunBatchCommand(const std::vector<std::u16string>& args, std::string& out, std::string& err) {
+  BatchOptions options;
+  std::string error;
+  if (!ParseBatchOptions(args, options, error)) {
+    err += "r318-batch: " + error + "\n";
+    err += "Try 'r318-batch --help'.\n";
+    return kExitUsage;
+  }
+  if (options.help) {
+    out += kBatchUsage;
+    return kExitOk;
+  }
+  return RunBatch(options, out, err);
+}

@@ -1,0 +1,162 @@
+// Counting SXF colours and line types in a store, and entity records in its
+// output buffer.
+#include "cli/Census.h"
+
+#include <array>
+#include <string_view>
+
+#include "common/MyFunc.h"
+#include "exchange/CadExchange.h"
+
+namespace {
+
+constexpr int32_t kSolidOwnRgb = 10;
+
+bool IsSxfColour(int32_t code) { return code > 9; }
+bool IsSxfLineType(int32_t code) { return code > 19; }
+
+// Collects the codes of one entity without counting a code twice.
+struct EntityCodes {
+  std::array<int32_t, 3> col{};
+  int nCol = 0;
+  std::array<int32_t, 2> ltp{};
+  int nLtp = 0;
+
+  void Colour(int32_t c) {
+    if (!IsSxfColour(c)) return;
+    for (int i = 0; i < nCol; ++i)
+      if (col[static_cast<std::size_t>(i)] == c) return;
+    col[static_cast<std::size_t>(nCol++)] = c;
+  }
+  void LineType(int32_t t) {
+    if (!IsSxfLineType(t)) return;
+    for (int i = 0; i < nLtp; ++i)
+      if (ltp[static_cast<std::size_t>(i)] == t) return;
+    ltp[static_cast<std::size_t>(nLtp++)] = t;
+  }
+  void Solid(const TCadEntAttr& att) {
+    if (att.Col != kSolidOwnRgb) Colour(att.Col);
+  }
+};
+
+EntityCodes CodesOf(const TCadData& s, const TCadEntNo& e) {
+  EntityCodes c;
+  switch (e.yn) {
+    case kKindLine: c.Colour(s.EntLine[e.no].att.Col); c.LineType(s.EntLine[e.no].att.Ltp); break;
+    case kKindCircle: c.Colour(s.EntCirc[e.no].att.Col); c.LineType(s.EntCirc[e.no].att.Ltp); break;
+    case kKindArc: c.Colour(s.EntArc[e.no].att.Col); c.LineType(s.EntArc[e.no].att.Ltp); break;
+    case kKindText: c.Colour(s.EntText[e.no].att.Col); break;
+    case kKindPoint: c.Colour(s.EntPnt[e.no].att.Col); break;
+    case kKindMark: c.Colour(s.EntMark[e.no].att.Col); break;
+    case kKindDim: {
+      const TCadEntDim& d = s.EntDim[e.no];
+      c.Colour(d.lin.att.Col);
+      c.LineType(d.lin.att.Ltp);
+      c.Colour(d.txt.att.Col);
+      break;
+    }
+    case kKindSolid2: c.Solid(s.EntSld2[e.no].att); break;
+    case kKindSolid3: c.Solid(s.EntSld3[e.no].att); break;
+    case kKindSolid4: c.Solid(s.EntSld4[e.no].att); break;
+    case kKindSolidC: c.Solid(s.EntSldC[e.no].att); break;
+    case kKindSolidD: c.Solid(s.EntSldE[e.no].att); break;
+    case kKindSolidO: c.Solid(s.EntSldO[e.no].att); break;
+    case kKindSolidG: c.Solid(s.EntSldG[e.no].att); break;
+    default: break;  // block references are not converted
+  }
+  return c;
+}
+
+std::string Num(int32_t v) {
+  char buf[kNumberTextMax];
+  return std::string(buf, FormatInt(v, buf));
+}
+
+// "No. 3 (code 103)" or "USER (code 130)".
+std::string SxfName(int32_t code, int32_t first, int32_t last, int32_t base) {
+  if (code >= first && code <= last) return "No. " + Num(code - base) + " (code " + Num(code) + ")";
+  return "USER (code " + Num(code) + ")";
+}
+
+bool IsEntityKeyword(std::string_view k) {
+  static constexpr std::array<std::string_view, 18> kKeywords = {
+      "ci", "ch", "cv", "cs", "cr", "co", "cp", "ct", "ck",
+      "cz", "c2", "pt", "sl", "sc", "se", "so", "sg", "BL"};
+  for (std::string_view w : kKeywords)
+    if (k == w) return true;
+  return false;
+}
+
+bool IsLineRecord(std::string_view line) {
+  if (line.empty()) return false;
+  const char c = line[0];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ' ';
+}
+
+}  // namespace
+
+SxfCensus TakeCensus(const TCadData& store) {
+  SxfCensus census;
+  census.entities = store.EntN;
+  for (int32_t j = 0; j < store.EntN; ++j) {
+    const EntityCodes c = CodesOf(store, store.EntNo[j]);
+    for (int i = 0; i < c.nCol; ++i) ++census.colours[c.col[static_cast<std::size_t>(i)]];
+    for (int i = 0; i < c.nLtp; ++i) ++census.lineTypes[c.ltp[static_cast<std::size_t>(i)]];
+  }
+  return census;
+}
+
+int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code) {
+  const int32_t k = code >= 101 && code <= 116 ? code - 100 : 17;
+  return store.ColIndexToCode(mapping.cl[static_cast<std::size_t>(k)]);
+}
+
+int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code) {
+  const int32_t k = code >= 31 && code <= 45 ? code - 30 : 16;
+  return store.LtpIndexToCode(mapping.tp[static_cast<std::size_t>(k)]);
+}
+
+int32_t CountOutputEntities(const TCadData& store) {
+  int32_t count = 0;
+  bool inDimension = false;
+  for (int32_t i = 0; i < store.t_MemN; ++i) {
+    const std::string_view line = store.t_Mem.LineUtf8(i);
+    const std::string_view keyword = line.substr(0, line.find(' '));
+    if (keyword == "msg") {
+      ++count;
+      inDimension = true;
+    } else if (inDimension) {
+      // The dimension's line and its "cs" text belong to the group just counted.
+      if (keyword == "cs") inDimension = false;
+    } else if (IsLineRecord(line) || IsEntityKeyword(keyword)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
+                          const SxfCensus& census, int32_t written) {
+  std::string s;
+  s += "entities read: " + Num(census.entities) + "\n";
+  if (written >= 0) s += "entities written: " + Num(written) + "\n";
+  if (census.colours.empty()) {
+    s += "SXF colours: none\n";
+  } else {
+    s += "SXF colours:\n";
+    for (const auto& [code, n] : census.colours) {
+      s += "  " + SxfName(code, 101, 116, 100) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
+           " -> colour " + Num(MappedColour(store, mapping, code)) + "\n";
+    }
+  }
+  if (census.lineTypes.empty()) {
+    s += "SXF line types: none\n";
+  } else {
+    s += "SXF line types:\n";
+    for (const auto& [code, n] : census.lineTypes) {
+      s += "  " + SxfName(code, 31, 45, 30) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
+           " -> line type " + Num(MappedLineType(store, mapping, code)) + "\n";
+    }
+  }
+  return s;
+}

@@ -1,0 +1,35 @@
+// What the batch program tells about a selection: how many entities carried
+// each SXF colour and SXF line type, what the mapping makes of them, and how
+// many entities the converted output hands back to the host.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/Conversion.h"
+
+class TCadData;
+
+struct SxfCensus {
+  int32_t entities = 0;                 // entities in the store
+  std::map<int32_t, int32_t> colours;   // SXF colour code -> entities carrying it
+  std::map<int32_t, int32_t> lineTypes; // SXF line-type code -> entities carrying it
+};
+
+// Counts, per SXF code, the entities whose converted colour or line type
+// carries it (the same attributes the conversion pass converts; a solid's
+// own RGB colour is not an SXF colour). An entity counts once per code.
+SxfCensus TakeCensus(const TCadData& store);
+
+// The code an SXF colour / line type becomes under the mapping.
+int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code);
+int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code);
+
+// Entities in the store's output buffer, as the host will read them back: one
+// per entity record, one per dimension group.
+int32_t CountOutputEntities(const TCadData& store);
+
+// The summary lines, UTF-8 with LF.
+std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
+                          const SxfCensus& census, int32_t written);
