@@ -172,8 +172,10 @@ void TCadData::S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int
   S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
-// The dimension's own att gives layer and z-bits, its line's att the pen, its
-// text the style and colour.
+// The dimension's own att gives the layer, its line's att the pen, its text
+// the style and colour. The z-bits are those of both: z records stand before
+// "msg", so reading puts them on the dimension line, and writing only the
+// dimension's own would drop them on the way back to the host.
 void TCadData::S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
                         int32_t wid, int32_t tcol, int32_t mbs) {
   const TCadEntDim& d = EntDim[no];
@@ -182,7 +184,7 @@ void TCadData::S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int3
   S_Ltp(Pick(ltp, d.lin.att.Ltp), 0);
   S_Wid(Pick(wid, d.lin.att.Wid));
   WriteTextAttrs(*this, d.txt, tcol, mbs);
-  S_Attr(d.att.Attr);
+  S_Attr(d.att.Attr | d.lin.att.Attr);
   S_Dim(d.lin.x1, d.lin.y1, d.lin.x2, d.lin.y2, d.txt.x1, d.txt.y1, d.txt.x2, d.txt.y2, d.txt.st);
 }
 
