@@ -1,0 +1,497 @@
+// The main window driven headless: its component table, the lists and their
+// positions, the settings file in every shape, OK / Cancel / Escape / title
+// bar, the reset button, and the selection converted on OK only.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/FormLayout.h"
+#include "app/Unit1.h"
+#include "common/MyFunc.h"
+#include "platform/CodePage.h"
+#include "platform/KeyState.h"
+#include "platform/ui/headless/HeadlessToolkit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Positions = std::vector<int>;  // the 33 list positions in list order
+
+const Positions kZeros(33, 0);
+const Positions kReset(form_layout::kResetPositions.begin(), form_layout::kResetPositions.end());
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The settings file as the program writes it.
+std::string DatBytes(int left, int top, const Positions& positions) {
+  std::string s = "\xEF\xBB\xBF" + std::to_string(left) + "\r\n" + std::to_string(top) + "\r\n";
+  for (int p : positions) s += std::to_string(p) + "\r\n";
+  return s;
+}
+
+// A program folder of its own per test, with r318.exe standing in it.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("r318_form_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+            "_" + std::to_string(counter++));
+    fs::create_directories(dir_);
+    previousEscape_ = SetEscapeSource([] { return false; });
+  }
+  void TearDown() override {
+    window_.reset();
+    SetEscapeSource(previousEscape_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path Exe() const { return dir_ / "r318.exe"; }
+  fs::path Dat() const { return dir_ / "r318.dat"; }
+  fs::path Temp() const { return dir_ / "JWC_TEMP.TXT"; }
+
+  // Creates the window and shows it, as the program's start does.
+  ui::HeadlessForm& Start() {
+    window_ = std::make_unique<TForm1>(toolkit_, Exe().u16string());
+    ui::HeadlessForm* form = toolkit_.LastForm();
+    EXPECT_NE(form, nullptr);
+    EXPECT_TRUE(form->Show());
+    return *form;
+  }
+
+  Positions Shown(const ui::HeadlessForm& form) const {
+    Positions p;
+    for (int k = 1; k <= form_layout::kListCount; ++k) p.push_back(form.ItemIndex(form_layout::ListName(k)));
+    return p;
+  }
+
+  fs::path dir_;
+  ui::HeadlessToolkit toolkit_;
+  std::unique_ptr<TForm1> window_;
+  std::function<bool()> previousEscape_;
+};
+
+// ---- the component table
+
+TEST(FormLayout, WindowSettings) {
+  const ui::FormSpec& spec = form_layout::MainForm();
+  EXPECT_EQ(spec.caption, u"r318－SXF→通常・線色線種変更");
+  EXPECT_EQ(spec.clientWidth, 455);
+  EXPECT_EQ(spec.clientHeight, 437);
+  EXPECT_EQ(spec.fontFace, u"Tahoma");
+  EXPECT_EQ(spec.fontHeight, 13);
+  EXPECT_EQ(spec.color, ui::Rgb(192, 220, 192));
+}
+
+struct FixedRow {
+  std::u16string_view name;
+  ui::Kind kind;
+  std::u16string_view parent;
+  ui::Rect rect;
+  std::u16string_view caption;
+  int tabOrder;
+  int fontHeight;  // effective
+  ui::ButtonRole role;
+};
+
+TEST(FormLayout, FixedComponents) {
+  using K = ui::Kind;
+  using R = ui::ButtonRole;
+  const FixedRow rows[] = {
+      {u"Panel2", K::Panel, u"", {0, 396, 455, 41}, u"", 1, 13, R::None},
+      {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 13, R::Default},
+      {u"Button2", K::Button, u"Panel2", {100, 4, 130, 35}, u"キャンセル (&N)", 1, 13, R::Cancel},
+      {u"Button3", K::Button, u"Panel2", {320, 4, 121, 35}, u"設定初期化 (&I)", 2, 13, R::None},
+      {u"Panel1", K::Panel, u"", {0, 0, 455, 396}, u"", 0, 12, R::None},
+      {u"LabelM", K::Label, u"Panel1", {1, 381, 453, 14}, u"", -1, 12, R::None},
+      {u"GroupBox2", K::GroupBox, u"Panel1", {216, 8, 233, 365}, u"線種変更指定(&T)", 0, 12, R::None},
+      {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 201, 365}, u"線色変更指定(&C)", 1, 12, R::None},
+  };
+  const ui::FormSpec& spec = form_layout::MainForm();
+  for (const FixedRow& row : rows) {
+    SCOPED_TRACE(Utf16ToUtf8(row.name));
+    const ui::ComponentSpec* c = ui::FindSpec(spec, row.name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->kind, row.kind);
+    EXPECT_EQ(c->parent, row.parent);
+    EXPECT_EQ(c->rect, row.rect);
+    EXPECT_EQ(c->caption, row.caption);
+    EXPECT_EQ(c->tabOrder, row.tabOrder);
+    EXPECT_EQ(ui::EffectiveFontHeight(spec, *c), row.fontHeight);
+    EXPECT_EQ(c->role, row.role);
+  }
+  EXPECT_EQ(ui::FindSpec(spec, u"LabelM")->align, ui::TextAlign::Center);
+}
+
+// Rows of both groups follow one rule: n-th row 20 pixels below the one before.
+TEST(FormLayout, GroupRows) {
+  const ui::FormSpec& spec = form_layout::MainForm();
+  struct Group {
+    std::u16string_view box;
+    int firstList, rows, listWidth;
+  };
+  for (const Group& g : {Group{u"GroupBox1", 1, 17, 89}, Group{u"GroupBox2", 18, 16, 121}}) {
+    for (int n = 1; n <= g.rows; ++n) {
+      const bool user = n == g.rows;
+      const int k = g.firstList + n - 1;
+      SCOPED_TRACE(k);
+      const ui::ComponentSpec* label = ui::FindSpec(spec, u"Label" + IntToStrS(k));
+      const ui::ComponentSpec* list = ui::FindSpec(spec, form_layout::ListName(k));
+      ASSERT_NE(label, nullptr);
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(label->parent, g.box);
+      EXPECT_EQ(list->parent, g.box);
+      EXPECT_EQ(list->kind, ui::Kind::ComboBox);
+      const int labelTop = user ? 344 : 24 + 20 * (n - 1);
+      const int labelWidth = !user && n <= 9 ? 74 : 77;
+      EXPECT_EQ(label->rect, (ui::Rect{8, labelTop, labelWidth, 14}));
+      EXPECT_EQ(list->rect, (ui::Rect{104, user ? 340 : 20 + 20 * (n - 1), g.listWidth, 22}));
+      EXPECT_EQ(list->tabOrder, n - 1);
+      const std::u16string caption = user ? u"SXF USER \u3000→"
+                                     : n <= 9 ? u"SXF No. " + IntToStrS(n) + u"\u3000→"
+                                              : u"SXF No." + IntToStrS(n) + u"\u3000→";
+      EXPECT_EQ(label->caption, caption);
+      EXPECT_EQ(ui::EffectiveFontHeight(spec, *list), 12);
+    }
+  }
+}
+
+// Every component inside its parent, unique names, ids and tab orders, and
+// creation order parents first.
+TEST(FormLayout, TableIsConsistent) {
+  const ui::FormSpec& spec = form_layout::MainForm();
+  std::set<std::u16string_view> names;
+  std::set<int> ids;
+  std::set<std::pair<std::u16string_view, int>> tabs;
+  for (const ui::ComponentSpec& c : spec.components) {
+    SCOPED_TRACE(Utf16ToUtf8(c.name));
+    EXPECT_TRUE(names.insert(c.name).second);
+    EXPECT_TRUE(ids.insert(c.controlId).second);
+    if (c.tabOrder >= 0) {
+      EXPECT_TRUE(tabs.insert({c.parent, c.tabOrder}).second);
+    }
+    const ui::Rect parent = c.parent.empty()
+                                ? ui::Rect{0, 0, spec.clientWidth, spec.clientHeight}
+                                : ui::Rect{0, 0, ui::FindSpec(spec, c.parent)->rect.width,
+                                           ui::FindSpec(spec, c.parent)->rect.height};
+    EXPECT_GE(c.rect.left, 0);
+    EXPECT_GE(c.rect.top, 0);
+    EXPECT_LE(c.rect.Right(), parent.width);
+    EXPECT_LE(c.rect.Bottom(), parent.height);
+  }
+  const auto order = ui::CreationOrder(spec);
+  ASSERT_EQ(order.size(), spec.components.size());
+  std::set<std::u16string_view> created;
+  for (const ui::ComponentSpec* c : order) {
+    EXPECT_TRUE(c->parent.empty() || created.count(c->parent)) << Utf16ToUtf8(c->name);
+    created.insert(c->name);
+  }
+  EXPECT_EQ(order.front()->name, u"Panel1");
+  EXPECT_EQ(order[1]->name, u"GroupBox2");
+  EXPECT_EQ(order[2]->name, u"ComboBox18");
+  // OK and Cancel carry the dialog ids, so that Enter and Escape reach them.
+  EXPECT_EQ(ui::FindSpec(spec, u"Button1")->controlId, 1);
+  EXPECT_EQ(ui::FindSpec(spec, u"Button2")->controlId, 2);
+}
+
+TEST(FormLayout, Colours) {
+  const ui::FormSpec& spec = form_layout::MainForm();
+  const uint32_t green = ui::Rgb(192, 220, 192);
+  for (std::u16string_view name : {u"Panel1", u"Panel2", u"GroupBox1", u"Label1", u"LabelM"}) {
+    EXPECT_EQ(ui::EffectiveColor(spec, *ui::FindSpec(spec, name)), green) << Utf16ToUtf8(name);
+  }
+  for (std::u16string_view name : {u"Button1", u"ComboBox1"}) {
+    EXPECT_EQ(ui::EffectiveColor(spec, *ui::FindSpec(spec, name)), ui::kDefaultColor);
+  }
+}
+
+TEST(FormLayout, ListEntries) {
+  const std::vector<std::u16string> colours = {u"現在線色", u"線色1", u"線色2", u"線色3", u"線色4",
+                                               u"線色5", u"線色6", u"線色7", u"線色8", u"線色9"};
+  const std::vector<std::u16string> lineTypes = {
+      u"現在線種", u"線種1", u"線種2", u"線種3", u"線種4", u"線種5", u"線種6",
+      u"線種7", u"線種8", u"線種9", u"ランダム線1", u"ランダム線2", u"ランダム線3",
+      u"ランダム線4", u"ランダム線5", u"倍長線種1", u"倍長線種2", u"倍長線種3", u"倍長線種4"};
+  for (int k = 1; k <= 33; ++k) {
+    const auto entries = form_layout::ListEntries(k);
+    EXPECT_EQ(std::vector<std::u16string>(entries.begin(), entries.end()), k <= 17 ? colours : lineTypes)
+        << k;
+  }
+  EXPECT_EQ(form_layout::ListName(7), u"ComboBox7");
+}
+
+// ---- the headless lists themselves
+
+TEST(HeadlessWidgets, ListPositionRules) {
+  struct Ev : ui::FormEvents {
+    void OnShow() override {}
+    void OnClose() override { ++closes; }
+    void OnClick(std::u16string_view) override {}
+    int closes = 0;
+  } events;
+  ui::HeadlessToolkit toolkit;
+  auto form = toolkit.CreateForm(form_layout::MainForm(), events);
+  ui::ComboBox* list = form->FindComboBox(u"ComboBox1");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(form->FindComboBox(u"Label1"), nullptr);
+  EXPECT_EQ(form->FindLabel(u"ComboBox1"), nullptr);
+  EXPECT_EQ(form->FindComboBox(u"ComboBox34"), nullptr);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  for (std::u16string_view e : {u"a", u"b", u"c"}) list->Add(e);
+  struct Set {
+    int to, expected;
+  };
+  for (Set s : {Set{2, 2}, Set{3, -1}, Set{0, 0}, Set{-1, -1}, Set{1, 1}, Set{-7, -1}}) {
+    list->SetItemIndex(s.to);
+    EXPECT_EQ(list->ItemIndex(), s.expected) << s.to;
+  }
+  EXPECT_EQ(list->Item(3), u"");
+  list->Clear();
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  form->Close();
+  form->Close();
+  EXPECT_EQ(events.closes, 1);
+}
+
+// ---- first run, settings contents
+
+TEST_F(DialogTest, FirstRunShowsDefaultsAndSavesThem) {
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Left(), 50);
+  EXPECT_EQ(form.Top(), 50);
+  EXPECT_EQ(Shown(form), kZeros);
+  EXPECT_EQ(form.Caption(u""), form_layout::kCaption);
+  EXPECT_EQ(form.Caption(u"Button1"), u"ＯＫ (&Y)");
+  EXPECT_EQ(form.Caption(u"Label10"), u"SXF No.10\u3000→");
+  EXPECT_EQ(form.Caption(u"LabelM"), u"");
+  for (int k = 1; k <= 33; ++k) {
+    const auto items = form.Items(form_layout::ListName(k));
+    EXPECT_EQ(items.size(), k <= 17 ? 10u : 19u);
+    EXPECT_EQ(items.front(), k <= 17 ? u"現在線色" : u"現在線種");
+  }
+  ASSERT_NE(window_->Store, nullptr);
+  EXPECT_EQ(window_->Store->EntN, 0);
+  EXPECT_TRUE(form.Click(u"Button2"));
+  EXPECT_TRUE(form.Closed());
+  EXPECT_EQ(window_->Store, nullptr);
+  EXPECT_EQ(ReadBytes(Dat()), DatBytes(50, 50, kZeros));
+  EXPECT_FALSE(fs::exists(Temp()));  // Cancel writes no selection
+}
+
+struct SettingsCase {
+  const char* name;
+  std::string file;
+  int left, top;
+  Positions shown;  // -1: the list shows no selection
+  Positions saved;  // after Cancel without changes
+};
+
+Positions With(Positions p, std::initializer_list<std::pair<int, int>> changes) {
+  for (auto [k, v] : changes) p[static_cast<std::size_t>(k - 1)] = v;
+  return p;
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n",
+                  std::string_view mark = "\xEF\xBB\xBF") {
+  std::string s(mark);
+  for (std::string_view l : lines) {
+    s += l;
+    s += end;
+  }
+  return s;
+}
+
+std::string Utf16LE(std::string_view ascii) {
+  std::string s = "\xFF\xFE";
+  for (char c : ascii) {
+    s += c;
+    s += '\0';
+  }
+  return s;
+}
+
+const std::string kFullFile = DatBytes(300, 200, kReset);
+
+const SettingsCase kSettingsCases[] = {
+    {"TwoLinesGivePositionOnly", Lines({"120", "80"}), 120, 80, kZeros, kZeros},
+    {"FullFileRestoresEverything", kFullFile, 300, 200, kReset, kReset},
+    {"ExtraLinesIgnored", kFullFile + "7\r\n7\r\n7\r\n7\r\n", 300, 200, kReset, kReset},
+    {"OutOfRangeShowsNoSelection",
+     Lines({"0", "0", "-1", "25", "10", "9", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+            "0", "0", "19", "18", "-5"}),
+     0, 0, With(kZeros, {{1, -1}, {2, -1}, {3, -1}, {4, 9}, {18, -1}, {19, 18}, {20, -1}}),
+     With(kZeros, {{1, -1}, {2, -1}, {3, -1}, {4, 9}, {18, -1}, {19, 18}, {20, -1}})},
+    {"NotAnIntegerReadsAsZero", Lines({"abc", "1.5", " 3", "4 ", "$A", "0x2", "+1"}), 0, 0,
+     With(kZeros, {{1, 3}, {3, -1}, {4, 2}, {5, 1}}),
+     With(kZeros, {{1, 3}, {3, -1}, {4, 2}, {5, 1}})},
+    {"OffScreenPositionRestored", Lines({"-3000", "-2000"}), -3000, -2000, kZeros, kZeros},
+    {"LfLineEnds", Lines({"10", "20", "5"}, "\n"), 10, 20, With(kZeros, {{1, 5}}),
+     With(kZeros, {{1, 5}})},
+    {"CrLineEndsWithoutMark", Lines({"10", "20", "5"}, "\r", ""), 10, 20, With(kZeros, {{1, 5}}),
+     With(kZeros, {{1, 5}})},
+    {"Utf16File", Utf16LE("10\r\n20\r\n5\r\n"), 10, 20, With(kZeros, {{1, 5}}),
+     With(kZeros, {{1, 5}})},
+    {"EmptyFile", "", 50, 50, kZeros, kZeros},
+    {"LastLineWithoutEnd", "\xEF\xBB\xBF" "7\r\n8", 7, 8, kZeros, kZeros},
+};
+
+class SettingsTest : public DialogTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsTest, LoadShowAndSaveBack) {
+  const SettingsCase& c = GetParam();
+  WriteBytes(Dat(), c.file);
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Left(), c.left);
+  EXPECT_EQ(form.Top(), c.top);
+  EXPECT_EQ(Shown(form), c.shown);
+  EXPECT_TRUE(form.Click(u"Button2"));
+  EXPECT_EQ(ReadBytes(Dat()), DatBytes(c.left, c.top, c.saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsTest, ::testing::ValuesIn(kSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, SettingsFolderThatIsADirectoryGivesDefaults) {
+  fs::create_directories(Dat());
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Left(), 50);
+  EXPECT_EQ(Shown(form), kZeros);
+  EXPECT_TRUE(form.Click(u"Button2"));
+  EXPECT_TRUE(fs::is_directory(Dat()));  // nothing replaced, nothing crashed
+}
+
+TEST_F(DialogTest, MissingProgramFolderWritesNothing) {
+  window_ = std::make_unique<TForm1>(toolkit_, (dir_ / "gone" / "r318.exe").u16string());
+  ui::HeadlessForm& form = *toolkit_.LastForm();
+  ASSERT_TRUE(form.Show());
+  EXPECT_TRUE(form.Click(u"Button1"));
+  EXPECT_TRUE(form.Closed());
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+// ---- the ways to close
+
+struct CloseCase {
+  const char* name;
+  bool (*act)(ui::HeadlessForm&);
+  bool ok;
+};
+
+const CloseCase kCloseCases[] = {
+    {"OkButton", [](ui::HeadlessForm& f) { return f.Click(u"Button1"); }, true},
+    {"EnterPressesOk", [](ui::HeadlessForm& f) { return f.PressEnter(); }, true},
+    {"CancelButton", [](ui::HeadlessForm& f) { return f.Click(u"Button2"); }, false},
+    {"EscapePressesCancel", [](ui::HeadlessForm& f) { return f.PressEscape(); }, false},
+    {"TitleBarClose", [](ui::HeadlessForm& f) { return f.CloseByTitleBar(); }, false},
+};
+
+class CloseTest : public DialogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, ChoicesKeptConversionOnlyOnOk) {
+  const CloseCase& c = GetParam();
+  const std::string selection = ReadBytes(fs::path(R318_EXAMPLES) / "JWC_TEMP.TXT");
+  WriteBytes(Temp(), selection);
+  ui::HeadlessForm& form = Start();
+  EXPECT_GT(window_->Store->EntN, 0);
+  ASSERT_TRUE(form.Pick(u"ComboBox3", 5));
+  ASSERT_TRUE(form.Pick(u"ComboBox33", 18));
+  EXPECT_FALSE(form.Pick(u"ComboBox1", 10));  // a colour list has no entry 10
+  form.MoveTo(333, 222);
+  ASSERT_TRUE(c.act(form));
+  EXPECT_TRUE(form.Closed());
+  EXPECT_EQ(form.CloseCount(), 1);
+  EXPECT_EQ(window_->OK(), c.ok);
+  const SxfMapping m = window_->Mapping();
+  EXPECT_EQ(m.cl[3], 5);
+  EXPECT_EQ(m.tp[16], 18);
+  EXPECT_EQ(ReadBytes(Dat()), DatBytes(333, 222, With(kZeros, {{3, 5}, {33, 18}})));
+  const std::string after = ReadBytes(Temp());
+  if (c.ok) {
+    EXPECT_EQ(after.substr(0, 4), "hd\r\n");
+  } else {
+    EXPECT_EQ(after, selection);
+  }
+  EXPECT_FALSE(form.Click(u"Button1"));  // a closed window takes no clicks
+}
+
+INSTANTIATE_TEST_SUITE_P(Close, CloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- reset button, lists refilled, the converted sample
+
+TEST_F(DialogTest, ResetSelectsTheTableAndCancelSavesIt) {
+  WriteBytes(Dat(), DatBytes(10, 10, With(kZeros, {{5, 9}, {30, 18}})));
+  ui::HeadlessForm& form = Start();
+  EXPECT_TRUE(form.Click(u"Button3"));
+  EXPECT_TRUE(form.Visible());
+  EXPECT_EQ(Shown(form), kReset);
+  EXPECT_EQ(window_->Mapping().cl[5], 9);  // the settings arrays change only at close
+  EXPECT_EQ(form.Items(u"ComboBox2")[8], u"線色8");
+  EXPECT_EQ(form.Items(u"ComboBox22")[7], u"線種7");
+  EXPECT_TRUE(form.Click(u"Button2"));
+  EXPECT_EQ(ReadBytes(Dat()), DatBytes(10, 10, kReset));
+}
+
+TEST_F(DialogTest, ResetThenOneChangeSavesTheChange) {
+  ui::HeadlessForm& form = Start();
+  EXPECT_TRUE(form.Click(u"Button3"));
+  EXPECT_TRUE(form.Click(u"Button3"));
+  ASSERT_TRUE(form.Pick(u"ComboBox20", 15));
+  EXPECT_TRUE(form.CloseByTitleBar());
+  EXPECT_EQ(ReadBytes(Dat()), DatBytes(50, 50, With(kReset, {{20, 15}})));
+}
+
+TEST_F(DialogTest, ListsAreRefilledWhateverTheyHeld) {
+  window_ = std::make_unique<TForm1>(toolkit_, Exe().u16string());
+  ui::HeadlessForm& form = *toolkit_.LastForm();
+  ui::ComboBox* list = window_->Form().FindComboBox(u"ComboBox1");
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 12; ++i) list->Add(u"x");
+  ASSERT_TRUE(form.Show());
+  EXPECT_EQ(form.Items(u"ComboBox1").size(), 10u);
+  EXPECT_EQ(form.Items(u"ComboBox1")[1], u"線色1");
+  EXPECT_FALSE(form.Show());  // shown once
+}
+
+TEST_F(DialogTest, OkConvertsTheSampleSelection) {
+  fs::copy_file(fs::path(R318_EXAMPLES) / "JWC_TEMP.TXT", Temp());
+  fs::copy_file(fs::path(R318_TEST_DATA) / "form" / "mapping.dat", Dat());
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Left(), 120);
+  EXPECT_EQ(form.Top(), 80);
+  const int32_t n = window_->Store->EntN;
+  EXPECT_TRUE(form.Click(u"Button1"));
+  EXPECT_EQ(ReadBytes(Temp()), ReadBytes(fs::path(R318_TEST_DATA) / "form" / "JWC_TEMP.expected.TXT"));
+  EXPECT_EQ(ReadBytes(Dat()), ReadBytes(fs::path(R318_TEST_DATA) / "form" / "mapping.dat"));
+  EXPECT_EQ(form.Repaints(u"LabelM"),
+            (std::vector<std::u16string>{u"処理中(ESC:中断)：1／" + IntToStrS(n), u"ファイル生成中です"}));
+}
+
+TEST_F(DialogTest, EscapeHeldWhenOkIsPressedReturnsNoEntity) {
+  fs::copy_file(fs::path(R318_EXAMPLES) / "JWC_TEMP.TXT", Temp());
+  ui::HeadlessForm& form = Start();
+  SetEscapeSource([] { return true; });
+  EXPECT_TRUE(form.Click(u"Button1"));
+  EXPECT_EQ(ReadBytes(Temp()), "lg0\r\nly0\r\n");
+  EXPECT_EQ(form.Caption(u"LabelM"), u"ファイル生成中です");
+}
+
+}  // namespace
