@@ -12,10 +12,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
@@ -58,7 +58,7 @@ class TempFile {
 };
 
 // The bytes of lines, each followed by lineEnd, in encoding.
-inline std::string EncodeLines(std::initializer_list<std::u16string_view> lines,
+inline std::string EncodeLines(const std::vector<std::u16string_view>& lines,
                                FixtureEncoding encoding = FixtureEncoding::Ansi,
                                std::u16string_view lineEnd = u"\r\n") {
   std::u16string text;
@@ -102,7 +102,7 @@ inline std::unique_ptr<TCadData> LoadStoreBytes(std::string_view bytes) {
 }
 
 // A fresh store that has read these record lines.
-inline std::unique_ptr<TCadData> LoadStore(std::initializer_list<std::u16string_view> lines,
+inline std::unique_ptr<TCadData> LoadStore(const std::vector<std::u16string_view>& lines,
                                            FixtureEncoding encoding = FixtureEncoding::Ansi,
                                            std::u16string_view lineEnd = u"\r\n") {
   return LoadStoreBytes(EncodeLines(lines, encoding, lineEnd));

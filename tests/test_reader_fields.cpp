@@ -1,0 +1,156 @@
+// Splitting temp-file lines into fields and naming records by their keyword.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/RecordTable.h"
+
+namespace {
+
+std::vector<std::u16string> SplitAll(std::u16string_view line) {
+  RecordFields fields;
+  fields.Split(line);
+  std::vector<std::u16string> out;
+  for (int32_t k = 0; k < fields.Count(); ++k) out.emplace_back(fields[k]);
+  return out;
+}
+
+struct SplitRow {
+  const char* name;
+  std::u16string_view line;
+  std::vector<std::u16string> fields;
+};
+
+class ReaderFields_Split : public testing::TestWithParam<SplitRow> {};
+
+TEST_P(ReaderFields_Split, GivesFields) {
+  EXPECT_EQ(SplitAll(GetParam().line), GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReaderFields_Split,
+    testing::Values(
+        SplitRow{"Empty", u"", {u""}},
+        SplitRow{"BlanksOnly", u"   \t ", {u""}},
+        SplitRow{"Keyword", u"hq", {u"hq"}},
+        SplitRow{"LeadingBlankNoField", u" -5000 0 5000 0", {u"-5000", u"0", u"5000", u"0"}},
+        SplitRow{"RunsOfBlanksOneSeparator", u"hcc      1      2", {u"hcc", u"1", u"2"}},
+        SplitRow{"TabSeparates", u"ci\t1\t 2 3", {u"ci", u"1", u"2", u"3"}},
+        SplitRow{"TrailingBlankCountsOneMore", u"pt 1 2 ", {u"pt", u"1", u"2", u""}},
+        SplitRow{"TrailingRunCountsOneMore", u"pt 1 2  \t ", {u"pt", u"1", u"2", u""}},
+        SplitRow{"QuoteOpensTextField", u"ch 0 0 1 0 \"a  b\tc", {u"ch", u"0", u"0", u"1", u"0", u"a  b\tc"}},
+        SplitRow{"LaterQuotesAndEqualsKept", u"ch 0 0 1 0 \"x\"=y\"", {u"ch", u"0", u"0", u"1", u"0", u"x\"=y\""}},
+        SplitRow{"QuoteAtLineEndGivesEmptyField", u"ch 0 0 1 0 \"", {u"ch", u"0", u"0", u"1", u"0", u""}},
+        SplitRow{"QuoteInsideFieldJoins", u"cn\"$<\uFF2D\uFF33 \u30B4>", {u"cn$<\uFF2D\uFF33 \u30B4>"}},
+        SplitRow{"QuoteInsideLaterField", u"BL 1 2\"name x", {u"BL", u"1", u"2name x"}},
+        SplitRow{"EqualsKeepsRestOfLine", u"file=C:\\My Drawings\\a b.jww", {u"file=C:\\My Drawings\\a b.jww"}},
+        SplitRow{"EqualsThenQuoteIsOrdinary", u"file=C:\\\"x\" y", {u"file=C:\\\"x\" y"}},
+        SplitRow{"EqualsAtFieldStart", u"ab =c d", {u"ab", u"=c d"}},
+        SplitRow{"QuoteBeforeEqualsWins", u"a \"b=c d", {u"a", u"b=c d"}},
+        SplitRow{"NonAsciiKeptWhole", u"\uFF76\uFF80 \u3042\U0001F600 \x01x", {u"\uFF76\uFF80", u"\u3042\U0001F600", u"\x01x"}},
+        SplitRow{"IdeographicSpaceIsNoSeparator", u"a\u3000b c", {u"a\u3000b", u"c"}}),
+    [](const testing::TestParamInfo<SplitRow>& info) { return std::string(info.param.name); });
+
+TEST(ReaderFields, FieldsBeyondTheLimitAreDropped) {
+  std::u16string line = u"hrgb";
+  for (int k = 1; k <= 450; ++k) {
+    line += u' ';
+    line += static_cast<char16_t>(u'a' + k % 26);
+  }
+  line += u" \"text";
+  RecordFields fields;
+  fields.Split(line);
+  ASSERT_EQ(fields.Count(), kMaxFields);
+  EXPECT_EQ(fields[0], u"hrgb");
+  EXPECT_EQ(fields[kMaxFields - 1], std::u16string(1, static_cast<char16_t>(u'a' + (kMaxFields - 1) % 26)));
+}
+
+TEST(ReaderFields, ExactlyTheLimitKeepsItsTrailingBlank) {
+  // 399 fields and a trailing blank: the empty 400th still counts.
+  std::u16string line = u"k";
+  for (int k = 1; k < kMaxFields - 1; ++k) line += u" 1";
+  line += u" ";
+  RecordFields fields;
+  fields.Split(line);
+  EXPECT_EQ(fields.Count(), kMaxFields);
+  EXPECT_EQ(fields[kMaxFields - 1], u"");
+}
+
+TEST(ReaderFields, ReusedSplitterForgetsJoinedField) {
+  RecordFields fields;
+  fields.Split(u"cn\"$abc");
+  ASSERT_EQ(fields[0], u"cn$abc");
+  fields.Split(u"lc5 7");
+  ASSERT_EQ(fields.Count(), 2);
+  EXPECT_EQ(fields[0], u"lc5");
+  EXPECT_EQ(fields[1], u"7");
+}
+
+struct KeywordCase {
+  const char* name;
+  std::u16string_view f0;
+  RecordKind kind;
+  uint8_t arg;
+};
+
+class ReaderFields_Keyword : public testing::TestWithParam<KeywordCase> {};
+
+TEST_P(ReaderFields_Keyword, Names) {
+  const Keyword key = ClassifyKeyword(GetParam().f0);
+  EXPECT_EQ(static_cast<int>(key.kind), static_cast<int>(GetParam().kind));
+  EXPECT_EQ(key.arg, GetParam().arg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReaderFields_Keyword,
+    testing::Values(
+        KeywordCase{"Number", u"-5000", RecordKind::None, 0},
+        KeywordCase{"Empty", u"", RecordKind::None, 0},
+        KeywordCase{"Unknown", u"hq", RecordKind::None, 0},
+        KeywordCase{"CaseSensitive", u"bl", RecordKind::None, 0},
+        KeywordCase{"ExactNeedsWholeField", u"hkx", RecordKind::None, 0},
+        KeywordCase{"FileAnywhere", u"xyfile=abc", RecordKind::File, 0},
+        KeywordCase{"FileBeforePrefix", u"lcfile=", RecordKind::File, 0},
+        KeywordCase{"Hrgb", u"hrgb", RecordKind::Hrgb, 0},
+        KeywordCase{"LgnBeforeLg", u"lgn", RecordKind::LGrpName, 0},
+        KeywordCase{"LynBeforeLy", u"lynName", RecordKind::LayName, 0},
+        KeywordCase{"LgDigit", u"lga", RecordKind::LGrp, 0},
+        KeywordCase{"LgAlone", u"lg", RecordKind::LGrp, 0},
+        KeywordCase{"FontBeforeStyle", u"cn$<x>", RecordKind::Font, 0},
+        KeywordCase{"Style", u"cn3", RecordKind::Mjs, 0},
+        KeywordCase{"TextCode", u"cc5", RecordKind::Mbs, 0},
+        KeywordCase{"AttrBit4", u"z4", RecordKind::AttrBit, 8},
+        KeywordCase{"PointColour", u"pn3", RecordKind::PCol, 0},
+        KeywordCase{"Hash", u"#", RecordKind::GroupEnd, 0},
+        KeywordCase{"IndexPoint", u"hp12-", RecordKind::IndPoint, 0},
+        KeywordCase{"IndexPointNumber", u"hhp7ci", RecordKind::IndPointNo, 0},
+        KeywordCase{"TextC2", u"c2", RecordKind::Text, 9},
+        KeywordCase{"TextCs", u"cs", RecordKind::Text, 2},
+        KeywordCase{"Block", u"BL", RecordKind::Block, 0},
+        KeywordCase{"SolidE", u"se", RecordKind::SolidD, 0}),
+    [](const testing::TestParamInfo<KeywordCase>& info) { return std::string(info.param.name); });
+
+// Looking up exact keywords before prefixes only keeps the record rules' order
+// while no exact keyword begins with a prefix keyword.
+TEST(ReaderFields, ExactKeywordsStartWithNoPrefixKeyword) {
+  for (const KeywordRow& exact : kExactKeywords) {
+    for (const KeywordRow& prefix : kPrefixKeywords) {
+      EXPECT_FALSE(exact.text.starts_with(prefix.text))
+          << std::string(exact.text.begin(), exact.text.end());
+    }
+  }
+}
+
+TEST(ReaderFields, LongerPrefixComesFirst) {
+  for (std::size_t i = 0; i < std::size(kPrefixKeywords); ++i) {
+    for (std::size_t j = i + 1; j < std::size(kPrefixKeywords); ++j) {
+      EXPECT_FALSE(kPrefixKeywords[j].text.starts_with(kPrefixKeywords[i].text) &&
+                   kPrefixKeywords[j].text != kPrefixKeywords[i].text)
+          << "row " << j << " is shadowed by row " << i;
+    }
+  }
+}
+
+}  // namespace
