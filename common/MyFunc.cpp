@@ -68,11 +68,14 @@ void RoundToDigits(double magnitude, DecimalDigits& out) {
   char text[64];
   // The shortest form that reads back as x: when it has at most 15 digits,
   // it is the 15-digit rounding (neighbouring 15-digit values lie further
-  // from x than half a unit in the last place).
-  auto shortest = std::to_chars(text, text + sizeof text, magnitude,
-                                std::chars_format::scientific);
-  TakeScientific(text, shortest.ptr, out);
-  if (out.count <= kSignificantDigits) return;
+  // from x than half a unit in the last place). Subnormals carry fewer bits,
+  // so for them this shortcut does not hold.
+  if (magnitude >= std::numeric_limits<double>::min()) {
+    auto shortest = std::to_chars(text, text + sizeof text, magnitude,
+                                  std::chars_format::scientific);
+    TakeScientific(text, shortest.ptr, out);
+    if (out.count <= kSignificantDigits) return;
+  }
   auto rounded = std::to_chars(text, text + sizeof text, magnitude,
                                std::chars_format::scientific, kSignificantDigits - 1);
   TakeScientific(text, rounded.ptr, out);
@@ -210,11 +213,7 @@ bool ScanFloat(std::u16string_view s, double& value) {
     if (exponentDigits == 0) return false;
   }
   if (i != n) return false;
-  if (mantissaDigits == 0) {
-    // "." or "-.e5": the grammar allows empty digit runs; their value is 0.
-    value = negative ? -0.0 : 0.0;
-    return true;
-  }
+  if (mantissaDigits == 0) return false;  // "", "-", ".": no digit at all
   const AsciiCopy ascii(s.substr(start));
   double parsed = 0;
   const auto r = std::from_chars(ascii.begin(), ascii.end(), parsed,

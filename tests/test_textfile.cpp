@@ -1,0 +1,326 @@
+// Tests of loading and saving whole text files: every encoding and line end
+// from fixture files (tests/data/textfile), NUL, empty and malformed files,
+// files that cannot be read, and saves that must replace the target whole
+// or leave it alone with no temporary file behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FileSys.h"
+#include "platform/TextFile.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+std::u16string Fixture(std::string_view name) {
+  return Utf8ToUtf16(std::string(R318_TEST_DATA "/textfile/") + std::string(name));
+}
+
+// The text of the main fixtures, whatever their encoding and line ends.
+const Lines kSample = {u"hq", u"\u65E5\u672C\u8A9E\uFF71\uFF0D\uFF5E\u30BD\u8868\\", u"", u" -5000 0 5000 0",
+                       u"last"};
+
+struct LoadRow {
+  const char* file;
+  TextEncoding encoding;
+  Lines lines;
+};
+
+const LoadRow kLoadRows[] = {
+    {"ansi_crlf.txt", TextEncoding::Ansi, kSample},
+    {"ansi_lf.txt", TextEncoding::Ansi, kSample},
+    {"ansi_cr.txt", TextEncoding::Ansi, kSample},
+    {"ansi_mixed.txt", TextEncoding::Ansi, kSample},
+    {"ansi_noend.txt", TextEncoding::Ansi, kSample},
+    {"ansi_nul.txt", TextEncoding::Ansi, {u"a", u"b"}},
+    {"ansi_invalid.txt", TextEncoding::Ansi, {u"a\xFFFD", u"b\xFFFD c", u"\xFFFD"}},
+    {"utf8_crlf.txt", TextEncoding::Utf8, kSample},
+    {"utf8_lf.txt", TextEncoding::Utf8, kSample},
+    {"utf8_cr.txt", TextEncoding::Utf8, kSample},
+    {"utf8_mixed.txt", TextEncoding::Utf8, kSample},
+    {"utf8_noend.txt", TextEncoding::Utf8, kSample},
+    {"utf8_nul.txt", TextEncoding::Utf8, {u"a", u"b"}},
+    {"utf8_invalid.txt", TextEncoding::Utf8, {u"a\xFFFD" u"b", u"\xFFFD", u"c\U0001F600"}},
+    {"utf8_bomonly.txt", TextEncoding::Utf8, {}},
+    {"utf8_nobom.txt", TextEncoding::Ansi, {u"\u8B4C\uFF65\u8B5B\uFF6C"}},
+    {"utf16le_crlf.txt", TextEncoding::Utf16LE, kSample},
+    {"utf16le_lf.txt", TextEncoding::Utf16LE, kSample},
+    {"utf16le_cr.txt", TextEncoding::Utf16LE, kSample},
+    {"utf16le_mixed.txt", TextEncoding::Utf16LE, kSample},
+    {"utf16le_noend.txt", TextEncoding::Utf16LE, kSample},
+    {"utf16le_nul.txt", TextEncoding::Utf16LE, {u"a", u"b"}},
+    {"utf16le_odd.txt", TextEncoding::Utf16LE, {u"a", u"b\xFFFD"}},
+    {"utf16le_lonesurrogate.txt", TextEncoding::Utf16LE, {u"x\xD83D"}},
+    {"utf16le_bomonly.txt", TextEncoding::Utf16LE, {}},
+    {"utf16be_crlf.txt", TextEncoding::Utf16BE, kSample},
+    {"utf16be_lf.txt", TextEncoding::Utf16BE, kSample},
+    {"utf16be_cr.txt", TextEncoding::Utf16BE, kSample},
+    {"utf16be_mixed.txt", TextEncoding::Utf16BE, kSample},
+    {"utf16be_noend.txt", TextEncoding::Utf16BE, kSample},
+    {"utf16be_nul.txt", TextEncoding::Utf16BE, {u"a", u"b"}},
+    {"utf16be_odd.txt", TextEncoding::Utf16BE, {u"a", u"\xFFFD"}},
+    {"empty.txt", TextEncoding::Ansi, {}},
+    {"blank_lines.txt", TextEncoding::Ansi, {u"", u"", u""}},
+};
+
+TEST(TextFile_Load, EveryEncodingAndLineEnd) {
+  ASSERT_EQ(AnsiCodePageName(), "CP932") << "under Wine run with LC_ALL=ja_JP.UTF-8";
+  for (const LoadRow& row : kLoadRows) {
+    SCOPED_TRACE(row.file);
+    Lines lines = {u"stale"};
+    TextEncoding encoding = TextEncoding::Utf16BE;
+    ASSERT_TRUE(LoadTextFile(Fixture(row.file), lines, encoding));
+    EXPECT_EQ(encoding, row.encoding);
+    EXPECT_EQ(lines, row.lines);
+  }
+}
+
+TEST(TextFile_Load, FailsWithoutCallingTheSink) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Native(u"folder.txt"));
+  struct Row {
+    const char* name;
+    std::u16string path;
+  };
+  const Row rows[] = {
+      {"missing file", folder.Path(u"missing.txt")},
+      {"missing folder", folder.Path(u"no/such.txt")},
+      {"folder given as file", folder.Path(u"folder.txt")},
+      {"empty name", u""},
+      {"NUL inside the name", Fixture("ansi_crlf.txt") + std::u16string(1, u'\0')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int calls = 0;
+    TextEncoding encoding = TextEncoding::Utf8;
+    EXPECT_FALSE(LoadTextLines(row.path, encoding, [&](std::u16string_view) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(encoding, TextEncoding::Ansi);
+  }
+}
+
+TEST(TextFile_Load, LongLinesAndManyLines) {
+  TempFolder folder;
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(static_cast<std::size_t>(i % 700), 'a' + static_cast<char>(i % 26));
+    std::u16string text(line.begin(), line.end());
+    if (i % 3 == 0) {
+      line += "\x93\xFA";
+      text += u"\u65E5";
+    }
+    bytes += line + "\r\n";
+    expected.push_back(text);
+  }
+  const std::string huge(1 << 20, 'z');
+  bytes += huge;
+  expected.emplace_back(huge.begin(), huge.end());
+  folder.WriteBytes(u"big.txt", bytes);
+  Lines lines;
+  TextEncoding encoding;
+  ASSERT_TRUE(LoadTextFile(folder.Path(u"big.txt"), lines, encoding));
+  EXPECT_EQ(lines, expected);
+}
+
+struct SaveRow {
+  const char* name;
+  TextEncoding encoding;
+  Lines lines;
+  std::string_view bytes;
+  bool representable;
+};
+
+TEST(TextFile_Save, WritesExactBytes) {
+  ASSERT_EQ(AnsiCodePageName(), "CP932") << "under Wine run with LC_ALL=ja_JP.UTF-8";
+  const SaveRow rows[] = {
+      {"ANSI with CR LF after every line", TextEncoding::Ansi, {u"hd", u"\u65E5\u672C\uFF71"},
+       "hd\r\n\x93\xFA\x96\x7B\xB1\r\n", true},
+      {"UTF-8 with its mark", TextEncoding::Utf8, {u"hd", u"\u65E5"}, "\xEF\xBB\xBFhd\r\n\xE6\x97\xA5\r\n", true},
+      {"UTF-16 LE with its mark", TextEncoding::Utf16LE, {u"a"}, std::string_view("\xFF\xFE" "a\0\r\0\n\0", 8), true},
+      {"UTF-16 BE with its mark", TextEncoding::Utf16BE, {u"a"}, std::string_view("\xFE\xFF\0a\0\r\0\n", 8), true},
+      {"ANSI loses the euro sign", TextEncoding::Ansi, {u"\u20AC1"}, "?1\r\n", false},
+      {"ANSI loses a pair as one character", TextEncoding::Ansi, {u"\U0001F600"}, "?\r\n", false},
+      {"UTF-8 keeps a pair", TextEncoding::Utf8, {u"\U0001F600"}, "\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n", true},
+      {"UTF-8 cannot keep a lone surrogate", TextEncoding::Utf8, {u"\xD83D"}, "\xEF\xBB\xBF\xEF\xBF\xBD\r\n", false},
+      {"no lines in ANSI is an empty file", TextEncoding::Ansi, {}, "", true},
+      {"no lines in UTF-8 is the mark alone", TextEncoding::Utf8, {}, "\xEF\xBB\xBF", true},
+      {"one empty line", TextEncoding::Ansi, {u""}, "\r\n", true},
+  };
+  for (const SaveRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    bool representable = !row.representable;
+    ASSERT_TRUE(SaveTextFile(folder.Path(u"out.txt"), row.lines, row.encoding, &representable));
+    EXPECT_EQ(representable, row.representable);
+    EXPECT_EQ(folder.ReadBytes(u"out.txt"), row.bytes);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
+  }
+}
+
+TEST(TextFile_Save, RoundTripsThroughLoad) {
+  const Lines lines = {u"hq", u"\u65E5\u672C\u8A9E \uFF71\uFF0D", u"", std::u16string(100000, u'x'), u"#"};
+  for (const TextEncoding encoding :
+       {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    TempFolder folder;
+    ASSERT_TRUE(SaveTextFile(folder.Path(u"JWC_TEMP.TXT"), lines, encoding));
+    Lines back;
+    TextEncoding read;
+    ASSERT_TRUE(LoadTextFile(folder.Path(u"JWC_TEMP.TXT"), back, read));
+    EXPECT_EQ(read, encoding);
+    EXPECT_EQ(back, lines);
+  }
+}
+
+TEST(TextFile_Save, ReplacesAnExistingFile) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", std::string(5000, 'o'));
+  ASSERT_TRUE(SaveTextFile(folder.Path(u"JWC_TEMP.TXT"), {u"hd"}, TextEncoding::Ansi));
+  EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), "hd\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+TEST(TextFile_Save, FailureLeavesNothingBehind) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Native(u"folder"));
+  folder.WriteBytes(u"file", "x");
+  struct Row {
+    const char* name;
+    std::u16string path;
+  };
+  const Row rows[] = {
+      {"missing folder", folder.Path(u"missing/JWC_TEMP.TXT")},
+      {"folder of the target is a file", folder.Path(u"file/JWC_TEMP.TXT")},
+      {"target is a folder", folder.Path(u"folder")},
+      {"empty name", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(SaveTextFile(row.path, {u"hd", u"\u65E5"}, TextEncoding::Utf8));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"file", "folder"}));
+    EXPECT_EQ(folder.ReadBytes(u"file"), "x");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Native(u"folder")));
+  }
+}
+
+#ifndef _WIN32
+// A full disk, simulated by a file-size limit: the save fails, the old file
+// stays as it was and the temporary file is gone.
+TEST(TextFile_Save, FullDiskKeepsTheOldFile) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", "old\r\n");
+  const Lines lines(20000, std::u16string(100, u'x'));
+
+  struct rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  struct rlimit small = previous;
+  small.rlim_cur = 64 * 1024;
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = SaveTextFile(folder.Path(u"JWC_TEMP.TXT"), lines, TextEncoding::Ansi);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), "old\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+TEST(TextFile_Save, KeepsThePermissionsOfTheReplacedFile) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", "old");
+  namespace fs = std::filesystem;
+  const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(folder.Native(u"JWC_TEMP.TXT"), perms);
+  ASSERT_TRUE(SaveTextFile(folder.Path(u"JWC_TEMP.TXT"), {u"hd"}, TextEncoding::Ansi));
+  EXPECT_EQ(fs::status(folder.Native(u"JWC_TEMP.TXT")).permissions(), perms);
+}
+#endif
+
+TEST(AtomicFile, CommitPutsTheBytesInPlace) {
+  TempFolder folder;
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(folder.Path(u"out.bin")));
+  // More than the writer's buffer, in pieces small and large.
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string piece(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(writer.Write(piece));
+    expected += piece;
+  }
+  const std::string big(1 << 20, 'B');
+  ASSERT_TRUE(writer.Write(big));
+  expected += big;
+  EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.bin")));  // not before Commit
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(folder.ReadBytes(u"out.bin"), expected);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.bin"});
+  EXPECT_FALSE(writer.Commit());
+  EXPECT_FALSE(writer.Write("late"));
+}
+
+TEST(AtomicFile, RewindStartsAgain) {
+  TempFolder folder;
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(folder.Path(u"out.txt")));
+  ASSERT_TRUE(writer.Write(std::string(300000, 'x')));
+  ASSERT_TRUE(writer.Rewind());
+  ASSERT_TRUE(writer.Write("hq\r\n"));
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), "hq\r\n");
+}
+
+TEST(AtomicFile, AbortAndDestructionLeaveTheOldFile) {
+  TempFolder folder;
+  folder.WriteBytes(u"out.txt", "old");
+  {
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(folder.Path(u"out.txt")));
+    ASSERT_TRUE(writer.Write(std::string(400000, 'n')));
+    EXPECT_EQ(folder.Entries().size(), 2u);  // the temporary file beside the target
+  }
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(folder.Path(u"out.txt")));
+  ASSERT_TRUE(writer.Write("new"));
+  writer.Abort();
+  EXPECT_FALSE(writer.Commit());
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), "old");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(AtomicFile, WritersOfOneTargetDoNotCollide) {
+  TempFolder folder;
+  AtomicFileWriter first, second;
+  ASSERT_TRUE(first.Open(folder.Path(u"out.txt")));
+  ASSERT_TRUE(second.Open(folder.Path(u"out.txt")));
+  ASSERT_TRUE(first.Write("first"));
+  ASSERT_TRUE(second.Write("second"));
+  ASSERT_TRUE(first.Commit());
+  ASSERT_TRUE(second.Commit());
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), "second");
+}
+
+TEST(AtomicFile, OpenFailsWhereNoFileCanBeMade) {
+  TempFolder folder;
+  AtomicFileWriter writer;
+  EXPECT_FALSE(writer.Open(folder.Path(u"missing/out.txt")));
+  EXPECT_FALSE(writer.Write("x"));
+  EXPECT_FALSE(writer.Commit());
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+}  // namespace
