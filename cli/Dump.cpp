@@ -13,6 +13,7 @@ class Out {
     text_ += s;
     return *this;
   }
+  Out& operator<<(const char* s) { return *this << std::string_view(s); }
   Out& operator<<(std::u16string_view s) {
     Utf16ToUtf8(s, text_);
     return *this;

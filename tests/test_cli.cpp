@@ -1,0 +1,233 @@
+// The batch program: its command line, its summary, its errors and exit codes,
+// that --report and --dump write nothing, and that what it writes is byte for
+// byte what the dialog's OK writes for the same list positions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "app/SettingsFile.h"
+#include "app/Unit1.h"
+#include "cli/BatchOptions.h"
+#include "cli/BatchRun.h"
+#include "platform/CodePage.h"
+#include "platform/KeyState.h"
+#include "platform/ui/headless/HeadlessToolkit.h"
+
+namespace {
+
+// A small selection as the host writes it: CP932-safe ASCII plus one text.
+const std::string kSelection =
+    "hq\r\n"
+    "lg0\r\nly0\r\nlc2\r\nlt1\r\n"
+    "#\r\n"
+    "lc103\r\nlt33\r\n"
+    " 0 0 10 0\r\n"
+    " 10 0 10 10\r\n"
+    "lc130\r\nlt25\r\n"
+    "ci 5 5 2\r\n"
+    "lc10 255\r\n"
+    "sl 0 0 1 0 1 1\r\n"
+    "lc5\r\nlt2\r\n"
+    " 1 1 2 2\r\n"
+    "cn0 3 3 0 103\r\n"
+    "ch 0 0 1 0 \"note\r\n"
+    "BL 0 0 block\r\n";
+
+struct BatchResult {
+  int code = -1;
+  std::string out, err;
+};
+
+BatchResult Batch(const std::vector<std::u16string>& args) {
+  BatchResult r;
+  r.code = RunBatchCommand(args, r.out, r.err);
+  return r;
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousEscape_ = SetEscapeSource([] { return false; });
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  }
+  void TearDown() override { SetEscapeSource(previousEscape_); }
+
+  TempFolder dir_;
+  std::function<bool()> previousEscape_;
+};
+
+}  // namespace
+
+TEST(BatchOptionsTest, ParsesEveryForm) {
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;
+    bool ok;
+    std::u16string input, settings, output;
+    bool reset, report, dump, help;
+  };
+  const Row rows[] = {
+      {"NoArgumentsMeansCurrentFolder", {}, true, u".", u"", u"", false, false, false, false},
+      {"InputOnly", {u"sel"}, true, u"sel", u"", u"", false, false, false, false},
+      {"SettingsWithValue", {u"--settings", u"a.dat", u"in"}, true, u"in", u"a.dat", u"", false, false, false, false},
+      {"SettingsWithEquals", {u"--settings=a.dat"}, true, u".", u"a.dat", u"", false, false, false, false},
+      {"ShortOutput", {u"-o", u"out.txt", u"in"}, true, u"in", u"", u"out.txt", false, false, false, false},
+      {"LongOutputAfterInput", {u"in", u"--output", u"o"}, true, u"in", u"", u"o", false, false, false, false},
+      {"FlagsTogether", {u"--reset", u"--report", u"--dump"}, true, u".", u"", u"", true, true, true, false},
+      {"Help", {u"-h"}, true, u".", u"", u"", false, false, false, true},
+      {"DashDashEndsOptions", {u"--", u"-odd-name"}, true, u"-odd-name", u"", u"", false, false, false, false},
+      {"UnknownOption", {u"--colour"}, false, u"", u"", u"", false, false, false, false},
+      {"MissingValue", {u"--settings"}, false, u"", u"", u"", false, false, false, false},
+      {"EmptyValue", {u"-o", u""}, false, u"", u"", u"", false, false, false, false},
+      {"ValueOnFlag", {u"--report=yes"}, false, u"", u"", u"", false, false, false, false},
+      {"TwoInputs", {u"a", u"b"}, false, u"", u"", u"", false, false, false, false},
+      {"ResetWithSettings", {u"--reset", u"--settings", u"x"}, false, u"", u"", u"", false, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BatchOptions o;
+    std::string error;
+    ASSERT_EQ(ParseBatchOptions(row.args, o, error), row.ok) << error;
+    if (!row.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(o.input, row.input);
+    EXPECT_EQ(o.settingsPath, row.settings);
+    EXPECT_EQ(o.outputPath, row.output);
+    EXPECT_EQ(o.reset, row.reset);
+    EXPECT_EQ(o.report, row.report);
+    EXPECT_EQ(o.dump, row.dump);
+    EXPECT_EQ(o.help, row.help);
+  }
+}
+
+TEST_F(BatchTest, ReportCountsEachSxfValueAndWritesNothing) {
+  const BatchResult r = Batch({u"--reset", u"--report", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err, "");
+  // Reset positions: colour No. 3 -> 3, USER -> 2; line type No. 3 -> 3, USER -> 1.
+  const std::string expected =
+      "entities read: 7\n"
+      "entities written: 6\n"
+      "SXF colours:\n"
+      "  No. 3 (code 103): 3 entities -> colour 3\n"
+      "  USER (code 130): 1 entity -> colour 2\n"
+      "SXF line types:\n"
+      "  USER (code 25): 1 entity -> line type 1\n"
+      "  No. 3 (code 33): 2 entities -> line type 3\n"
+      "nothing written (--report)\n";
+  EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+}
+
+TEST_F(BatchTest, DumpListsEveryEntityAndWritesNothing) {
+  const BatchResult r = Batch({u"--dump", dir_.Path(u"JWC_TEMP.TXT")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("[entities] 7\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("entity 0: line #0 [ip=0 lg=0 ly=0 col=103 ltp=33 wid=0 attr=0] crv=0 0,0 -> 10,0"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("solid3 #0 [ip=0 lg=0 ly=0 col=10 ltp=25 wid=0 attr=0] rgb=255"), std::string::npos);
+  EXPECT_NE(r.out.find("text=\"note\""), std::string::npos);
+  EXPECT_NE(r.out.find("block #0"), std::string::npos);
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+}
+
+TEST_F(BatchTest, ConvertsInPlaceAndTellsWhere) {
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("written to: "), std::string::npos);
+  const std::string out = dir_.ReadBytes(u"JWC_TEMP.TXT");
+  EXPECT_EQ(out.rfind("hd\r\n", 0), 0u) << out;
+  EXPECT_NE(out.find("lc3\r\nlt3\r\n0 0 10 0\r\n"), std::string::npos) << out;
+  // Nothing else is left in the folder: no temporary file, no settings file.
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+TEST_F(BatchTest, ErrorsWriteNothingAndSayWhy) {
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;
+    int code;
+    const char* message;
+  };
+  const std::u16string missingFolder = dir_.Path(u"nowhere/out.txt");
+  const Row rows[] = {
+      {"MissingInput", {dir_.Path(u"absent")}, kExitFile, "no selection at"},
+      {"SettingsFileMissing", {u"--settings", dir_.Path(u"none.dat"), dir_.Path(u"")}, kExitFile,
+       "cannot read the settings file"},
+      {"SettingsIsAFolder", {u"--settings", dir_.Path(u""), dir_.Path(u"")}, kExitFile,
+       "cannot read the settings file"},
+      {"OutputFolderMissing", {u"-o", missingFolder, dir_.Path(u"")}, kExitFile, "cannot write"},
+      {"UnknownOption", {u"--bogus", dir_.Path(u"")}, kExitUsage, "unknown option"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BatchResult r = Batch(row.args);
+    EXPECT_EQ(r.code, row.code);
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  }
+}
+
+TEST_F(BatchTest, HelpPrintsUsage) {
+  const BatchResult r = Batch({u"--help"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.out.rfind("usage: r318-batch", 0), 0u);
+}
+
+// The dialog with the given settings file, shown and confirmed with OK.
+std::string DialogOutput(const TempFolder& folder, const std::string& datBytes) {
+  folder.WriteBytes(u"r318.dat", datBytes);
+  ui::HeadlessToolkit toolkit;
+  {
+    TForm1 form(toolkit, folder.Path(u"r318.exe"));
+    ui::HeadlessForm* window = toolkit.LastForm();
+    EXPECT_TRUE(window->Show());
+    EXPECT_TRUE(window->Click(u"Button1"));
+  }
+  return folder.ReadBytes(u"JWC_TEMP.TXT");
+}
+
+TEST_F(BatchTest, WritesWhatTheDialogWritesForTheSamePositions) {
+  DialogSettings picked;
+  picked.mapping = ResetMapping();
+  picked.mapping.cl[3] = 7;   // SXF No. 3 -> colour 7
+  picked.mapping.cl[17] = -1; // USER left without a selection: host's current colour
+  picked.mapping.tp[16] = 12; // USER line type -> random line 3
+  std::string dat = "\xEF\xBB\xBF";
+  for (const std::u16string& line : SettingsLines(picked)) dat += Utf16ToUtf8(line) + "\r\n";
+
+  TempFolder dialogDir;
+  dialogDir.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  const std::string fromDialog = DialogOutput(dialogDir, dat);
+
+  dir_.WriteBytes(u"my.dat", dat);
+  const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"out.txt"), fromDialog);
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+  EXPECT_EQ(dir_.ReadBytes(u"my.dat"), dat);  // never writes a settings file
+}
+
+TEST_F(BatchTest, ResetMatchesTheDialogsResetButton) {
+  TempFolder dialogDir;
+  dialogDir.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  ui::HeadlessToolkit toolkit;
+  {
+    TForm1 form(toolkit, dialogDir.Path(u"r318.exe"));
+    ui::HeadlessForm* window = toolkit.LastForm();
+    ASSERT_TRUE(window->Show());
+    ASSERT_TRUE(window->Click(u"Button3"));
+    ASSERT_TRUE(window->Click(u"Button1"));
+  }
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), dialogDir.ReadBytes(u"JWC_TEMP.TXT"));
+}
