@@ -1,0 +1,37 @@
+// The Win32 widget backend: real windows for the forms of the widget layer.
+//
+// Containers (panels, group boxes) forward their children's notifications
+// and colour requests to the form, so buttons, labels and lists behave the
+// same at any depth. The message loop runs IsDialogMessage, which gives Tab
+// order, Enter for the default button and Escape for the cancel button.
+// Each control's id is the one in its component row, so a test driver in
+// another process can find it. Exceptions never leave a window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/ui/Widgets.h"
+
+namespace ui {
+
+class Win32Form;
+
+class Win32Toolkit : public Toolkit {
+ public:
+  // showCommand is the one the program was started with (wWinMain's last).
+  Win32Toolkit(HINSTANCE instance, int showCommand);
+  std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+  // Shows the form created last (its show handler first) and runs the
+  // message loop until that form is closed; returns the program's exit code.
+  int Run();
+
+ private:
+  friend class Win32Form;
+  HINSTANCE instance_;
+  int showCommand_;
+  Win32Form* last_ = nullptr;
+};
+
+}  // namespace ui

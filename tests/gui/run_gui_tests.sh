@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows program under Wine.
+#
+# Each case copies r318.exe, the sample selection and perhaps a settings file
+# into a folder of its own, starts the program there, drives its window with
+# the driver program (caption, lists, positions, buttons, keys, close) and
+# then compares JWC_TEMP.TXT and r318.dat byte for byte with what they must
+# hold. Uses WINEPREFIX and DISPLAY from the environment when set, otherwise
+# makes its own prefix and its own Xvfb, and removes them afterwards.
+# R318_GUI_SCREENSHOT=<file.png> also saves a picture of the first window.
+#
+# usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples>
+set -u
+
+if [ $# -ne 4 ]; then
+  echo "usage: $0 <r318.exe> <driver.exe> <data folder> <examples folder>" >&2
+  exit 2
+fi
+EXE=$(realpath "$1")
+DRIVER=$(realpath "$2")
+DATA=$(realpath "$3")
+EXAMPLES=$(realpath "$4")
+for tool in wine wineserver; do
+  command -v "$tool" >/dev/null || { echo "gui: $tool is not installed" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d /tmp/r318-gui.XXXXXX)
+OWN_PREFIX=0
+XVFB_PID=
+APP_PID=
+PASSED=0
+FAILED=0
+
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ "$OWN_PREFIX" = 1 ] && wineserver -k 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export WINEDEBUG=-all LC_ALL=ja_JP.UTF-8
+
+if [ -z "${DISPLAY:-}" ]; then
+  n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+fi
+
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX="$WORK/prefix"
+  OWN_PREFIX=1
+  wineboot -i >/dev/null 2>&1
+  # Without a window manager Wine draws the title bar itself, as on Windows.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  wineserver -w
+fi
+
+# The Windows form of a path below /: Z:\...
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# start_app <case> [settings file]: a program folder of its own, then the program.
+start_app() {
+  CASE_DIR="$WORK/$1"
+  mkdir -p "$CASE_DIR"
+  cp "$EXE" "$CASE_DIR/r318.exe"
+  cp "$EXAMPLES/JWC_TEMP.TXT" "$CASE_DIR/JWC_TEMP.TXT"
+  [ -n "${2:-}" ] && cp "$DATA/$2" "$CASE_DIR/r318.dat"
+  (cd "$CASE_DIR" && exec wine "$(winpath "$CASE_DIR/r318.exe")") >"$CASE_DIR/app.log" 2>&1 &
+  APP_PID=$!
+  CASE_OK=1
+}
+
+drive() {
+  if ! wine "$DRIVER" "$@" >>"$CASE_DIR/driver.log" 2>&1; then
+    CASE_OK=0
+    sed 's/^/  /' "$CASE_DIR/driver.log"
+  fi
+}
+
+# Waits for the program to end (it must, once its window closed).
+finish_app() {
+  for _ in $(seq 1200); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    echo "  the program did not end"
+    kill "$APP_PID" 2>/dev/null
+    CASE_OK=0
+  fi
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=
+}
+
+expect_file() {  # <file in the case folder> <file it must equal>
+  if ! cmp -s "$CASE_DIR/$1" "$2"; then
+    echo "  $1 differs from $(basename "$2")"
+    CASE_OK=0
+  fi
+}
+
+report() {
+  if [ "$CASE_OK" = 1 ]; then
+    echo "ok   $1"
+    PASSED=$((PASSED + 1))
+  else
+    echo "FAIL $1"
+    FAILED=$((FAILED + 1))
+  fi
+}
+
+ZEROS=0$(printf ',0%.0s' $(seq 32))
+RESET=2,8,3,6,4,5,1,2,5,4,4,3,6,5,2,2,2,1,4,3,5,7,7,2,6,8,6,6,8,8,8,8,1
+MAPPED=2,8,5,6,0,5,1,2,5,4,4,3,6,5,2,9,7,1,4,2,5,7,-1,2,6,8,6,10,8,8,8,12,17
+PICKED=0,0,5$(printf ',0%.0s' $(seq 29)),18
+
+start_app first-run-cancel
+drive wait window pos 50 50 lists captions sel "$ZEROS"
+if [ -n "${R318_GUI_SCREENSHOT:-}" ]; then
+  import -window root "$R318_GUI_SCREENSHOT" || echo "  no screenshot"
+fi
+drive wait click 2 gone
+finish_app
+expect_file r318.dat "$DATA/first_run.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+report "first run: defaults shown, Cancel saves them and keeps the selection"
+
+start_app ok-converts mapping.dat
+drive wait pos 120 80 sel "$MAPPED" click 1 gone
+finish_app
+expect_file JWC_TEMP.TXT "$DATA/JWC_TEMP.expected.TXT"
+expect_file r318.dat "$DATA/mapping.dat"
+report "settings restored, OK converts the selection"
+
+start_app reset-then-title-bar mapping.dat
+drive wait click 3 sel "$RESET" close gone
+finish_app
+expect_file r318.dat "$DATA/reset.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+report "reset button, closed by the title bar"
+
+start_app pick-then-escape
+drive wait pick 3 5 pick 33 18 sel "$PICKED" key escape gone
+finish_app
+expect_file r318.dat "$DATA/picks.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+report "picked entries kept, Escape cancels"
+
+start_app enter-converts mapping.dat
+drive wait key enter gone
+finish_app
+expect_file JWC_TEMP.TXT "$DATA/JWC_TEMP.expected.TXT"
+report "Enter presses OK"
+
+echo "gui: $PASSED passed, $FAILED failed"
+[ "$FAILED" = 0 ]
