@@ -28,14 +28,35 @@ bool DecodeStrict(std::string_view bytes, std::u16string& out) {
   return true;
 }
 
-bool HasLoneSurrogate(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c < 0xD800 || c > 0xDFFF) continue;
-    if (c >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return true;
-    ++i;
-  }
-  return false;
+// The code page's default character, which stands for what it cannot hold.
+const std::string& DefaultChar() {
+  static const std::string value = [] {
+    CPINFO info;
+    if (!GetCPInfo(CP_ACP, &info) || info.DefaultChar[0] == 0) return std::string("?");
+    return std::string(reinterpret_cast<const char*>(info.DefaultChar),
+                       info.DefaultChar[1] != 0 ? 2 : 1);
+  }();
+  return value;
+}
+
+// Encodes text that holds no lone surrogate; false when some character had
+// to become the default character.
+bool EncodeRun(std::u16string_view text, std::string& out) {
+  if (text.empty()) return true;
+  const std::wstring wide(text.begin(), text.end());
+  // UTF-8 takes every character; its converter refuses the flags below.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
+  const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), nullptr, 0, nullptr,
+                                    usedDefaultPtr);
+  if (n <= 0) return false;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n));
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), out.data() + at, n, nullptr,
+                      usedDefaultPtr);
+  return !usedDefault;
 }
 
 }  // namespace
@@ -58,25 +79,30 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
 }
 
 bool EncodeAnsi(std::u16string_view text, std::string& out) {
-  if (text.empty()) return true;
-  const std::wstring wide(text.begin(), text.end());
-  const UINT codePage = GetACP();
-  // UTF-8 takes every character; its converter refuses the flags below.
-  const bool utf8 = codePage == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL usedDefault = FALSE;
-  BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
-  const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), nullptr, 0, nullptr,
-                                    usedDefaultPtr);
-  if (n <= 0) {
-    out.append(text.size(), '?');
-    return false;
+  // Surrogates go one character at a time, so that a pair the code page
+  // lacks becomes one default character, as a lone surrogate does.
+  bool all = true;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && (text[j] < 0xD800 || text[j] > 0xDFFF)) ++j;
+    if (j > i) {
+      all = EncodeRun(text.substr(i, j - i), out) && all;
+      i = j;
+    }
+    if (i == text.size()) break;
+    const bool pair = text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    const std::size_t length = pair ? 2 : 1;
+    std::string encoded;
+    if (pair && EncodeRun(text.substr(i, 2), encoded)) {
+      out += encoded;
+    } else {
+      out += DefaultChar();
+      all = false;
+    }
+    i += length;
   }
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(n));
-  WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), out.data() + at, n, nullptr,
-                      usedDefaultPtr);
-  return utf8 ? !HasLoneSurrogate(text) : !usedDefault;
+  return all;
 }
 
 bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out) {

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,9 +40,10 @@ class TempFolder {
   std::u16string Path(std::u16string_view name) const { return Native(name).u16string(); }
 
   void WriteBytes(std::u16string_view name, std::string_view bytes) const {
-    std::ofstream out(Native(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(out.good()) << "cannot write " << Native(name).string();
+    std::FILE* f = Open(Native(name), true);
+    ASSERT_NE(f, nullptr) << "cannot create a fixture file in " << root_.string();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    EXPECT_TRUE(std::fclose(f) == 0 && written);
   }
   std::string ReadBytes(std::u16string_view name) const { return ReadFileBytes(Native(name)); }
 
@@ -57,9 +57,26 @@ class TempFolder {
     return names;
   }
 
+  // The bytes of a file; "" when it cannot be read.
   static std::string ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    std::FILE* f = Open(path, false);
+    if (f == nullptr) return bytes;
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+  }
+
+  // stdio with the path in its native form (wide on Windows, where the
+  // file streams would take a narrow code-page path).
+  static std::FILE* Open(const std::filesystem::path& path, bool write) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
   }
 
  private:
