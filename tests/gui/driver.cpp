@@ -5,7 +5,7 @@
 //   wait               the window is shown (up to a minute)
 //   window             caption, class, fixed client size 455 x 437
 //   pos L T            the window's outer top-left corner
-//   lists              33 lists of 10 / 19 entries in order, pick-only, 22 high
+//   lists              33 lists of 10 / 19 entries in order, pick-only, sizes
 //   captions           label, group and button captions
 //   sel P1,...,P33     the lists' positions (-1: no selection)
 //   pick K I           selects entry I of list K (as the mouse would)
@@ -122,7 +122,8 @@ void CheckLists(HWND f) {
     RECT r{};
     GetWindowRect(l, &r);
     const int width = k <= 17 ? 89 : 121;
-    if (r.right - r.left != width || r.bottom - r.top != 22) {
+    // 22 high, or higher where the system's font needs it to show an entry.
+    if (r.right - r.left != width || r.bottom - r.top < 22 || r.bottom - r.top > 26) {
       Fail("lists", name + " size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
     }
     const std::vector<std::wstring> want = Entries(k);

@@ -39,7 +39,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export WINEDEBUG=-all LC_ALL=ja_JP.UTF-8
+export WINEDEBUG=-all
+# Japanese code page and glyphs for Wine only; the shell itself need not have
+# that locale generated.
+wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
 
 if [ -z "${DISPLAY:-}" ]; then
   n=90
@@ -53,7 +56,7 @@ fi
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$WORK/prefix"
   OWN_PREFIX=1
-  wineboot -i >/dev/null 2>&1
+  env LC_ALL=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1
   # Without a window manager Wine draws the title bar itself, as on Windows.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1

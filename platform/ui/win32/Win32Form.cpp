@@ -24,7 +24,7 @@ constexpr wchar_t kPanelClass[] = L"R318Panel";
 constexpr wchar_t kFormProp[] = L"R318Form";
 constexpr UINT_PTR kGroupSubclassId = 1;
 constexpr int kDropDownCount = 8;  // entries visible when a list drops down
-constexpr int kComboEdges = 6;     // a closed list's usual height beyond its selection field
+constexpr int kComboEdges = 6;     // a closed list's usual height beyond an entry's
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
@@ -250,17 +250,20 @@ void Win32Form::Build() {
     }
     if (c->kind == Kind::ComboBox) {
       ImmAssociateContext(h, nullptr);  // pick-only: no text input, so no IME
-      // The table's height is the closed list's: the selection field plus
-      // its edges. The window's own height also holds the dropped entries.
-      RECT closed{};
-      GetWindowRect(h, &closed);
-      const LRESULT field = SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      const int edges = field == CB_ERR ? kComboEdges : (closed.bottom - closed.top) - static_cast<int>(field);
-      SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), c->rect.height - edges);
+      // The window's height as created also holds the dropped-down entries.
       const LRESULT item = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
       const int itemHeight = item == CB_ERR || item <= 0 ? c->rect.height - kComboEdges : static_cast<int>(item);
       SetWindowPos(h, nullptr, 0, 0, c->rect.width, c->rect.height + kDropDownCount * itemHeight + 2,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // The closed list takes the table's height unless its font needs more:
+      // a taller font (another system's fallback) must not clip the entry.
+      RECT closed{};
+      GetWindowRect(h, &closed);
+      const int missing = c->rect.height - (closed.bottom - closed.top);
+      const LRESULT field = SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+      if (missing > 0 && field != CB_ERR) {
+        SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), static_cast<int>(field) + missing);
+      }
     }
     auto control = std::make_unique<Control>(*c, h);
     byHandle_.emplace(h, control.get());
