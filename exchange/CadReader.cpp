@@ -105,7 +105,7 @@ class TempRecordReader {
   }
 
   int32_t N() const { return f_.Count(); }
-  double Real(int32_t k) const { return StrToFloatZ(f_[k]); }
+  double Real(int32_t k) const { return FieldReal(f_[k]); }
   int32_t Int(int32_t k) const { return StrToIntZ(f_[k]); }
   Point At(int32_t k) const { return {Real(k), Real(k + 1)}; }
   // The first field without its keyword.

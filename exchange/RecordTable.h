@@ -1,5 +1,6 @@
 // The temp file's record syntax as the reader sees it: splitting a line into
-// fields, and the keyword table that names a record by its first field.
+// fields, the keyword table that names a record by its first field, and real
+// fields read in the file's number form.
 //
 // A line splits at blanks and TABs until the first double quote (dropped) or
 // the first "=" (kept); from there on the rest of the line belongs to the
@@ -144,3 +145,7 @@ inline constexpr KeywordRow kPrefixKeywords[] = {
 // exact keywords, then the prefixes in table order. No exact keyword starts
 // with a prefix keyword, so this decides as the record rules' order does.
 Keyword ClassifyKeyword(std::u16string_view f0);
+
+// StrToFloatZ(s), with a quick path for the plain decimals that make up most
+// of a selection.
+double FieldReal(std::u16string_view s);

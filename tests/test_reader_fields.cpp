@@ -1,10 +1,13 @@
 // Splitting temp-file lines into fields and naming records by their keyword.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/MyFunc.h"
 #include "exchange/RecordTable.h"
 
 namespace {
@@ -150,6 +153,73 @@ TEST(ReaderFields, LongerPrefixComesFirst) {
                    kPrefixKeywords[j].text != kPrefixKeywords[i].text)
           << "row " << j << " is shadowed by row " << i;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+struct RealRow {
+  const char* name;
+  std::u16string_view field;
+  double value;
+};
+
+class ReaderFields_Real : public testing::TestWithParam<RealRow> {};
+
+TEST_P(ReaderFields_Real, ReadsAsStrToFloatZ) {
+  const RealRow& row = GetParam();
+  EXPECT_EQ(Bits(FieldReal(row.field)), Bits(row.value)) << FieldReal(row.field);
+  EXPECT_EQ(Bits(FieldReal(row.field)), Bits(StrToFloatZ(row.field)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReaderFields_Real,
+    testing::Values(RealRow{"Integer", u"5000", 5000}, RealRow{"Negative", u"-5000", -5000},
+                    RealRow{"Plus", u"+2.5", 2.5}, RealRow{"NegativeZero", u"-0", -0.0},
+                    RealRow{"LeadingPoint", u".5", 0.5}, RealRow{"TrailingPoint", u"5.", 5},
+                    RealRow{"FifteenDigits", u"34262.8515141222", 34262.8515141222},
+                    RealRow{"TinyFraction", u"0.0000000000000000000001", 1e-22},
+                    RealRow{"FractionBeyondFastPath", u"0.00000000000000000000001", 1e-23},
+                    RealRow{"TwoPow53", u"9007199254740992", 9007199254740992.0},
+                    RealRow{"TwoPow53PlusOne", u"9007199254740993", 9007199254740992.0},
+                    RealRow{"NineteenDigits", u"1234567890123456789", 1234567890123456789.0},
+                    RealRow{"HostExponent", u"1e+06", 1e6},
+                    RealRow{"ThreeDigitExponent", u"-3.2783543701953e-005", -3.2783543701953e-5},
+                    RealRow{"LeadingBlankAfterQuote", u" 7", 7}),
+    [](const testing::TestParamInfo<RealRow>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NotNumbers, ReaderFields_Real,
+    testing::Values(RealRow{"Empty", u"", 0}, RealRow{"Sign", u"-", 0}, RealRow{"SignPoint", u"-.", 0},
+                    RealRow{"Point", u".", 0}, RealRow{"Comma", u"1,5", 0}, RealRow{"TwoPoints", u"1.2.3", 0},
+                    RealRow{"Letters", u"abc", 0}, RealRow{"TrailingLetter", u"12abc", 0},
+                    RealRow{"ExponentWithoutDigits", u"1E", 0}, RealRow{"FullWidthDigit", u"\uFF11", 0},
+                    RealRow{"Hexadecimal", u"0x10", 0}),
+    [](const testing::TestParamInfo<RealRow>& info) { return std::string(info.param.name); });
+
+// Many decimals of the shapes the host writes, and some it does not: the
+// quick path must agree with the full scanner bit for bit.
+TEST(ReaderFields, RealAgreesWithStrToFloatZ) {
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::u16string s;
+    if (next() % 4 == 0) s += next() % 2 ? u'-' : u'+';
+    const int whole = static_cast<int>(next() % 20);
+    for (int k = 0; k < whole; ++k) s += static_cast<char16_t>(u'0' + next() % 10);
+    if (next() % 3 != 0) {
+      s += u'.';
+      const int fraction = static_cast<int>(next() % 26);
+      for (int k = 0; k < fraction; ++k) s += static_cast<char16_t>(u'0' + next() % 10);
+    }
+    ASSERT_EQ(Bits(FieldReal(s)), Bits(StrToFloatZ(s))) << std::string(s.begin(), s.end());
   }
 }
 
