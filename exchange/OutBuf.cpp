@@ -1,11 +1,14 @@
 // The output buffer: lines as UTF-8, each followed by CR LF, in blocks that
-// never move, plus one small reference (block, offset, size) per line.
+// never move.
 //
 // A line is encoded straight into the current block, so appending costs one
 // pass over its characters and no allocation beyond the occasional new block.
-// Lone UTF-16 surrogates cannot be stored in UTF-8 and become U+FFFD; line
-// breaks and NUL inside a line become blanks. Allocation failure throws
-// std::bad_alloc like any container; nothing else fails.
+// Since a line cannot hold CR or LF, the line ends alone mark where lines
+// start: the index for reading single lines back is built only when asked
+// for, and appending keeps no per-line bookkeeping. Lone UTF-16 surrogates
+// cannot be stored in UTF-8 and become U+FFFD; line breaks and NUL inside a
+// line become blanks. Allocation failure throws std::bad_alloc like any
+// container; nothing else fails.
 
 #include "exchange/OutBuf.h"
 
@@ -14,27 +17,28 @@
 #include <limits>
 #include <stdexcept>
 
-#include "exchange/CadList.h"
+#include "platform/BlockMemory.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-// Blocks start small so that a store that writes a few lines stays small, and
-// grow to a size that keeps the block count low for huge selections.
+// The first block is small so that a store that writes a few lines stays
+// small; the others are large, to keep the block count low for huge
+// selections and to let the system back them with huge pages.
 constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
-constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
+constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
 constexpr std::size_t kMaxLine = std::numeric_limits<uint32_t>::max() - 2;
-// Keeps the line list's growth (count + 999) within 32 bits.
+constexpr int32_t kStep = 1000;
+// Keeps the capacity (count + 999) within 32 bits.
 constexpr int32_t kMaxLines = 2'147'482'000;
 
-struct LineRef {
+struct LinePos {
   uint32_t block;
   uint32_t offset;
-  uint32_t size;  // without CR LF
 };
 
 struct Block {
-  std::unique_ptr<char[]> data;
+  BlockMemory data;
   std::size_t capacity = 0;
   std::size_t fill = 0;
 };
@@ -46,14 +50,18 @@ inline char Mend(char c) { return (c == '\r' || c == '\n' || c == '\0') ? ' ' : 
 
 struct TOutBuf::Impl {
   std::vector<Block> blocks;
-  TCadList<LineRef> lines;
   int32_t count = 0;
+  int32_t capacity = 0;
   bool allAscii = true;
+  // Starts of the first lines, extended on demand by FindLine.
+  mutable std::vector<LinePos> index;
 
   void Clear() {
     blocks.clear();
-    lines.Clear();
+    index.clear();
+    index.shrink_to_fit();
     count = 0;
+    capacity = 0;
     allAscii = true;
   }
 
@@ -63,14 +71,35 @@ struct TOutBuf::Impl {
     ownerCount = count;
   }
 
+  // Where line i starts; 0 <= i < count.
+  LinePos FindLine(int32_t i) const {
+    const auto want = static_cast<std::size_t>(i);
+    if (index.empty()) index.push_back({0, 0});
+    while (index.size() <= want) {
+      const LinePos last = index.back();
+      const Block& b = blocks[last.block];
+      const char* start = b.data.get() + last.offset;
+      const auto* lf = static_cast<const char*>(std::memchr(start, '\n', b.fill - last.offset));
+      LinePos next{last.block, static_cast<uint32_t>(lf + 1 - b.data.get())};
+      if (next.offset == b.fill) next = {last.block + 1, 0};
+      index.push_back(next);
+    }
+    return index[want];
+  }
+
   void Truncate(int32_t keep) {
     if (keep == 0) {
       Clear();
       return;
     }
-    const LineRef first = lines[keep];
-    blocks.resize(first.block + 1);
-    blocks.back().fill = first.offset;
+    const LinePos first = FindLine(keep);
+    index.resize(static_cast<std::size_t>(keep));
+    if (first.offset == 0) {
+      blocks.resize(first.block);
+    } else {
+      blocks.resize(first.block + 1);
+      blocks.back().fill = first.offset;
+    }
     count = keep;
     allAscii = true;
     for (const Block& b : blocks) {
@@ -87,11 +116,9 @@ struct TOutBuf::Impl {
     if (count >= kMaxLines) throw std::length_error("too many output lines");
     const std::size_t need = maxSize + 2;
     if (blocks.empty() || blocks.back().capacity - blocks.back().fill < need) {
-      const std::size_t next =
-          blocks.empty() ? kFirstBlock : std::min(blocks.back().capacity * 2, kLargestBlock);
       Block b;
-      b.capacity = std::max(next, need);
-      b.data = std::make_unique_for_overwrite<char[]>(b.capacity);
+      b.capacity = std::max(blocks.empty() ? kFirstBlock : kLargeBlock, need);
+      b.data = AllocateBlockMemory(b.capacity);
       blocks.push_back(std::move(b));
     }
     Block& b = blocks.back();
@@ -104,11 +131,10 @@ struct TOutBuf::Impl {
     char* end = b.data.get() + b.fill + size;
     end[0] = '\r';
     end[1] = '\n';
-    LineRef& ref = lines.Grow(count);
-    ref.block = static_cast<uint32_t>(blocks.size() - 1);
-    ref.offset = static_cast<uint32_t>(b.fill);
-    ref.size = static_cast<uint32_t>(size);
     b.fill += size + 2;
+    ++count;
+    // The store's growth rule: capacity count + 999 at counts 1, 1001, ...
+    if (count % kStep == 1 && capacity < count + kStep - 1) capacity = count + kStep - 1;
   }
 };
 
@@ -116,11 +142,17 @@ namespace {
 
 // Copies ASCII/UTF-8 bytes, mending line breaks; returns whether all were ASCII.
 bool CopyBytes(std::string_view bytes, char* out) {
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    high |= static_cast<unsigned char>(c);
-    out[i] = Mend(c);
+  std::memcpy(out, bytes.data(), bytes.size());
+  // Two reductions the compiler vectorises; records rarely hold a byte below
+  // a blank, so the mending pass almost never runs.
+  unsigned char high = 0, low = 0xFF;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    high |= c;
+    low = c < low ? c : low;
+  }
+  if (low <= '\r') {
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = Mend(out[i]);
   }
   return high < 0x80;
 }
@@ -188,14 +220,17 @@ void TOutBuf::Append(int32_t& count, std::string_view asciiHead, std::u16string_
   count = impl_->count;
 }
 
-int32_t TOutBuf::Capacity() const { return impl_->lines.Capacity(); }
+int32_t TOutBuf::Capacity() const { return impl_->capacity; }
 
 int32_t TOutBuf::Count() const { return impl_->count; }
 
 std::string_view TOutBuf::LineUtf8(int32_t i) const {
   if (i < 0 || i >= impl_->count) return {};
-  const LineRef& ref = impl_->lines[i];
-  return {impl_->blocks[ref.block].data.get() + ref.offset, ref.size};
+  const LinePos pos = impl_->FindLine(i);
+  const Block& b = impl_->blocks[pos.block];
+  const char* start = b.data.get() + pos.offset;
+  const auto* lf = static_cast<const char*>(std::memchr(start, '\n', b.fill - pos.offset));
+  return {start, static_cast<std::size_t>(lf - 1 - start)};
 }
 
 std::u16string TOutBuf::Line(int32_t i) const { return Utf8ToUtf16(LineUtf8(i)); }

@@ -1,0 +1,527 @@
+// Round trips through the temp file: entities of every kind written by the
+// attribute writers and emitters, saved, and read back by the reader come back
+// with equal fields, in either encoding and through the UTF-8 fallback; and
+// the host's selection from the notation's example comes back byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Conversion.h"
+#include "exchange/CadExchange.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path TempPath(const std::string& name) {
+  return fs::temp_directory_path() /
+         ("r318_roundtrip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+          name);
+}
+
+// One entity as the conversion pass would write it: its attributes, then its
+// record(s). What the reader gives back is compared field by field.
+struct Ent {
+  int32_t kind = 0;
+  int32_t lgrp = 0, lay = 0, col = 1, ltp = 1, wid = 0, attr = 0;
+  std::vector<double> g;  // the emitter's numbers, in its parameter order
+  int32_t code = 0;       // mark code, SolidC/SolidD code
+  int32_t crv = 0;        // lines: curve number in the file (0 = single line)
+  int32_t no = 0, cn = 1, cc = 0;
+  double mw = 2, mh = 2, md = 0;
+  int32_t tcol = 1;  // text colour (numbered styles: the style's, 2 by default)
+  std::u16string fo = u"<ＭＳ ゴシック>";
+  std::u16string st;
+  bool measure = false;  // dimensions: written without text, so st is the length
+  int32_t rgb = 0;       // solid colour when col is 10
+};
+
+void WriteAttributes(TCadData& d, const Ent& e) {
+  d.S_LGrp(e.lgrp);
+  d.S_Lay(e.lay);
+  switch (e.kind) {
+    case kKindText:
+      d.S_Mjs(e.cn, e.mw, e.mh, e.md, e.tcol, 0);
+      d.S_Mbs(e.cc);
+      d.S_Font(e.fo);
+      break;
+    case kKindPoint:
+    case kKindMark:
+      d.S_PCol(e.col, 0);
+      d.S_Wid(e.wid);
+      break;
+    case kKindDim:
+      d.S_Col(e.col, 0);
+      d.S_Ltp(e.ltp, 0);
+      d.S_Wid(e.wid);
+      d.S_Mjs(e.cn, e.mw, e.mh, e.md, e.tcol, 0);
+      d.S_Mbs(e.cc);
+      d.S_Font(e.fo);
+      break;
+    default:
+      if (e.kind >= kKindSolid2 && e.col == 10) {
+        d.S_SCol(e.rgb);
+      } else {
+        d.S_Col(e.col, 0);
+      }
+      d.S_Ltp(e.ltp, 0);
+      d.S_Wid(e.wid);
+      break;
+  }
+}
+
+void WriteAll(TCadData& d, const std::vector<Ent>& ents) {
+  d.S_Init();
+  d.SendMem(u"hd");
+  d.S_Comment(u" round trip");
+  d.S_Area();
+  int32_t open = 0;
+  for (std::size_t j = 0; j < ents.size(); ++j) {
+    const Ent& e = ents[j];
+    const auto& g = e.g;
+    WriteAttributes(d, e);
+    if (e.kind == kKindLine && e.crv > 0 && e.crv != open) {
+      d.S_PLineStart();
+      open = e.crv;
+    }
+    d.S_Attr(e.attr);
+    switch (e.kind) {
+      case kKindLine:
+        d.S_Line(g[0], g[1], g[2], g[3]);
+        if (open > 0 && !(j + 1 < ents.size() && ents[j + 1].kind == kKindLine && ents[j + 1].crv == open)) {
+          d.S_PLineEnd();
+          open = 0;
+        }
+        break;
+      case kKindCircle: d.S_Circle(g[0], g[1], g[2]); break;
+      case kKindArc: d.S_Arc(g[0], g[1], g[2], g[3], g[4], g[5], g[6]); break;
+      case kKindText: d.S_Text(e.no, g[0], g[1], g[2], g[3], e.st); break;
+      case kKindPoint: d.S_Ten(g[0], g[1]); break;
+      case kKindMark: d.S_Mark(g[0], g[1], g[2], g[3], e.code); break;
+      case kKindDim:
+        d.S_Dim(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], e.measure ? u"" : e.st);
+        break;
+      case kKindSolid2: d.S_Solid2(g[0], g[1], g[2], g[3]); break;
+      case kKindSolid3: d.S_Solid3(g[0], g[1], g[2], g[3], g[4], g[5]); break;
+      case kKindSolid4: d.S_Solid4(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]); break;
+      case kKindSolidC: d.S_SolidC(g[0], g[1], g[2], g[3], g[4], g[5], g[6], e.code); break;
+      case kKindSolidD: d.S_SolidD(g[0], g[1], g[2], g[3], g[4], g[5], g[6], e.code); break;
+      case kKindSolidO: d.S_SolidO(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]); break;
+      case kKindSolidG: d.S_SolidG(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]); break;
+      default: break;
+    }
+  }
+  d.S_LGrp(d.CurLGrp);
+  d.S_Lay(d.CurLay);
+}
+
+void ExpectText(const TCadEntText& t, const Ent& e, double x1, double y1, double x2, double y2) {
+  EXPECT_EQ(t.att.Col, e.tcol);
+  EXPECT_EQ(t.cn, e.cn);
+  EXPECT_EQ(t.cc, e.cc);
+  if (e.cn == 0) {
+    EXPECT_EQ(t.mw, e.mw);
+    EXPECT_EQ(t.mh, e.mh);
+    EXPECT_EQ(t.md, e.md);
+  }
+  EXPECT_EQ(t.fo, e.fo);
+  EXPECT_EQ(t.st, e.st);
+  EXPECT_EQ(t.x1, x1);
+  EXPECT_EQ(t.y1, y1);
+  EXPECT_EQ(t.x2, x2);
+  EXPECT_EQ(t.y2, y2);
+}
+
+void ExpectLayer(const TCadEntAttr& a, const Ent& e) {
+  EXPECT_EQ(a.LGrp, e.lgrp);
+  EXPECT_EQ(a.Lay, e.lay);
+  EXPECT_EQ(a.Attr, e.attr);
+}
+
+void ExpectPen(const TCadEntAttr& a, const Ent& e) {
+  EXPECT_EQ(a.Col, e.col);
+  EXPECT_EQ(a.Ltp, e.ltp);
+  EXPECT_EQ(a.Wid, e.wid);
+}
+
+// Compares the entity at index position j of the store read back with e.
+void ExpectEntity(const TCadData& d, int32_t j, const Ent& e) {
+  const TCadEntNo& entry = d.EntNo[j];
+  ASSERT_EQ(entry.yn, e.kind);
+  const auto& g = e.g;
+  switch (e.kind) {
+    case kKindLine: {
+      const TCadEntLine& l = d.EntLine[entry.no];
+      ExpectLayer(l.att, e);
+      ExpectPen(l.att, e);
+      EXPECT_EQ(l.CrvNo > 0, e.crv > 0);
+      EXPECT_EQ((std::vector<double>{l.x1, l.y1, l.x2, l.y2}), g);
+      break;
+    }
+    case kKindCircle: {
+      const TCadEntCircle& c = d.EntCirc[entry.no];
+      ExpectLayer(c.att, e);
+      ExpectPen(c.att, e);
+      EXPECT_EQ((std::vector<double>{c.cx, c.cy, c.cr}), g);
+      break;
+    }
+    case kKindArc: {
+      const TCadEntArc& a = d.EntArc[entry.no];
+      ExpectLayer(a.att, e);
+      ExpectPen(a.att, e);
+      EXPECT_EQ((std::vector<double>{a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka}), g);
+      break;
+    }
+    case kKindText: {
+      const TCadEntText& t = d.EntText[entry.no];
+      ExpectLayer(t.att, e);
+      EXPECT_EQ(t.no, e.no);
+      ExpectText(t, e, g[0], g[1], g[2], g[3]);
+      break;
+    }
+    case kKindPoint: {
+      const TCadEntPnt& p = d.EntPnt[entry.no];
+      ExpectLayer(p.att, e);
+      EXPECT_EQ(p.att.Col, e.col);
+      EXPECT_EQ((std::vector<double>{p.px, p.py}), g);
+      break;
+    }
+    case kKindMark: {
+      const TCadEntMark& m = d.EntMark[entry.no];
+      ExpectLayer(m.att, e);
+      EXPECT_EQ(m.att.Col, e.col);
+      EXPECT_EQ(m.att.Wid, e.wid);
+      EXPECT_EQ((std::vector<double>{m.px, m.py, m.bai, m.ang}), g);
+      EXPECT_EQ(m.cod, e.code);
+      break;
+    }
+    case kKindDim: {
+      const TCadEntDim& dim = d.EntDim[entry.no];
+      ExpectLayer(dim.att, e);
+      ExpectPen(dim.lin.att, e);
+      EXPECT_EQ((std::vector<double>{dim.lin.x1, dim.lin.y1, dim.lin.x2, dim.lin.y2}),
+                std::vector<double>(g.begin(), g.begin() + 4));
+      EXPECT_EQ(dim.txt.no, 2);
+      ExpectText(dim.txt, e, g[4], g[5], g[6], g[7]);
+      break;
+    }
+    case kKindSolid2: {
+      const TCadEntSld2& s = d.EntSld2[entry.no];
+      ExpectLayer(s.att, e);
+      EXPECT_EQ(s.att.Col, e.col);
+      if (e.col == 10) {
+        EXPECT_EQ(s.Color, e.rgb);
+      }
+      EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x2, s.y2}), g);
+      break;
+    }
+    case kKindSolid3: {
+      const TCadEntSld3& s = d.EntSld3[entry.no];
+      ExpectLayer(s.att, e);
+      EXPECT_EQ(s.att.Col, e.col);
+      if (e.col == 10) {
+        EXPECT_EQ(s.Color, e.rgb);
+      }
+      EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x2, s.y2, s.x3, s.y3}), g);
+      break;
+    }
+    case kKindSolid4: {
+      const TCadEntSld4& s = d.EntSld4[entry.no];
+      ExpectLayer(s.att, e);
+      EXPECT_EQ(s.att.Col, e.col);
+      if (e.col == 10) {
+        EXPECT_EQ(s.Color, e.rgb);
+      }
+      EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4}), g);
+      break;
+    }
+    case kKindSolidC:
+    case kKindSolidD: {
+      const TCadEntSldC& s = e.kind == kKindSolidC ? d.EntSldC[entry.no] : d.EntSldE[entry.no];
+      ExpectLayer(s.att, e);
+      EXPECT_EQ(s.att.Col, e.col);
+      if (e.col == 10) {
+        EXPECT_EQ(s.Color, e.rgb);
+      }
+      EXPECT_EQ((std::vector<double>{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da}), g);
+      EXPECT_EQ(s.fl, e.code);
+      break;
+    }
+    case kKindSolidO:
+    case kKindSolidG: {
+      const TCadEntSldD& s = e.kind == kKindSolidO ? d.EntSldO[entry.no] : d.EntSldG[entry.no];
+      ExpectLayer(s.att, e);
+      EXPECT_EQ(s.att.Col, e.col);
+      if (e.col == 10) {
+        EXPECT_EQ(s.Color, e.rgb);
+      }
+      EXPECT_EQ((std::vector<double>{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri}), g);
+      break;
+    }
+    default:
+      FAIL() << "unexpected kind " << e.kind;
+  }
+}
+
+Ent Make(int32_t kind) {
+  Ent e;
+  e.kind = kind;
+  return e;
+}
+
+Ent Line(std::vector<double> g, int32_t crv = 0) {
+  Ent e = Make(kKindLine);
+  e.g = std::move(g);
+  e.crv = crv;
+  return e;
+}
+
+// Every kind, with numbers in all the file's forms (whole, fraction,
+// exponent, 15 digits), attributes that change between entities, texts with
+// blanks, quotes, "=" and Japanese.
+std::vector<Ent> EveryKind(std::u16string_view extraText) {
+  std::vector<Ent> ents;
+  Ent single = Line({0.5, -1.25, 1e5, 3.14159265358979});
+  single.lgrp = 1;
+  single.lay = 2;
+  single.col = 3;
+  single.ltp = 4;
+  single.wid = 5;
+  single.attr = 5;
+  ents.push_back(single);
+  for (const auto& seg : {std::vector<double>{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 0}}) {
+    Ent l = Line(seg, 1);
+    l.lgrp = 1;
+    l.lay = 2;
+    l.col = 3;
+    l.ltp = 4;
+    l.wid = 5;
+    ents.push_back(l);
+  }
+  // A second curve right after the first stays a curve of its own.
+  ents.push_back(Line({0, 0, 1, 1}, 2));
+  ents.push_back(Line({1, 1, 2, 0}, 2));
+
+  Ent circle = Make(kKindCircle);
+  circle.lgrp = 15;
+  circle.lay = 10;
+  circle.col = 103;
+  circle.ltp = 33;
+  circle.g = {15, 25, 5};
+  ents.push_back(circle);
+
+  Ent arc = Make(kKindArc);
+  arc.col = 120;
+  arc.ltp = 50;
+  arc.wid = 30000;
+  arc.g = {-1.5e-7, 1e20, 0.333333333333333, 0, 90.5, -0.5, 123456789012345};
+  arc.attr = 16;
+  ents.push_back(arc);
+
+  Ent text = Make(kKindText);
+  text.lgrp = 3;
+  text.no = 6;
+  text.cn = 3;
+  text.tcol = 2;  // from text style 3 of the reading store
+  text.cc = 4;
+  text.fo = u"ＭＳ 明朝";
+  text.st = u"  寸法 \"引用\" = 値 ｶﾅ ";
+  text.st += extraText;
+  text.g = {100.25, -200.5, 3, 0.1};
+  text.attr = 2;
+  ents.push_back(text);
+
+  Ent free = Make(kKindText);
+  free.lgrp = 3;
+  free.no = 9;
+  free.cn = 0;
+  free.mw = 2.5;
+  free.mh = 3.5;
+  free.md = 0.25;
+  free.tcol = 7;
+  free.st = u"c2 text";
+  free.g = {0, 0, 0, 1};
+  ents.push_back(free);
+
+  Ent point = Make(kKindPoint);
+  point.col = 4;
+  point.g = {1e-5, -0.0001};
+  ents.push_back(point);
+
+  Ent mark = Make(kKindMark);
+  mark.col = 104;
+  mark.wid = 2;
+  mark.g = {7, 8, 2, 45};
+  mark.code = -3;
+  mark.attr = 8;
+  ents.push_back(mark);
+
+  Ent dim = Make(kKindDim);
+  dim.lgrp = 4;
+  dim.lay = 4;
+  dim.col = 2;
+  dim.ltp = 1;
+  dim.cn = 0;
+  dim.mw = 2;
+  dim.mh = 2;
+  dim.md = 0;
+  dim.tcol = 2;
+  dim.st = u"1,000";
+  dim.g = {0, 0, 1000, 0, 400, 5, 20, 0};
+  ents.push_back(dim);
+
+  Ent measured = dim;
+  measured.measure = true;
+  measured.st = u"5";  // the line's length
+  measured.g = {0, 0, 3, 4, 1, 1, 1, 0};
+  ents.push_back(measured);
+
+  Ent s2 = Make(kKindSolid2);
+  s2.col = 10;
+  s2.rgb = 0x123456;
+  s2.g = {0, 0, 1, 1};
+  ents.push_back(s2);
+
+  Ent s3 = Make(kKindSolid3);
+  s3.col = 5;
+  s3.g = {0, 0, 1, 0, 1, 1};
+  ents.push_back(s3);
+
+  Ent s4 = Make(kKindSolid4);
+  s4.col = 10;
+  s4.rgb = 16777215;
+  s4.g = {0, 0, 1, 0, 1, 1, 0, 1};
+  ents.push_back(s4);
+
+  Ent sc = Make(kKindSolidC);
+  sc.col = 10;
+  sc.rgb = 255;
+  sc.g = {1, 2, 3, 1, 0, 0, 360};
+  sc.code = 100;
+  ents.push_back(sc);
+
+  Ent sd = Make(kKindSolidD);
+  sd.col = 8;
+  sd.g = {1, 2, 3, 0.5, 10, 20, 30};
+  sd.code = 0;
+  ents.push_back(sd);
+
+  Ent so = Make(kKindSolidO);
+  so.col = 10;
+  so.rgb = 65280;
+  so.g = {1, 2, 3, 1, 0, 0, 360, 1.5};
+  ents.push_back(so);
+
+  Ent sg = Make(kKindSolidG);
+  sg.col = 10;
+  sg.rgb = 65280;
+  sg.g = {-1, -2, 10, -1, 45, 90, 180, 9.5};
+  ents.push_back(sg);
+  return ents;
+}
+
+struct RoundTripCase {
+  const char* name;
+  bool mojiCode;             // the encoding the input came in
+  std::u16string extraText;  // added to one text
+  bool readAsUtf8;           // what the reader should find
+};
+// Failures name the row instead of dumping its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+
+const RoundTripCase kRoundTripCases[] = {
+    {"Ansi", false, u"", false},
+    {"Utf8", true, u"", true},
+    {"Utf8_BeyondCodePage", true, u" 한국 \U0001F600", true},
+    {"Ansi_BeyondCodePageFallsBackToUtf8", false, u" 한국 \U0001F600", true},
+};
+
+class RoundTripEveryKind : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripEveryKind, EveryKindComesBackWithEqualFields) {
+  const RoundTripCase& c = GetParam();
+  const std::vector<Ent> ents = EveryKind(c.extraText);
+  TCadData out;
+  out.MojiCode = c.mojiCode;
+  out.WidF = true;
+  out.AreaX1 = -10.5;
+  out.AreaY1 = 0;
+  out.AreaX2 = 1e20;
+  out.AreaY2 = 841;
+  WriteAll(out, ents);
+  const fs::path path = TempPath(std::string(c.name) + ".txt");
+  ASSERT_TRUE(out.SaveTempFile(path.u16string()));
+
+  TCadData in;
+  const bool read = in.OpenTempFile(path.u16string());
+  fs::remove(path);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(in.MojiCode, c.readAsUtf8);
+  EXPECT_EQ(in.AreaX1, -10.5);
+  EXPECT_EQ(in.AreaY1, 0);
+  EXPECT_EQ(in.AreaX2, 1e20);
+  EXPECT_EQ(in.AreaY2, 841);
+  ASSERT_EQ(in.EntN, static_cast<int32_t>(ents.size()));
+  for (int32_t j = 0; j < in.EntN; ++j) {
+    SCOPED_TRACE("entity " + std::to_string(j));
+    ExpectEntity(in, j, ents[static_cast<std::size_t>(j)]);
+  }
+  // Lines of one curve share a number; the two curves differ.
+  EXPECT_EQ(in.EntLine[1].CrvNo, in.EntLine[3].CrvNo);
+  EXPECT_NE(in.EntLine[3].CrvNo, in.EntLine[4].CrvNo);
+  EXPECT_EQ(in.EntLine[4].CrvNo, in.EntLine[5].CrvNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, RoundTripEveryKind, ::testing::ValuesIn(kRoundTripCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoundTrip, PolylineBufferReadsBackAsOneCurve) {
+  TCadData out;
+  out.S_Init();
+  out.S_PLineSet(0, 0, 5, 0);
+  out.S_PLineSet(5, 0, 5, 5);
+  out.S_PLineSet(5, 5, 0, 0);
+  out.S_PLine();
+  out.S_PLineReset();
+  out.S_PLineSet(9, 9, 8, 8);
+  out.S_PLine();
+  const fs::path path = TempPath("pline.txt");
+  ASSERT_TRUE(out.SaveTempFile(path.u16string()));
+  TCadData in;
+  ASSERT_TRUE(in.OpenTempFile(path.u16string()));
+  fs::remove(path);
+  ASSERT_EQ(in.EntLineN, 4);
+  EXPECT_GT(in.EntLine[0].CrvNo, 0);
+  EXPECT_EQ(in.EntLine[1].CrvNo, in.EntLine[0].CrvNo);
+  EXPECT_EQ(in.EntLine[2].CrvNo, in.EntLine[0].CrvNo);
+  EXPECT_EQ(in.EntLine[3].CrvNo, 0);
+  EXPECT_EQ(in.EntLine[2].x1, 5);
+  EXPECT_EQ(in.EntLine[3].y2, 8);
+}
+
+TEST(RoundTrip, NotationExampleComesBackByteForByte) {
+  const fs::path data = fs::path(R318_TEST_DATA) / "writer";
+  const fs::path work = TempPath("JWC_TEMP.TXT");
+  fs::copy_file(data / "eight_lines_in.txt", work, fs::copy_options::overwrite_existing);
+  TCadData store;
+  LoadSelection(store, work.u16string());
+  const ConversionResult result = RunConversionPass(store, SxfMapping{}, work.u16string(), [](std::u16string_view) {});
+  const std::string written = ReadBytes(work);
+  fs::remove(work);
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(written, ReadBytes(data / "eight_lines_out.txt"));
+}
+
+}  // namespace
