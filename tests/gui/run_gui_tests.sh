@@ -73,7 +73,7 @@ start_app() {
   cp "$EXE" "$CASE_DIR/r318.exe"
   cp "$EXAMPLES/JWC_TEMP.TXT" "$CASE_DIR/JWC_TEMP.TXT"
   [ -n "${2:-}" ] && cp "$DATA/$2" "$CASE_DIR/r318.dat"
-  (cd "$CASE_DIR" && exec wine "$(winpath "$CASE_DIR/r318.exe")") >"$CASE_DIR/app.log" 2>&1 &
+  (cd "$CASE_DIR" && exec env LC_ALL=ja_JP.UTF-8 wine "$(winpath "$CASE_DIR/r318.exe")") >"$CASE_DIR/app.log" 2>&1 &
   APP_PID=$!
   CASE_OK=1
 }
