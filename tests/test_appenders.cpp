@@ -34,9 +34,9 @@ struct IntSetterCase {
   int32_t expected;
 };
 
-class IntSetter : public testing::TestWithParam<IntSetterCase> {};
+class AppenderIntSetter : public testing::TestWithParam<IntSetterCase> {};
 
-TEST_P(IntSetter, SetsConvertedValue) {
+TEST_P(AppenderIntSetter, SetsConvertedValue) {
   TCadData cad;
   cad.CurCol = 7;
   cad.CurLtp = 6;
@@ -56,7 +56,7 @@ auto ACol = [](const TCadData& c) { return c.aCol; };
 auto ASCol = [](const TCadData& c) { return c.aSCol; };
 
 INSTANTIATE_TEST_SUITE_P(
-    Appenders, IntSetter,
+    Appenders, AppenderIntSetter,
     testing::Values(
         IntSetterCase{"LGrpUnchecked", [](TCadData& c) { c.A_LGrp(20); },
                       [](const TCadData& c) { return c.w_LGrp; }, 20},
@@ -146,9 +146,9 @@ struct MjsCase {
   int32_t wantACol;
 };
 
-class MjsSetter : public testing::TestWithParam<MjsCase> {};
+class AppenderMjsSetter : public testing::TestWithParam<MjsCase> {};
 
-TEST_P(MjsSetter, StoresStyleSizesAndColour) {
+TEST_P(AppenderMjsSetter, StoresStyleSizesAndColour) {
   const MjsCase& c = GetParam();
   TCadData cad;
   cad.CurMjs = c.curMjs;
@@ -166,7 +166,7 @@ TEST_P(MjsSetter, StoresStyleSizesAndColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Appenders, MjsSetter,
+    Appenders, AppenderMjsSetter,
     testing::Values(
         // Every value is stored, also for a numbered style.
         MjsCase{"NumberedStoresAll", 1, 3, 4, 0, 3, 2.5, 3.5, 0.5, 4, 0xC0C0},
@@ -187,16 +187,16 @@ struct FontCase {
   std::u16string expected;
 };
 
-class FontSetter : public testing::TestWithParam<FontCase> {};
+class AppenderFontSetter : public testing::TestWithParam<FontCase> {};
 
-TEST_P(FontSetter, StoresFont) {
+TEST_P(AppenderFontSetter, StoresFont) {
   TCadData cad;
   cad.CurFont = u"<cur>";
   cad.A_Font(GetParam().font);
   EXPECT_EQ(cad.w_Font, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Appenders, FontSetter,
+INSTANTIATE_TEST_SUITE_P(Appenders, AppenderFontSetter,
                          testing::Values(FontCase{"EmptyIsCurrent", u"", u"<cur>"},
                                          FontCase{"BracketsOnlyIsCurrent", u"<>", u"<cur>"},
                                          FontCase{"NameKept", u"<\u660E\u671D>", u"<\u660E\u671D>"},
@@ -219,9 +219,9 @@ struct AppendCase {
   std::function<void(const TCadData&)> check;
 };
 
-class Append : public testing::TestWithParam<AppendCase> {};
+class AppenderAppend : public testing::TestWithParam<AppendCase> {};
 
-TEST_P(Append, AddsOrRefuses) {
+TEST_P(AppenderAppend, AddsOrRefuses) {
   const AppendCase& c = GetParam();
   TCadData cad;
   c.append(cad);
@@ -272,7 +272,7 @@ void ExpectSolid3(const TCadData& c, double x1, double y1, double x2, double y2,
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Appenders, Append,
+    Appenders, AppenderAppend,
     testing::Values(
         AppendCase{"LineZeroLength", [](TCadData& c) { c.A_Line(0, 0, 0, 0); }, 0, nullptr},
         AppendCase{"LineWithinTolerance", [](TCadData& c) { c.A_Line(1, 1, 1 + 5e-11, 1 - 5e-11); },
@@ -577,11 +577,11 @@ struct TextStyleCase {
   int32_t wantCol;
 };
 
-class AppendedTextStyle : public testing::TestWithParam<TextStyleCase> {};
+class AppenderTextStyle : public testing::TestWithParam<TextStyleCase> {};
 
 // Texts and dimension texts alike take their sizes and colour from a numbered
 // style, and from the free-style values otherwise.
-TEST_P(AppendedTextStyle, TakesSizesAndColour) {
+TEST_P(AppenderTextStyle, TakesSizesAndColour) {
   const TextStyleCase& c = GetParam();
   TCadData cad;
   cad.Mojisyu[3] = TCadMojisyu{4.5, 5.5, 0.5, 6};
@@ -607,7 +607,7 @@ TEST_P(AppendedTextStyle, TakesSizesAndColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Appenders, AppendedTextStyle,
+    Appenders, AppenderTextStyle,
     testing::Values(TextStyleCase{"NumberedStyle", 3, 4.5, 5.5, 0.5, 6},
                     TextStyleCase{"FreeStyle", 0, 1.25, 1.5, 0.75, 9},
                     TextStyleCase{"StyleOutsideTableIsFree", 11, 1.25, 1.5, 0.75, 9},
@@ -625,9 +625,9 @@ struct WithAttrCase {
   std::function<const TCadEntAttr&(const TCadData&)> att;
 };
 
-class WithAttr : public testing::TestWithParam<WithAttrCase> {};
+class AppenderWithAttrFields : public testing::TestWithParam<WithAttrCase> {};
 
-TEST_P(WithAttr, ReplacesAllSevenFields) {
+TEST_P(AppenderWithAttrFields, ReplacesAllSevenFields) {
   TCadData cad;
   SetCurrent(cad);
   GetParam().append(cad);
@@ -639,7 +639,7 @@ TEST_P(WithAttr, ReplacesAllSevenFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Appenders, WithAttr,
+    Appenders, AppenderWithAttrFields,
     testing::Values(
         WithAttrCase{"Line", [](TCadData& c) { c.A_Line(kGiven, 0, 0, 1, 0); },
                      [](const TCadData& c) -> const TCadEntAttr& { return c.EntLine[0].att; }},
@@ -718,11 +718,11 @@ struct StyledWithAttrCase {
   int32_t wantDimTextCol;
 };
 
-class StyledWithAttr : public testing::TestWithParam<StyledWithAttrCase> {};
+class AppenderStyledWithAttr : public testing::TestWithParam<StyledWithAttrCase> {};
 
 // A plain text keeps the given colour; a dimension text of a numbered style
 // goes back to that style's colour.
-TEST_P(StyledWithAttr, TextColour) {
+TEST_P(AppenderStyledWithAttr, TextColour) {
   const StyledWithAttrCase& c = GetParam();
   TCadData cad;
   cad.Mojisyu[3].MjsC = 6;
@@ -742,7 +742,7 @@ TEST_P(StyledWithAttr, TextColour) {
   EXPECT_EQ(cad.EntDim[0].txt.cn, c.mjs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Appenders, StyledWithAttr,
+INSTANTIATE_TEST_SUITE_P(Appenders, AppenderStyledWithAttr,
                          testing::Values(StyledWithAttrCase{"NumberedStyle", 3, 103, 6},
                                          StyledWithAttrCase{"FreeStyle", 0, 103, 103}),
                          [](const auto& info) { return std::string(info.param.name); });

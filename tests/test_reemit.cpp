@@ -144,11 +144,11 @@ const Lines kEveryKindKept = {
     u"lgE", u"lyE", u"lc10 2", u"sg 0 0 2 1 0 0 90 1",
     u"lg0", u"ly0"};
 
-class EveryKind : public testing::TestWithParam<Op> {};
+class ReemitEveryKind : public testing::TestWithParam<Op> {};
 
 // With every override at its keep value each kind writes its own attribute
 // records, in the order its kind takes them, and the block reference nothing.
-TEST_P(EveryKind, KeepsStoredAttributes) {
+TEST_P(ReemitEveryKind, KeepsStoredAttributes) {
   TCadData cad;
   FillEveryKind(cad);
   cad.S_Init();
@@ -157,7 +157,7 @@ TEST_P(EveryKind, KeepsStoredAttributes) {
   EXPECT_EQ(Output(cad), kEveryKindKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reemit, EveryKind, testing::Values(Op::kAll, Op::kAllp),
+INSTANTIATE_TEST_SUITE_P(Reemit, ReemitEveryKind, testing::Values(Op::kAll, Op::kAllp),
                          [](const auto& info) {
                            return std::string(info.param == Op::kAll ? "EntAll" : "EntAllp");
                          });
@@ -198,9 +198,9 @@ Lines Concat(Lines a, const Lines& b) {
   return a;
 }
 
-class Override : public testing::TestWithParam<OverrideCase> {};
+class ReemitOverride : public testing::TestWithParam<OverrideCase> {};
 
-TEST_P(Override, WritesOverriddenOrStoredValues) {
+TEST_P(ReemitOverride, WritesOverriddenOrStoredValues) {
   const OverrideCase& c = GetParam();
   for (Op op : {Op::kAll, Op::kAllp}) {
     TCadData cad;
@@ -227,7 +227,7 @@ const Lines kColoursKept = {u"lc1",      u"lc2",        u"lc3",  u"pn5",    u"pn
                             u"lc10 1",   u"lc4",        u"lc10 2"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, Override,
+    Reemit, ReemitOverride,
     testing::Values(
         OverrideCase{"LayerGroup", {3, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"},
                      {u"lg3", u"lg0"}},
@@ -286,9 +286,9 @@ struct SolidCase {
   bool writesWidth;
 };
 
-class SolidColour : public testing::TestWithParam<SolidCase> {};
+class ReemitSolidColour : public testing::TestWithParam<SolidCase> {};
 
-TEST_P(SolidColour, ColourTenSelectsRgb) {
+TEST_P(ReemitSolidColour, ColourTenSelectsRgb) {
   struct Variant {
     const char* what;
     int32_t a3, a8;
@@ -320,7 +320,7 @@ TEST_P(SolidColour, ColourTenSelectsRgb) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, SolidColour,
+    Reemit, ReemitSolidColour,
     testing::Values(
         SolidCase{"Solid2",
                   [](TCadData& c, const TCadEntAttr& at) { c.A_Solid2(at, 0, 0, 1, 0); },
@@ -364,9 +364,9 @@ struct EmptyStoreCase {
   Lines expected;
 };
 
-class EmptyStore : public testing::TestWithParam<EmptyStoreCase> {};
+class ReemitEmptyStore : public testing::TestWithParam<EmptyStoreCase> {};
 
-TEST_P(EmptyStore, WritesOnlyMarkAndReturn) {
+TEST_P(ReemitEmptyStore, WritesOnlyMarkAndReturn) {
   const EmptyStoreCase& c = GetParam();
   for (Op op : {Op::kAll, Op::kAllp}) {
     TCadData cad;
@@ -380,7 +380,7 @@ TEST_P(EmptyStore, WritesOnlyMarkAndReturn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, EmptyStore,
+    Reemit, ReemitEmptyStore,
     testing::Values(EmptyStoreCase{"Plain", false, 0, 0, {u"lg0", u"ly0"}},
                     EmptyStoreCase{"DrawingMark", true, 0, 0, {u"bz", u"lg0", u"ly0"}},
                     EmptyStoreCase{"HostLayer", false, 10, 15, {u"lgA", u"lyF"}}),
@@ -441,9 +441,9 @@ struct CurveCase {
   Lines expected;
 };
 
-class Curves : public testing::TestWithParam<CurveCase> {};
+class ReemitCurves : public testing::TestWithParam<CurveCase> {};
 
-TEST_P(Curves, Order) {
+TEST_P(ReemitCurves, Order) {
   TCadData cad;
   GetParam().fill(cad);
   cad.S_Init();
@@ -463,7 +463,7 @@ void FillCircleAmongCurve(TCadData& cad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, Curves,
+    Reemit, ReemitCurves,
     testing::Values(
         CurveCase{"CircleFirstThenCurve", FillCircleAmongCurve, Op::kAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 5", u"pn1", u"pt 2 0", u"pt 3 0",
@@ -620,11 +620,11 @@ struct RandomStoreCase {
   int32_t lgrp, lay, col, ltp, wid;
 };
 
-class CurvesAgainstLiteral : public testing::TestWithParam<RandomStoreCase> {};
+class ReemitCurvesAgainstLiteral : public testing::TestWithParam<RandomStoreCase> {};
 
 // Random stores of lines (single and of scattered curves) and circles with
 // varied attributes give the same output as the literal curve phase.
-TEST_P(CurvesAgainstLiteral, SameOutput) {
+TEST_P(ReemitCurvesAgainstLiteral, SameOutput) {
   const RandomStoreCase& c = GetParam();
   std::mt19937 rng(c.seed);
   auto pick = [&](int32_t lo, int32_t hi) {
@@ -662,7 +662,7 @@ TEST_P(CurvesAgainstLiteral, SameOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, CurvesAgainstLiteral,
+    Reemit, ReemitCurvesAgainstLiteral,
     testing::Values(RandomStoreCase{"FewLongCurves", 1, 400, 5, -1, -1, -1, -1, -1},
                     RandomStoreCase{"ManyShortCurves", 2, 600, 300, -1, -1, -1, -1, -1},
                     RandomStoreCase{"NumbersWithGaps", 3, 300, 2000, -1, -1, -1, -1, -1},
@@ -681,9 +681,9 @@ struct EscapeCase {
   int polls;
 };
 
-class EscapeStop : public testing::TestWithParam<EscapeCase> {};
+class ReemitEscapeStop : public testing::TestWithParam<EscapeCase> {};
 
-TEST_P(EscapeStop, EmptiesOutputAndReturnsToHostLayer) {
+TEST_P(ReemitEscapeStop, EmptiesOutputAndReturnsToHostLayer) {
   const EscapeCase& c = GetParam();
   TCadData cad;
   c.fill(cad);
@@ -711,7 +711,7 @@ void FillPointsAndCurves(TCadData& cad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, EscapeStop,
+    Reemit, ReemitEscapeStop,
     testing::Values(
         // The caller's "hd" goes too; only the return to the host's layer stays.
         EscapeCase{"HeldAtStartEntAll", Op::kAll, [](TCadData& c) { FillPoints(c, 250, 2); }, 0,
@@ -935,9 +935,9 @@ struct RoundTripCase {
   std::u16string extraText;  // appended as one more text
 };
 
-class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
+class ReemitRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(RoundTrip, ReadBackGivesTheSameEntities) {
+TEST_P(ReemitRoundTrip, ReadBackGivesTheSameEntities) {
   TCadData source;
   FillRoundTrip(source);
   source.A_Text(0, 0, 0, 1, 0, GetParam().extraText);
@@ -957,7 +957,7 @@ TEST_P(RoundTrip, ReadBackGivesTheSameEntities) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reemit, RoundTrip,
+    Reemit, ReemitRoundTrip,
     testing::Values(RoundTripCase{"AnsiCodePage", false, u"\u6F22\u5B57"},
                     RoundTripCase{"Utf8", true, u"\u00E9\U0001F600"},
                     // A character the code page lacks: saved as UTF-8 instead.
