@@ -4,14 +4,17 @@
 // file's size (target: the whole process at most 3 times the file).
 //
 // LoadTextLines alone (decoding and line splitting, no store) and the same
-// selection in UTF-8 with the mark (no code page conversion) are measured too,
-// to tell the file layer from the reader. R318_BENCH_SELECTION names an
-// existing selection to read instead of generating one, so that a whole-process
-// measurement (/usr/bin/time -v) sees the reads alone. A read that fails or
-// counts other entities than were generated stops the benchmark with an error.
+// selection in UTF-8 with the mark are measured too, to tell the file layer
+// from the reader. The _WarmHeap variants keep freed memory in the process, so
+// that they show the work itself without the cost of touching fresh pages
+// (high on virtual machines). _Once reads once, for bench_reader.sh's
+// whole-process figures. R318_BENCH_SELECTION names an existing selection to
+// read instead of generating one. A read that fails or counts other entities
+// than were generated stops the benchmark with an error.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "gen/SelectionGen.h"
 #include "exchange/CadExchange.h"
@@ -104,11 +112,28 @@ void ReadSelection(benchmark::State& state, const std::string& path, int64_t byt
   state.counters["read_growth_MB"] = static_cast<double>(peak - before) / 1e6;
 }
 
+// Milliseconds of wall time; with --benchmark_repetitions also the fastest
+// run, the figure least disturbed by other load on the machine.
+void Configure(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
+
+// From here on freed memory stays in the process and large blocks come from
+// the heap, so repeated reads reuse pages already touched.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 void BM_OpenTempFile(benchmark::State& state) {
   const Selection& s = TheSelection();
   ReadSelection(state, s.ansiPath, s.bytes, s.entities);
 }
-BENCHMARK(BM_OpenTempFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenTempFile)->Apply(Configure);
 
 void BM_OpenTempFile_Utf8(benchmark::State& state) {
   const Selection& s = TheSelection();
@@ -118,10 +143,10 @@ void BM_OpenTempFile_Utf8(benchmark::State& state) {
   }
   ReadSelection(state, s.utf8Path, s.utf8Bytes, s.entities);
 }
-BENCHMARK(BM_OpenTempFile_Utf8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenTempFile_Utf8)->Apply(Configure);
 
 // The file layer alone: read, decode, split into lines.
-void BM_LoadTextLines(benchmark::State& state) {
+void LoadOnly(benchmark::State& state) {
   const Selection& s = TheSelection();
   const std::u16string path16 = Utf8ToUtf16(s.ansiPath);
   for (auto _ : state) {
@@ -135,7 +160,28 @@ void BM_LoadTextLines(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * s.bytes);
 }
-BENCHMARK(BM_LoadTextLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LoadTextLines(benchmark::State& state) { LoadOnly(state); }
+BENCHMARK(BM_LoadTextLines)->Apply(Configure);
+
+void BM_LoadTextLines_WarmHeap(benchmark::State& state) {
+  KeepFreedMemory();
+  LoadOnly(state);
+}
+BENCHMARK(BM_LoadTextLines_WarmHeap)->Apply(Configure);
+
+void BM_OpenTempFile_WarmHeap(benchmark::State& state) {
+  KeepFreedMemory();
+  const Selection& s = TheSelection();
+  ReadSelection(state, s.ansiPath, s.bytes, s.entities);
+}
+BENCHMARK(BM_OpenTempFile_WarmHeap)->Apply(Configure);
+
+void BM_OpenTempFile_Once(benchmark::State& state) {
+  const Selection& s = TheSelection();
+  ReadSelection(state, s.ansiPath, s.bytes, s.entities);
+}
+BENCHMARK(BM_OpenTempFile_Once)->Apply(Configure)->Iterations(1);
 
 }  // namespace
 

@@ -55,7 +55,7 @@ class TempRecordReader {
   void Apply(std::u16string_view line) {
     f_.Split(line);
     if (f_.Blank()) return;
-    if (!ApplyRecord(ClassifyKeyword(f_[0])) && f_.Count() == 4) ReadLine();
+    if (!ApplyRecord(ClassifyKeyword(f_)) && f_.Count() == 4) ReadLine();
   }
 
  private:

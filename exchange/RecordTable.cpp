@@ -6,112 +6,127 @@
 #include "exchange/RecordTable.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 
 #include "common/MyFunc.h"
 
 namespace {
 
+// Blank, TAB, double quote and "=": the characters that end a run of field
+// text. All lie below 64, so one mask tells them.
+constexpr uint64_t kSpecialMask = uint64_t{1} << u'\t' | uint64_t{1} << u' ' | uint64_t{1} << u'"' |
+                                  uint64_t{1} << u'=';
+constexpr bool IsOrdinary(char16_t c) { return c >= 64 || ((kSpecialMask >> c) & 1) == 0; }
 constexpr bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t'; }
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// First characters of every keyword, so that the many line records (which
-// start with a digit or a sign) skip the table walk.
-constexpr std::array<bool, 128> MakeKeywordStarts() {
-  std::array<bool, 128> starts{};
-  for (const KeywordRow& row : kExactKeywords) starts[row.text[0]] = true;
-  for (const KeywordRow& row : kPrefixKeywords) starts[row.text[0]] = true;
-  return starts;
+// The table rows of each first character, as bit sets in table order, so that
+// a line record (which starts with a digit or a sign) skips the tables and a
+// keyword is compared with the few rows that share its first character.
+struct RowsOfFirstChar {
+  uint64_t exact = 0;
+  uint64_t prefix = 0;
+};
+static_assert(std::size(kExactKeywords) <= 64 && std::size(kPrefixKeywords) <= 64);
+constexpr std::array<RowsOfFirstChar, 128> MakeRowsOfFirstChar() {
+  std::array<RowsOfFirstChar, 128> rows{};
+  for (std::size_t i = 0; i < std::size(kExactKeywords); ++i) {
+    rows[kExactKeywords[i].text[0]].exact |= uint64_t{1} << i;
+  }
+  for (std::size_t i = 0; i < std::size(kPrefixKeywords); ++i) {
+    rows[kPrefixKeywords[i].text[0]].prefix |= uint64_t{1} << i;
+  }
+  return rows;
 }
-constexpr std::array<bool, 128> kKeywordStarts = MakeKeywordStarts();
+constexpr std::array<RowsOfFirstChar, 128> kRowsOfFirstChar = MakeRowsOfFirstChar();
 
 }  // namespace
 
 void RecordFields::Split(std::u16string_view line) {
   line_ = line;
   joinedIndex_ = -1;
-  int32_t slot = 0;
-  std::size_t begin = 0;  // the current field is line[begin, begin + size)
-  std::size_t size = 0;
   const std::size_t n = line.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t c = line[i];
-    if (IsSeparator(c)) {
-      if (size == 0) continue;
-      spans_[slot] = {begin, size};
-      if (slot == kMaxFields - 1) {
-        count_ = kMaxFields;
-        return;
-      }
-      ++slot;
-      size = 0;
-      continue;
+  std::size_t i = 0;
+  int32_t slot = 0;
+  for (;;) {
+    while (i < n && IsSeparator(line[i])) ++i;
+    const std::size_t begin = i;
+    while (i < n && IsOrdinary(line[i])) ++i;
+    if (i == n) {
+      // The line ends in this slot, which is empty after trailing separators.
+      spans_[slot] = {begin, i - begin};
+      break;
     }
-    if (c == u'"') {
+    if (line[i] == u'"') {
       // The quote is dropped; what follows joins the current field.
-      if (size == 0) {
-        begin = i + 1;
-        size = n - begin;
+      if (i == begin) {
+        spans_[slot] = {i + 1, n - i - 1};
       } else {
-        joined_.assign(line.substr(begin, size));
+        joined_.assign(line.substr(begin, i - begin));
         joined_.append(line.substr(i + 1));
         joinedIndex_ = slot;
       }
       break;
     }
-    if (size == 0) begin = i;
-    if (c == u'=') {
+    if (line[i] == u'=') {
       // The "=" stays; the rest of the line is the same field.
-      size = n - begin;
+      spans_[slot] = {begin, n - begin};
       break;
     }
-    ++size;
+    // A separator after field text: the next slot.
+    spans_[slot] = {begin, i - begin};
+    if (slot == kMaxFields - 1) break;
+    ++slot;
   }
-  spans_[slot] = {begin, size};
   count_ = slot + 1;
 }
 
-Keyword ClassifyKeyword(std::u16string_view f0) {
-  if (f0.size() >= 5 && f0.find(u"file=") != std::u16string_view::npos) {
+Keyword ClassifyKeyword(const RecordFields& fields) {
+  const std::u16string_view f0 = fields[0];
+  // An "=" ends the splitting, so only a line of one field can hold "file=".
+  if (fields.Count() == 1 && f0.find(u"file=") != std::u16string_view::npos) {
     return {RecordKind::File, 0};
   }
-  if (f0.empty() || f0[0] >= 128 || !kKeywordStarts[f0[0]]) return {};
-  for (const KeywordRow& row : kExactKeywords) {
-    if (f0 == row.text) return {row.kind, row.arg};
+  if (f0.empty() || f0[0] >= 128) return {};
+  const RowsOfFirstChar& rows = kRowsOfFirstChar[f0[0]];
+  for (uint64_t m = rows.exact; m != 0; m &= m - 1) {
+    const KeywordRow& row = kExactKeywords[std::countr_zero(m)];
+    if (row.text == f0) return {row.kind, row.arg};
   }
-  for (const KeywordRow& row : kPrefixKeywords) {
+  for (uint64_t m = rows.prefix; m != 0; m &= m - 1) {
+    const KeywordRow& row = kPrefixKeywords[std::countr_zero(m)];
     if (f0.starts_with(row.text)) return {row.kind, row.arg};
   }
   return {};
 }
 
-// The forms nearly every field has: a sign, at most 18 digits with at most 22
-// after the full stop, no exponent, a value up to 2^53 as an integer. The
+// The forms nearly every field has: a sign, digits with at most one full stop,
+// no exponent, at most 19 characters, a value up to 2^53 as an integer. The
 // digits then form an exact integer and one division by an exact power of ten
 // rounds correctly, giving what StrToFloatZ gives; every other field goes to
 // StrToFloatZ.
 double FieldReal(std::u16string_view s) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  const bool negative = n > 0 && s[0] == u'-';
-  if (n > 0 && (s[0] == u'-' || s[0] == u'+')) ++i;
+  static constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  const char16_t* p = s.data();
+  const char16_t* const end = p + s.size();
+  bool negative = false;
+  if (p != end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+  // Nineteen characters hold at most nineteen digits, below 2^64.
+  if (end - p > 19) return StrToFloatZ(s);
+  const char16_t* const first = p;
   uint64_t mantissa = 0;
-  int32_t digits = 0;
-  int32_t fraction = -1;  // digits after the full stop; -1 before it
-  for (; i < n; ++i) {
-    const char16_t c = s[i];
-    if (c >= u'0' && c <= u'9') {
-      if (++digits > 18) return StrToFloatZ(s);
-      mantissa = mantissa * 10 + (c - u'0');
-      if (fraction >= 0) ++fraction;
-    } else if (c == u'.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return StrToFloatZ(s);
-    }
+  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + (*p++ - u'0');
+  std::ptrdiff_t digits = p - first;
+  std::ptrdiff_t fraction = 0;
+  if (p != end && *p == u'.') {
+    const char16_t* const dot = ++p;
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + (*p++ - u'0');
+    fraction = p - dot;
+    digits += fraction;
   }
-  if (digits == 0 || fraction > 22 || mantissa > (uint64_t{1} << 53)) return StrToFloatZ(s);
+  if (p != end || digits == 0 || mantissa > (uint64_t{1} << 53)) return StrToFloatZ(s);
   double value = static_cast<double>(mantissa);
   if (fraction > 0) value /= kPow10[fraction];
   return negative ? -value : value;

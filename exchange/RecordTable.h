@@ -141,10 +141,11 @@ inline constexpr KeywordRow kPrefixKeywords[] = {
     {u"hhp", RecordKind::IndPointNo, 0},
 };
 
-// Names the record whose first field is f0: "file=" anywhere first, then the
-// exact keywords, then the prefixes in table order. No exact keyword starts
-// with a prefix keyword, so this decides as the record rules' order does.
-Keyword ClassifyKeyword(std::u16string_view f0);
+// Names the record of a split line by its first field: "file=" anywhere in it
+// first, then the exact keywords, then the prefixes in table order. No exact
+// keyword starts with a prefix keyword, so this decides as the record rules'
+// order does.
+Keyword ClassifyKeyword(const RecordFields& fields);
 
 // StrToFloatZ(s), with a quick path for the plain decimals that make up most
 // of a selection.

@@ -93,7 +93,7 @@ TEST(ReaderFields, ReusedSplitterForgetsJoinedField) {
 
 struct KeywordCase {
   const char* name;
-  std::u16string_view f0;
+  std::u16string_view line;
   RecordKind kind;
   uint8_t arg;
 };
@@ -101,7 +101,9 @@ struct KeywordCase {
 class ReaderFields_Keyword : public testing::TestWithParam<KeywordCase> {};
 
 TEST_P(ReaderFields_Keyword, Names) {
-  const Keyword key = ClassifyKeyword(GetParam().f0);
+  RecordFields fields;
+  fields.Split(GetParam().line);
+  const Keyword key = ClassifyKeyword(fields);
   EXPECT_EQ(static_cast<int>(key.kind), static_cast<int>(GetParam().kind));
   EXPECT_EQ(key.arg, GetParam().arg);
 }
@@ -116,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeywordCase{"ExactNeedsWholeField", u"hkx", RecordKind::None, 0},
         KeywordCase{"FileAnywhere", u"xyfile=abc", RecordKind::File, 0},
         KeywordCase{"FileBeforePrefix", u"lcfile=", RecordKind::File, 0},
+        KeywordCase{"FileAfterEarlierEquals", u"lc=x file=y", RecordKind::File, 0},
+        KeywordCase{"FileAfterQuote", u"lc\"file=y", RecordKind::File, 0},
+        KeywordCase{"FileInLaterField", u"lc5 file=y", RecordKind::Col, 0},
+        KeywordCase{"KeywordWithFields", u"ci 1 2 3", RecordKind::Circle, 0},
         KeywordCase{"Hrgb", u"hrgb", RecordKind::Hrgb, 0},
         KeywordCase{"LgnBeforeLg", u"lgn", RecordKind::LGrpName, 0},
         KeywordCase{"LynBeforeLy", u"lynName", RecordKind::LayName, 0},
