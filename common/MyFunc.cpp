@@ -46,7 +46,7 @@ constexpr int kSignificantDigits = 15;
 // Decimal digits of a finite non-zero |x| rounded to 15 significant digits,
 // without trailing zeros, and the exponent of the first digit.
 struct DecimalDigits {
-  char digits[kSignificantDigits + 2];
+  char digits[kSignificantDigits + 2] = {};
   int count = 0;
   int exponent = 0;  // x = d1.d2d3... * 10^exponent
 };
@@ -64,20 +64,55 @@ void TakeScientific(const char* first, const char* last, DecimalDigits& out) {
   while (out.count > 1 && out.digits[out.count - 1] == '0') --out.count;
 }
 
+// Powers of ten from 10^-8 to 10^23; from 10^0 on a double holds them exactly.
+constexpr int kPow10Offset = 8;
+constexpr double kPow10[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
+                             1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                             1e22, 1e23};
+constexpr double Pow10(int n) { return kPow10[n + kPow10Offset]; }
+
+// Removes the trailing decimal zeros of d (not 0); returns how many.
+int StripZeros(uint64_t& d) {
+  int zeros = 0;
+  if (d % 100000000 == 0) d /= 100000000, zeros += 8;
+  if (d % 10000 == 0) d /= 10000, zeros += 4;
+  if (d % 100 == 0) d /= 100, zeros += 2;
+  if (d % 10 == 0) d /= 10, zeros += 1;
+  return zeros;
+}
+
+// The common case without formatting the double: scale it to a 15-digit
+// integer D and check that D / 10^k gives the value back. Then D * 10^-k is
+// the 15-digit rounding, because neighbouring 15-digit values lie further
+// from a normal double than half a unit in its last place. False when the
+// value needs more digits or lies outside 10^-8 .. 10^15.
+bool RoundToDigitsFast(double magnitude, DecimalDigits& out) {
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  // floor(log10(2^binaryExponent)); the decimal exponent is it or one more.
+  int decimalExponent = (binaryExponent * 78913) >> 18;
+  if (decimalExponent < -kPow10Offset || decimalExponent > 14) return false;
+  decimalExponent += magnitude >= Pow10(decimalExponent + 1);
+  const int k = kSignificantDigits - 1 - decimalExponent;
+  if (k < 0) return false;
+  const double scaled = magnitude * Pow10(k);
+  if (scaled >= 1e15) return false;
+  uint64_t d = static_cast<uint64_t>(scaled + 0.5);
+  if (d == 0 || static_cast<double>(d) / Pow10(k) != magnitude) return false;
+  const int zeros = StripZeros(d);
+  const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, d);
+  out.count = static_cast<int>(r.ptr - out.digits);
+  out.exponent = out.count + zeros - 1 - k;
+  return true;
+}
+
 void RoundToDigits(double magnitude, DecimalDigits& out) {
+  if (magnitude >= std::numeric_limits<double>::min() && RoundToDigitsFast(magnitude, out)) return;
   char text[64];
-  // The shortest form that reads back as x: when it has at most 15 digits,
-  // it is the 15-digit rounding (neighbouring 15-digit values lie further
-  // from x than half a unit in the last place). Subnormals carry fewer bits,
-  // so for them this shortcut does not hold.
-  if (magnitude >= std::numeric_limits<double>::min()) {
-    auto shortest = std::to_chars(text, text + sizeof text, magnitude,
-                                  std::chars_format::scientific);
-    TakeScientific(text, shortest.ptr, out);
-    if (out.count <= kSignificantDigits) return;
-  }
-  auto rounded = std::to_chars(text, text + sizeof text, magnitude,
-                               std::chars_format::scientific, kSignificantDigits - 1);
+  const auto rounded = std::to_chars(text, text + sizeof text, magnitude,
+                                     std::chars_format::scientific, kSignificantDigits - 1);
   TakeScientific(text, rounded.ptr, out);
 }
 

@@ -237,25 +237,76 @@ TEST(MyFunc_FloatToStrS, Table) {
   }
 }
 
-// The shortest-form shortcut must give the same digits as a plain rounding
-// to 15 significant digits, over values of every magnitude.
+// Significant digits (without trailing zeros) and decimal exponent of a
+// formatted number, whichever form it has.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+  bool operator==(const Decimal&) const = default;
+};
+
+Decimal Parse(std::string_view text) {
+  Decimal d;
+  int pointAt = -1, exponent = 0, leadingZeros = 0;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  int position = 0;
+  for (; i < text.size() && text[i] != 'E' && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      pointAt = position;
+      continue;
+    }
+    if (d.digits.empty() && text[i] == '0') {
+      ++leadingZeros;
+    } else {
+      d.digits += text[i];
+    }
+    ++position;
+  }
+  if (i < text.size()) {
+    const std::size_t from = i + 1 + (text[i + 1] == '+');
+    std::from_chars(text.data() + from, text.data() + text.size(), exponent);
+  }
+  if (pointAt < 0) pointAt = position;
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  d.exponent = pointAt - leadingZeros - 1 + exponent;
+  return d;
+}
+
+// FormatFloat against a plain rounding to 15 significant digits, on values of
+// every kind: random bit patterns (mostly 17 digits), values of exactly 15
+// and fewer digits (the common case of coordinates read from a file) and
+// short decimals.
 TEST(MyFunc_FloatToStrS, AgreesWithPlainRounding) {
   std::mt19937_64 random(20240601);
-  for (int i = 0; i < 200000; ++i) {
-    uint64_t bits = random();
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
+  std::uniform_int_distribution<int64_t> fifteen(100000000000000, 999999999999999);
+  std::uniform_int_distribution<int> scale(-30, 30);
+  std::uniform_int_distribution<int64_t> shortValue(-99999999, 99999999);
+  std::uniform_int_distribution<int> decimals(0, 8);
+  for (int i = 0; i < 300000; ++i) {
+    double x = 0;
+    std::string source;
+    switch (i % 3) {
+      case 0: {
+        const uint64_t bits = random();
+        std::memcpy(&x, &bits, sizeof x);
+        break;
+      }
+      case 1:
+        source = std::to_string(fifteen(random)) + "e" + std::to_string(scale(random));
+        break;
+      default:
+        source = std::to_string(shortValue(random)) + "e-" + std::to_string(decimals(random));
+        break;
+    }
+    if (!source.empty()) std::from_chars(source.data(), source.data() + source.size(), x);
     if (!std::isfinite(x) || x == 0) continue;
-    char expected[64];
-    const auto r = std::to_chars(expected, expected + sizeof expected, x, std::chars_format::scientific, 14);
-    // Both forms must denote the same 15-digit value.
+    char plain[64];
+    const auto r = std::to_chars(plain, plain + sizeof plain, x, std::chars_format::scientific, 14);
     char text[kNumberTextMax];
     const std::string ours(text, FormatFloat(x, text));
-    double fromOurs = 0, fromPlain = 0;
-    std::from_chars(ours.data(), ours.data() + ours.size(), fromOurs);
-    std::from_chars(expected, r.ptr, fromPlain);
-    ASSERT_EQ(fromOurs, fromPlain) << ours << " vs " << std::string(expected, r.ptr);
-    ASSERT_EQ(StrToFloatZ(Ascii(ours)), fromPlain) << ours;
+    ASSERT_EQ(Parse(ours), Parse(std::string_view(plain, static_cast<std::size_t>(r.ptr - plain))))
+        << ours << " for " << std::string(plain, r.ptr);
+    ASSERT_EQ(ours[0] == '-', x < 0) << ours;
   }
 }
 
