@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The whole test run, from a fresh Debian 12 machine to one summary line:
+#   1. installs what is missing (compilers, GoogleTest, Google Benchmark,
+#      clang for the fuzzers, MinGW-w64, Wine, Xvfb, Japanese fonts/locale);
+#   2. native build + ctest;
+#   3. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. every libFuzzer target (fuzz/) for R318_FUZZ_SECONDS (default 60) on a
+#      copy of its seed corpus;
+#   5. the Windows cross build + ctest under Wine, on a private Xvfb display.
+# A stage whose build fails counts as one failed test. The last line reads
+# "tests: N passed, N failed"; the exit status is non-zero if anything failed.
+#
+#   sudo bash scripts/test-all.sh      (or as root: bash scripts/test-all.sh)
+#
+# Build folders go to $R318_BUILD_ROOT (default: build/ in the checkout).
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+buildRoot=${R318_BUILD_ROOT:-$root/build}
+fuzzSeconds=${R318_FUZZ_SECONDS:-60}
+jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p "$buildRoot"
+logs=$buildRoot/logs
+mkdir -p "$logs"
+
+passed=0
+failed=0
+failures=()
+
+say() { printf '%s\n' "== $*"; }
+elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+fail_stage() {  # name, log
+  failed=$((failed + 1))
+  failures+=("$1")
+  say "$1 FAILED (log: $2)"
+  tail -n 40 "$2" | sed 's/^/   | /'
+}
+
+# --- 1. packages ------------------------------------------------------------
+packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64 wine wine64 xvfb x11-utils fonts-noto-cjk imagemagick locales)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  say "installing: ${missing[*]}"
+  start=$SECONDS
+  if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+         $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"; } \
+       >"$logs/apt.log" 2>&1 </dev/null; then
+    fail_stage "package installation" "$logs/apt.log"
+  fi
+  say "packages took $(elapsed $((SECONDS - start)))"
+fi
+
+# Runs ctest in a build folder and adds its counts; a run that reports no
+# summary (it crashed or found nothing) counts as one failure.
+run_ctest() {  # name, build dir, log
+  local name=$1 dir=$2 log=$3
+  (cd "$dir" && ctest --output-on-failure --timeout 1500) >"$log" 2>&1 </dev/null
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$summary" ]; then
+    fail_stage "$name (no ctest summary)" "$log"
+    return
+  fi
+  local total bad
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  say "$name: $summary"
+  if [ "$bad" -gt 0 ]; then
+    failures+=("$name")
+    grep -E '^\s*[0-9]+ - ' "$log" | sed 's/^/   | /'
+    grep -E '\[  FAILED  \]' "$log" | sort -u | head -n 40 | sed 's/^/   | /'
+  fi
+}
+
+configure_and_build() {  # name, build dir, log, cmake args...
+  local name=$1 dir=$2 log=$3
+  shift 3
+  if ! { cmake -S "$root" -B "$dir" "$@" && cmake --build "$dir" -j"$jobs"; } >"$log" 2>&1 </dev/null; then
+    fail_stage "$name build" "$log"
+    return 1
+  fi
+}
+
+# --- 2. native ----------------------------------------------------------------
+start=$SECONDS
+if configure_and_build native "$buildRoot/native" "$logs/native-build.log" -DCMAKE_BUILD_TYPE=Release; then
+  run_ctest native "$buildRoot/native" "$logs/native-test.log"
+fi
+say "native took $(elapsed $((SECONDS - start)))"
+
+# --- 3. sanitizers --------------------------------------------------------------
+start=$SECONDS
+if configure_and_build sanitize "$buildRoot/sanitize" "$logs/sanitize-build.log" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR318_SANITIZE=ON; then
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    run_ctest sanitize "$buildRoot/sanitize" "$logs/sanitize-test.log"
+fi
+say "sanitize took $(elapsed $((SECONDS - start)))"
+
+# --- 4. fuzzers -----------------------------------------------------------------
+start=$SECONDS
+if [ ! -f "$root/fuzz/CMakeLists.txt" ]; then
+  say "fuzz: skipped (fuzz/CMakeLists.txt does not exist yet)"
+elif configure_and_build fuzz "$buildRoot/fuzz" "$logs/fuzz-build.log" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DR318_FUZZ=ON \
+    -DR318_TESTS=OFF -DR318_BENCH=OFF; then
+  found=0
+  while IFS= read -r bin; do
+    found=1
+    target=$(basename "$bin")
+    name=${target#fuzz_}
+    work=$buildRoot/fuzz-run/$name
+    rm -rf "$work"
+    mkdir -p "$work/corpus" "$work/artifacts"
+    [ -d "$root/fuzz/corpus/$name" ] && cp -R "$root/fuzz/corpus/$name/." "$work/corpus/"
+    log=$logs/fuzz-$name.log
+    if "$bin" -max_total_time="$fuzzSeconds" -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/artifacts/" "$work/corpus" >"$log" 2>&1 </dev/null; then
+      passed=$((passed + 1))
+      say "fuzz $target: passed ($(grep -E 'stat::number_of_executed_units' "$log" | awk '{print $2}') runs)"
+    else
+      fail_stage "fuzz $target" "$log"
+    fi
+  done < <(find "$buildRoot/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort)
+  [ "$found" -eq 1 ] || say "fuzz: no fuzz_* targets were built"
+fi
+say "fuzz took $(elapsed $((SECONDS - start)))"
+
+# --- 5. Windows under Wine ------------------------------------------------------
+start=$SECONDS
+winBuild=$buildRoot/windows
+if configure_and_build windows "$winBuild" "$logs/windows-build.log" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release; then
+  # Wine takes its ANSI code page (932) from a Japanese locale; generating it
+  # privately also lets Wine map Japanese file names to the Linux side.
+  export LOCPATH=$buildRoot/locale
+  if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
+    mkdir -p "$LOCPATH"
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >"$logs/locale.log" 2>&1 ||
+      say "warning: could not generate the ja_JP.UTF-8 locale (see $logs/locale.log)"
+  fi
+  export WINEPREFIX=$winBuild/wineprefix WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+  wineboot -i >"$logs/wineboot.log" 2>&1 </dev/null
+  display=""
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      display=":$n"
+      break
+    fi
+  done
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 </dev/null &
+  xvfbPid=$!
+  trap 'kill "$xvfbPid" 2>/dev/null; wineserver -k 2>/dev/null' EXIT
+  for _ in $(seq 50); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  DISPLAY=$display run_ctest windows "$winBuild" "$logs/windows-test.log"
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfbPid" 2>/dev/null
+  wait "$xvfbPid" 2>/dev/null
+  trap - EXIT
+  unset WINEPREFIX LOCPATH
+fi
+say "windows took $(elapsed $((SECONDS - start)))"
+
+if [ ${#failures[@]} -gt 0 ]; then
+  say "failed: ${failures[*]}"
+fi
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
