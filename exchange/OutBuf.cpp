@@ -142,6 +142,7 @@ namespace {
 
 // Copies ASCII/UTF-8 bytes, mending line breaks; returns whether all were ASCII.
 bool CopyBytes(std::string_view bytes, char* out) {
+  if (bytes.empty()) return true;  // its data() may be null
   std::memcpy(out, bytes.data(), bytes.size());
   // Two reductions the compiler vectorises; records rarely hold a byte below
   // a blank, so the mending pass almost never runs.

@@ -21,7 +21,7 @@ class RecordText {
   explicit RecordText(std::string_view keyword) { Add(keyword); }
 
   RecordText& Add(std::string_view s) {
-    if (s.size() <= kCapacity - size_) {
+    if (!s.empty() && s.size() <= kCapacity - size_) {
       std::memcpy(buf_ + size_, s.data(), s.size());
       size_ += s.size();
     }
