@@ -14,18 +14,22 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-int WideLength(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, 1u << 30)); }
+// Longest stretch handed to the converters at once (their lengths are int).
+constexpr std::size_t kMaxRun = 1 << 20;
 
-// Decodes one stretch that holds no invalid sequence; false otherwise.
+// Decodes one stretch that holds no invalid sequence; false otherwise, and
+// for stretches too long to hand over at once.
 bool DecodeStrict(std::string_view bytes, std::u16string& out) {
   if (bytes.empty()) return true;
-  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), WideLength(bytes.size()),
-                                    nullptr, 0);
-  if (n <= 0) return false;
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), WideLength(bytes.size()), wide.data(), n);
-  out.append(wide.begin(), wide.end());
-  return true;
+  if (bytes.size() > kMaxRun) return false;
+  const int size = static_cast<int>(bytes.size());
+  // At most one UTF-16 unit per byte in every ANSI code page.
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size());
+  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                                    reinterpret_cast<wchar_t*>(out.data() + at), size);
+  out.resize(at + static_cast<std::size_t>(std::max(n, 0)));
+  return n > 0;
 }
 
 // The code page's default character, which stands for what it cannot hold.
@@ -39,24 +43,33 @@ const std::string& DefaultChar() {
   return value;
 }
 
-// Encodes text that holds no lone surrogate; false when some character had
-// to become the default character.
+// Encodes text without lone surrogates; false when some character had to
+// become the default character. Long text goes over in pieces; it never
+// holds a surrogate pair (those come alone), so no cut splits one.
 bool EncodeRun(std::u16string_view text, std::string& out) {
-  if (text.empty()) return true;
-  const std::wstring wide(text.begin(), text.end());
   // UTF-8 takes every character; its converter refuses the flags below.
   const bool utf8 = GetACP() == CP_UTF8;
   const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL usedDefault = FALSE;
-  BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
-  const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), nullptr, 0, nullptr,
-                                    usedDefaultPtr);
-  if (n <= 0) return false;
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(n));
-  WideCharToMultiByte(CP_ACP, flags, wide.data(), WideLength(wide.size()), out.data() + at, n, nullptr,
-                      usedDefaultPtr);
-  return !usedDefault;
+  bool all = true;
+  // Without surrogates any cut is a character boundary.
+  for (std::size_t from = 0; from < text.size(); from += kMaxRun) {
+    const std::u16string_view piece = text.substr(from, kMaxRun);
+    const auto* wide = reinterpret_cast<const wchar_t*>(piece.data());
+    const int size = static_cast<int>(piece.size());
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
+    const int n = WideCharToMultiByte(CP_ACP, flags, wide, size, nullptr, 0, nullptr, usedDefaultPtr);
+    if (n <= 0) {
+      out.append(piece.size(), '?');
+      all = false;
+      continue;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_ACP, flags, wide, size, out.data() + at, n, nullptr, usedDefaultPtr);
+    all = all && !usedDefault;
+  }
+  return all;
 }
 
 }  // namespace

@@ -203,6 +203,25 @@ TEST(CodePage_Ansi, LongMixedTextKeepsItsBoundaries) {
   EXPECT_EQ(text, expected);
 }
 
+// A line of more than a megabyte with no line end in it: longer than the
+// converters take at once.
+TEST(CodePage_Ansi, HugeLineRoundTrips) {
+  REQUIRE_CP932();
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += "\x83\x5C" "a\x93\xFA";
+  std::u16string text;
+  AnsiToUtf16(bytes, text);
+  ASSERT_EQ(text.size(), 900000u);
+  EXPECT_EQ(text.substr(0, 6), u"\u30BDa\u65E5\u30BDa\u65E5");
+  EXPECT_EQ(text.substr(text.size() - 3), u"\u30BDa\u65E5");
+  std::string back;
+  EXPECT_TRUE(Utf16ToAnsi(text, back));
+  EXPECT_EQ(back, bytes);
+  std::string fromUtf8;
+  EXPECT_TRUE(Utf8ToAnsi(Utf16ToUtf8(text), fromUtf8));
+  EXPECT_EQ(fromUtf8, bytes);
+}
+
 TEST(CodePageOverride, UsesTheNamedCodePage) {
   const char* expected = std::getenv("R318_EXPECT_CODEPAGE");
   if (expected == nullptr) GTEST_SKIP() << "runs from the ctest entries that set R318_ANSI_CODEPAGE";
