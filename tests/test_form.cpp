@@ -237,6 +237,31 @@ TEST(FormLayout, ListEntries) {
   EXPECT_EQ(form_layout::ListName(7), u"ComboBox7");
 }
 
+// Creation order on a small table: parents first, tab order among siblings,
+// untabbed components after the tabbed ones, orphans and cycles left out.
+TEST(WidgetLayout, CreationOrderAndInheritance) {
+  using K = ui::Kind;
+  const ui::ComponentSpec rows[] = {
+      {u"Note", K::Label, u"Box", {}, u"", -1, 0},
+      {u"Second", K::ComboBox, u"Box", {}, u"", 1, 0},
+      {u"Box", K::GroupBox, u"", {}, u"", 0, 9, ui::Rgb(1, 2, 3)},
+      {u"First", K::ComboBox, u"Box", {}, u"", 0, 0},
+      {u"Orphan", K::Label, u"Nowhere", {}, u"", -1, 0},
+      {u"LoopA", K::Panel, u"LoopB", {}, u"", 0, 0},
+      {u"LoopB", K::Panel, u"LoopA", {}, u"", 0, 0},
+      {u"Ok", K::Button, u"", {}, u"", 1, 0},
+  };
+  const ui::FormSpec spec{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows};
+  std::vector<std::u16string_view> names;
+  for (const ui::ComponentSpec* c : ui::CreationOrder(spec)) names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::u16string_view>{u"Box", u"First", u"Second", u"Note", u"Ok"}));
+  EXPECT_EQ(ui::EffectiveFontHeight(spec, rows[0]), 9);   // from the box
+  EXPECT_EQ(ui::EffectiveFontHeight(spec, rows[7]), 13);  // from the form
+  EXPECT_EQ(ui::EffectiveColor(spec, rows[0]), ui::Rgb(1, 2, 3));
+  EXPECT_EQ(ui::EffectiveColor(spec, rows[5]), ui::Rgb(4, 5, 6));  // a cycle ends at the form
+  EXPECT_EQ(ui::EffectiveColor(spec, rows[1]), ui::kDefaultColor);
+}
+
 // ---- the headless lists themselves
 
 TEST(HeadlessWidgets, ListPositionRules) {
