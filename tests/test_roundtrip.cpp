@@ -1,7 +1,7 @@
 // Round trips through the temp file: entities of every kind written by the
 // attribute writers and emitters, saved, and read back by the reader come back
 // with equal fields, in either encoding and through the UTF-8 fallback; and
-// the host's selection from the notation's example comes back byte for byte.
+// a small host selection comes back byte for byte through the conversion.
 
 #include <gtest/gtest.h>
 
@@ -511,7 +511,10 @@ TEST(RoundTrip, PolylineBufferReadsBackAsOneCurve) {
   EXPECT_EQ(in.EntLine[3].y2, 8);
 }
 
-TEST(RoundTrip, NotationExampleComesBackByteForByte) {
+// A line and a circle on layer 2 of group 0, while the host stands on layer 0
+// and sent no width: "hd", the four attribute records, the two entities and
+// the return to layer 0.
+TEST(RoundTrip, LineAndCircleComeBackAsEightRecords) {
   const fs::path data = fs::path(R318_TEST_DATA) / "writer";
   const fs::path work = TempPath("JWC_TEMP.TXT");
   fs::copy_file(data / "eight_lines_in.txt", work, fs::copy_options::overwrite_existing);
