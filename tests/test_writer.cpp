@@ -499,6 +499,19 @@ TEST(SaveTempFileFailure, MissingFolderLeavesNoFile) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
+TEST(SaveTempFileFailure, FolderOfThatNameStaysAndNoTemporaryFileRemains) {
+  TempDir dir;
+  const fs::path target = dir.Path() / "JWC_TEMP.TXT";
+  fs::create_directory(target);
+  std::ofstream(target / "inside.txt") << "kept";
+  TCadData d;
+  d.SendMem(u"hd");
+  EXPECT_FALSE(d.SaveTempFile(target.u16string()));
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(ReadBytes(target / "inside.txt"), "kept");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
 TEST(SaveTempFileFailure, EmptyNameFails) {
   TCadData d;
   EXPECT_FALSE(d.SaveTempFile(u""));
