@@ -243,9 +243,11 @@ std::u16string ProgressText(int32_t j, int32_t n) {
 
 }  // namespace
 
-void LoadSelection(TCadData& store, std::u16string_view path) {
-  store.OpenTempFile(path);
+SelectionState LoadSelection(TCadData& store, std::u16string_view path) {
+  const bool read = store.OpenTempFile(path);
   store.S_Init();
+  if (read) return SelectionState::Read;
+  return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
 }
 
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,

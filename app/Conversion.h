@@ -34,9 +34,15 @@ struct ConversionResult {
   bool saved = false;          // the file was written whole
 };
 
+enum class SelectionState {
+  Read,        // the file was read (it may hold no entity)
+  Absent,      // there was no file: converting writes a new one
+  Unreadable,  // a file is there but could not be read: it must not be replaced
+};
+
 // Reads the selection at path into store (appending to what it holds; a
 // missing or unreadable file adds nothing) and prepares its writer.
-void LoadSelection(TCadData& store, std::u16string_view path);
+SelectionState LoadSelection(TCadData& store, std::u16string_view path);
 
 // Writes every entity of store, in index order, with the SXF colours and line
 // types mapped, then the host's current layer group and layer, and saves the

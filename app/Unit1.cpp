@@ -85,11 +85,12 @@ void TForm1::ReadLists() {
 
 void TForm1::StoreStart() {
   Store = std::make_unique<TCadData>();
-  LoadSelection(*Store, AppPath + std::u16string(kTempFileName));
+  selectionUnreadable_ =
+      LoadSelection(*Store, AppPath + std::u16string(kTempFileName)) == SelectionState::Unreadable;
 }
 
 void TForm1::StoreEnd() {
-  if (OKflag && Store) {
+  if (OKflag && Store && !selectionUnreadable_) {
     ui::Label* label = form_->FindLabel(u"LabelM");
     RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kTempFileName),
                       [label](std::u16string_view text) {

@@ -65,4 +65,8 @@ class TForm1 : public ui::FormEvents {
   bool OKflag = false;
   std::array<int32_t, 18> cl{};  // 1..17 used
   std::array<int32_t, 17> tp{};  // 1..16 used
+  // A selection file that is there but could not be read (locked, no
+  // access): converting the empty store would replace the user's selection
+  // by nothing, so OK leaves that file alone.
+  bool selectionUnreadable_ = false;
 };

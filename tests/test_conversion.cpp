@@ -259,6 +259,36 @@ TEST(ConversionCurve, CurveFromTheReaderRoundTrips) {
 
 // ---- empty stores, progress and the Escape stop
 
+TEST(ConversionPass, SelectionStates) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("r318_states_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir / "folder");
+  std::ofstream(dir / "read.txt", std::ios::binary) << "lg0\r\n0 0 1 1\r\n";
+  std::ofstream(dir / "empty.txt", std::ios::binary).flush();
+  struct Row {
+    const char* name;
+    std::filesystem::path path;
+    SelectionState state;
+    int32_t entities;
+  };
+  const Row rows[] = {
+      {"Read", dir / "read.txt", SelectionState::Read, 1},
+      {"EmptyFileIsRead", dir / "empty.txt", SelectionState::Read, 0},
+      {"NoFile", dir / "none.txt", SelectionState::Absent, 0},
+      {"FolderIsNoFile", dir / "folder", SelectionState::Absent, 0},
+#ifndef _WIN32
+      {"ReadingFails", "/proc/self/mem", SelectionState::Unreadable, 0},
+#endif
+  };
+  for (const Row& row : rows) {
+    TCadData store;
+    EXPECT_EQ(LoadSelection(store, row.path.u16string()), row.state) << row.name;
+    EXPECT_EQ(store.EntN, row.entities) << row.name;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 TEST(ConversionPass, MissingSelectionGivesHdAndHostLayers) {
   TCadData store;
   LoadSelection(store, u"/nonexistent-r318-folder/JWC_TEMP.TXT");

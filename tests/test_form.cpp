@@ -519,4 +519,17 @@ TEST_F(DialogTest, EscapeHeldWhenOkIsPressedReturnsNoEntity) {
   EXPECT_EQ(form.Caption(u"LabelM"), u"ファイル生成中です");
 }
 
+#ifndef _WIN32
+// A selection file that is there but cannot be read must survive OK: the
+// empty store's output would replace the user's selection by nothing.
+TEST_F(DialogTest, UnreadableSelectionIsNotReplaced) {
+  fs::create_symlink("/proc/self/mem", Temp());  // a file whose reading fails
+  ui::HeadlessForm& form = Start();
+  EXPECT_TRUE(form.Click(u"Button1"));
+  EXPECT_TRUE(fs::is_symlink(Temp()));
+  EXPECT_TRUE(form.Repaints(u"LabelM").empty());
+  EXPECT_EQ(ReadBytes(Dat()), DatBytes(50, 50, kZeros));
+}
+#endif
+
 }  // namespace
