@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@
 #include "platform/KeyState.h"
 
 namespace {
+
+// Failure messages name the table row instead of dumping its bytes.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 using Lines = std::vector<std::u16string>;
 
