@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +23,14 @@ std::u16string ChangeExtension(std::u16string_view path, std::u16string_view ext
 // Converts between the native path form and UTF-16.
 std::string NativePath(std::u16string_view path);  // UTF-8 on POSIX
 
-// The whole content of a file, read with one call.
+// The whole content of a file, read with one call. The buffer comes from
+// malloc (large ones aligned for huge pages, which spare the system a page
+// fault per 4 KB).
 struct FileBytes {
-  std::unique_ptr<char[]> data;
+  struct Release {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char[], Release> data;
   std::size_t size = 0;
 };
 // Reads the file named by path; false (out emptied) when it cannot be opened

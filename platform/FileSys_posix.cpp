@@ -1,11 +1,14 @@
 // File-system facts on POSIX systems. Paths travel as UTF-8; a path with a
 // NUL inside is rejected rather than cut short. Failures give false or "".
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,19 @@ bool ToNative(std::u16string_view path, std::string& out) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return false;
   out = NativePath(path);
   return true;
+}
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A buffer for free(); from 4 MB on aligned to and advised for huge pages.
+char* AllocateBytes(std::size_t size) {
+  if (size < 2 * kHugePage) return static_cast<char*>(std::malloc(size));
+  const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+  if (p != nullptr) ::madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return static_cast<char*>(p);
 }
 
 }  // namespace
@@ -61,26 +77,28 @@ bool ReadWholeFile(std::u16string_view path, FileBytes& out) {
   // The size from fstat is a hint: files that grow or report 0 (pipes,
   // /proc) are read to their end all the same.
   std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
-  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  std::unique_ptr<char[], FileBytes::Release> data(AllocateBytes(capacity));
   std::size_t size = 0;
   for (;;) {
+    if (data == nullptr) break;
     if (size == capacity) {
-      const std::size_t grown = capacity * 2;
-      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-      std::copy(data.get(), data.get() + size, bigger.get());
+      capacity *= 2;
+      std::unique_ptr<char[], FileBytes::Release> bigger(AllocateBytes(capacity));
+      if (bigger != nullptr) std::memcpy(bigger.get(), data.get(), size);
       data = std::move(bigger);
-      capacity = grown;
+      continue;
     }
     const ssize_t n = ::read(fd, data.get() + size, capacity - size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
+      data.reset();
+      break;
     }
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  if (data == nullptr) return false;
   out.data = std::move(data);
   out.size = size;
   return true;

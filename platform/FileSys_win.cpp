@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -65,7 +66,11 @@ bool ReadWholeFile(std::u16string_view path, FileBytes& out) {
     return false;
   }
   const std::size_t total = static_cast<std::size_t>(size.QuadPart);
-  auto data = std::make_unique_for_overwrite<char[]>(total + 1);
+  std::unique_ptr<char[], FileBytes::Release> data(static_cast<char*>(std::malloc(total + 1)));
+  if (data == nullptr) {
+    CloseHandle(h);
+    return false;
+  }
   std::size_t done = 0;
   while (done < total) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(total - done, 1u << 30));

@@ -11,6 +11,9 @@
 // failed save leaves the old file and no temporary file behind.
 #include "platform/TextFile.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/AtomicFile.h"
@@ -34,27 +37,94 @@ TextEncoding TakeByteOrderMark(std::string_view& bytes) {
   return TextEncoding::Ansi;
 }
 
-// Splits byte text (ANSI or UTF-8: CR and LF are never inside a character)
-// into lines and decodes each into one reused buffer.
-void SplitBytes(std::string_view text, TextEncoding encoding, const LineSink& sink) {
-  std::u16string line;
-  line.reserve(256);
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end) {
-    const char* q = p;
-    while (q != end && *q != '\n' && *q != '\r') ++q;
-    line.clear();
-    const std::string_view raw(p, static_cast<std::size_t>(q - p));
-    if (encoding == TextEncoding::Utf8) {
-      Utf8ToUtf16(raw, line);
-    } else {
-      AnsiToUtf16(raw, line);
-    }
-    sink(line);
-    if (q != end && *q++ == '\r' && q != end && *q == '\n') ++q;
-    p = q;
+// Whether one of the eight bytes in w is not plain ASCII text: 0x80 and
+// above (a multi-byte character) or below 0x0E (CR, LF, NUL; tabs and other
+// controls too, which the slow path then copies one by one).
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kOnes = 0x0101010101010101u;
+// The high bit of every such byte; exact for the lowest one (borrows only
+// run upwards), which is all the scan needs.
+inline uint64_t SpecialBytes(uint64_t w) { return (w | ((w - kOnes * 0x0E) & ~w)) & kHighBits; }
+
+// A reusable line buffer: its size is its capacity, length the line so far.
+class LineBuffer {
+ public:
+  LineBuffer() : units_(1024, u'\0') {}
+  char16_t* Reserve(std::size_t more) {
+    if (length_ + more > units_.size()) units_.resize(std::max(units_.size() * 2, length_ + more));
+    return units_.data() + length_;
   }
+  void Grow(std::size_t n) { length_ += n; }
+  void Push(char16_t c) { *Reserve(1) = c, ++length_; }
+  // Appends the decoding of a non-ASCII stretch.
+  void Decode(std::string_view bytes, TextEncoding encoding) {
+    units_.resize(length_);
+    if (encoding == TextEncoding::Utf8) {
+      Utf8ToUtf16(bytes, units_);
+    } else {
+      AnsiToUtf16(bytes, units_);
+    }
+    length_ = units_.size();
+    units_.resize(std::max(units_.capacity(), length_ + 64));
+  }
+  bool Empty() const { return length_ == 0; }
+  void Hand(const LineSink& sink) {
+    sink(std::u16string_view(units_.data(), length_));
+    length_ = 0;
+  }
+
+ private:
+  std::u16string units_;
+  std::size_t length_ = 0;
+};
+
+// Splits byte text (ANSI or UTF-8: CR, LF and NUL are never part of a
+// multi-byte character) into lines and decodes them in one pass: ASCII eight
+// bytes at a time, the rest of a line from its first other byte on through
+// the code page converter. A NUL ends the text.
+void SplitBytes(std::string_view text, TextEncoding encoding, const LineSink& sink) {
+  LineBuffer line;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      const uint64_t special = SpecialBytes(w);
+      // Copies all eight; only the bytes before the first special one count.
+      char16_t* out = line.Reserve(8);
+      for (int i = 0; i < 8; ++i) out[i] = p[i];
+      if (special == 0) {
+        line.Grow(8);
+        p += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        const int plain = std::countr_zero(special) / 8;
+        line.Grow(static_cast<std::size_t>(plain));
+        p += plain;
+      }
+      break;
+    }
+    if (p == end || *p == 0) break;
+    const unsigned char c = *p;
+    if (c == '\r' || c == '\n') {
+      line.Hand(sink);
+      ++p;
+      if (c == '\r' && p != end && *p == '\n') ++p;
+    } else if (c < 0x80) {
+      line.Push(c);
+      ++p;
+    } else {
+      const auto* q = p;
+      while (q != end && *q != '\r' && *q != '\n' && *q != 0) ++q;
+      line.Decode(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)),
+                  encoding);
+      p = q;
+    }
+  }
+  // A last line without a line end; after a line end nothing is left.
+  if (!line.Empty()) line.Hand(sink);
 }
 
 void SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
@@ -123,9 +193,6 @@ bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineS
   switch (encoding) {
     case TextEncoding::Ansi:
     case TextEncoding::Utf8:
-      if (const void* nul = std::memchr(bytes.data(), 0, bytes.size())) {
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-      }
       SplitBytes(bytes, encoding, sink);
       break;
     case TextEncoding::Utf16LE:

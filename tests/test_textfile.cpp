@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,57 @@ TEST(TextFile_Load, LongLinesAndManyLines) {
   TextEncoding encoding;
   ASSERT_TRUE(LoadTextFile(folder.Path(u"big.txt"), lines, encoding));
   EXPECT_EQ(lines, expected);
+}
+
+// The simplest possible reader: cut at the first NUL, split at CR LF, CR and
+// LF, decode line by line.
+Lines SimpleRead(std::string_view bytes, bool utf8) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  Lines lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    const bool atEnd = i == bytes.size();
+    if (!atEnd && bytes[i] != '\r' && bytes[i] != '\n') continue;
+    if (atEnd && start == i) break;
+    std::u16string line;
+    const std::string_view raw = bytes.substr(start, i - start);
+    if (utf8) {
+      Utf8ToUtf16(raw, line);
+    } else {
+      AnsiToUtf16(raw, line);
+    }
+    lines.push_back(line);
+    if (!atEnd && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
+
+// Random texts with line ends, NULs, controls and multi-byte characters at
+// every offset of the loader's eight-byte blocks.
+TEST(TextFile_Load, SplitsLikeASimpleReader) {
+  const std::string_view ansiPieces[] = {"a", "0123456", "\r", "\n", "\r\n", "\t", std::string_view("\0", 1),
+                                         "\x93\xFA", "\xB1", "\x83\x5C", "\x81", " "};
+  const std::string_view utf8Pieces[] = {"a", "0123456", "\r", "\n", "\r\n", "\t", std::string_view("\0", 1),
+                                         "\xE6\x97\xA5", "\xFF", "\xE3\x81", " "};
+  std::mt19937 random(5);
+  TempFolder folder;
+  for (int round = 0; round < 400; ++round) {
+    const bool utf8 = round % 2 == 1;
+    std::string bytes;
+    const int pieces = static_cast<int>(random() % 60);
+    for (int i = 0; i < pieces; ++i) {
+      // NUL rarely, so that most texts run to their end.
+      std::size_t k = random() % (utf8 ? std::size(utf8Pieces) : std::size(ansiPieces));
+      if (k == 6 && random() % 4 != 0) k = 0;
+      bytes += utf8 ? utf8Pieces[k] : ansiPieces[k];
+    }
+    folder.WriteBytes(u"random.txt", (utf8 ? "\xEF\xBB\xBF" : "") + bytes);
+    Lines lines;
+    TextEncoding encoding;
+    ASSERT_TRUE(LoadTextFile(folder.Path(u"random.txt"), lines, encoding));
+    ASSERT_EQ(lines, SimpleRead(bytes, utf8)) << "round " << round;
+  }
 }
 
 struct SaveRow {
