@@ -89,10 +89,19 @@ std::size_t Utf8Unit(const char* s, std::size_t left) {
   return n;
 }
 
+// Length in bytes of the UTF-16 character (a pair or one unit) that starts s.
+std::size_t Utf16Unit(const char* s, std::size_t left) {
+  char16_t first = 0, second = 0;
+  std::memcpy(&first, s, sizeof first);
+  if (left >= 4) std::memcpy(&second, s + 2, sizeof second);
+  const bool pair = first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF;
+  return std::min<std::size_t>(left, pair ? 4 : 2);
+}
+
 // Runs an encoder over in, appending to out; an input unit it cannot take
 // (step tells how long) becomes the default character. False on any loss.
-template <typename Step>
-bool Encode(Converter& conv, const char* in, std::size_t inLeft, std::string& out, Step step) {
+bool Encode(Converter& conv, const char* in, std::size_t inLeft, std::string& out,
+            std::size_t (*step)(const char*, std::size_t)) {
   bool all = true;
   std::size_t at = out.size();
   out.resize(at + inLeft + 16);
@@ -165,13 +174,7 @@ bool EncodeAnsi(std::u16string_view text, std::string& out) {
     return false;
   }
   return Encode(conv, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t), out,
-                [](const char* p, std::size_t left) {
-                  char16_t first, second;
-                  std::memcpy(&first, p, sizeof first);
-                  const bool pair = first >= 0xD800 && first <= 0xDBFF && left >= 4 &&
-                                    (std::memcpy(&second, p + 2, sizeof second), second >= 0xDC00 && second <= 0xDFFF);
-                  return std::min<std::size_t>(left, pair ? 4 : 2);
-                });
+                Utf16Unit);
 }
 
 bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out) {
@@ -184,8 +187,7 @@ bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out) {
     }
     return false;
   }
-  return Encode(conv, utf8.data(), utf8.size(), out,
-                [](const char* p, std::size_t left) { return Utf8Unit(p, left); });
+  return Encode(conv, utf8.data(), utf8.size(), out, Utf8Unit);
 }
 
 std::string CodePageName() { return ChosenCodePage(); }
