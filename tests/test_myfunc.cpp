@@ -604,6 +604,30 @@ TEST(MyFunc_EscPressed, FollowsTheInstalledSourceAndIsUpWithout) {
   EXPECT_FALSE(EscPressed());
 }
 
+#ifdef _WIN32
+void SendEscape(bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VK_ESCAPE;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+}
+
+// The real key state: held down now counts, released does not, and an
+// installed source answers instead of the keyboard.
+TEST(MyFunc_EscPressed, ReadsTheKeyboard) {
+  SendEscape(true);
+  const bool whileDown = EscPressed();
+  const auto previous = SetEscapeSource([] { return false; });
+  const bool overridden = EscPressed();
+  SetEscapeSource(previous);
+  SendEscape(false);
+  EXPECT_TRUE(whileDown);
+  EXPECT_FALSE(overridden);
+  EXPECT_FALSE(EscPressed());
+}
+#endif
+
 TEST(FileSys, ExecutablePathNamesTheTestProgram) {
   const std::u16string path = ExecutablePath();
   ASSERT_FALSE(path.empty());
