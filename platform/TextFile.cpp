@@ -37,13 +37,14 @@ TextEncoding TakeByteOrderMark(std::string_view& bytes) {
   return TextEncoding::Ansi;
 }
 
-// Whether one of the eight bytes in w is not plain ASCII text: 0x80 and
-// above (a multi-byte character) or below 0x0E (CR, LF, NUL; tabs and other
-// controls too, which the slow path then copies one by one).
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 constexpr uint64_t kOnes = 0x0101010101010101u;
-// The high bit of every such byte; exact for the lowest one (borrows only
-// run upwards), which is all the scan needs.
+
+// Marks, by its high bit, each of the eight bytes in w that is not plain
+// ASCII text: 0x80 and above (part of a multi-byte character) or below 0x0E
+// (CR, LF, NUL; tabs and other controls too, which the slow path then copies
+// one by one). Exact for the lowest such byte (borrows only run upwards),
+// which is all the scan needs.
 inline uint64_t SpecialBytes(uint64_t w) { return (w | ((w - kOnes * 0x0E) & ~w)) & kHighBits; }
 
 // A reusable line buffer: its size is its capacity, length the line so far.
