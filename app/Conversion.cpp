@@ -169,7 +169,9 @@ void SxfConverter::Emit(int32_t j, int32_t& open) {
       TextColour(e.txt);
       s_.S_Mbs(e.txt.cc);
       s_.S_Font(e.txt.fo);
-      s_.S_Attr(e.att.Attr);
+      // The host's "z" records before "msg" reach the dimension line, those
+      // before "cs" the dimension itself; both go out before "msg".
+      s_.S_Attr(e.att.Attr | e.lin.att.Attr);
       s_.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
                e.txt.st);
       break;
