@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "common/MyFunc.h"
 
@@ -20,6 +21,40 @@ constexpr uint64_t kSpecialMask = uint64_t{1} << u'\t' | uint64_t{1} << u' ' | u
 constexpr bool IsOrdinary(char16_t c) { return c >= 64 || ((kSpecialMask >> c) & 1) == 0; }
 constexpr bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t'; }
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Four characters as the 16-bit lanes of one word (the first in the lowest),
+// on little-endian machines: whether all are decimal digits, and their value.
+// A lane below '0' borrows and one above '9' carries into its top bit.
+bool AllDigits4(uint64_t x) {
+  return (((x - 0x0030003000300030) | (x + 0x7FC67FC67FC67FC6)) & 0x8000800080008000) == 0;
+}
+uint64_t DigitsValue4(uint64_t x) {
+  x -= 0x0030003000300030;
+  x = (x * 10 + (x >> 16)) & 0x0000FFFF0000FFFF;  // two-digit pairs
+  return (x * 100 + (x >> 32)) & 0xFFFFFFFF;
+}
+
+// The index of the first character at or after i that ends a run of field
+// text, or n. With GCC and Clang on little-endian machines eight characters are
+// tested at a time while eight remain; the rest one by one.
+std::size_t RunEnd(const char16_t* s, std::size_t i, std::size_t n) {
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    typedef uint16_t Chars8 __attribute__((vector_size(16)));
+    for (; n - i >= 8; i += 8) {
+      Chars8 v;
+      std::memcpy(&v, s + i, sizeof v);
+      const auto hit = (v == u' ') | (v == u'\t') | (v == u'"') | (v == u'=');
+      uint64_t lanes[2];
+      std::memcpy(lanes, &hit, sizeof lanes);
+      if (lanes[0] != 0) return i + static_cast<std::size_t>(std::countr_zero(lanes[0]) / 16);
+      if (lanes[1] != 0) return i + 4 + static_cast<std::size_t>(std::countr_zero(lanes[1]) / 16);
+    }
+  }
+#endif
+  while (i < n && IsOrdinary(s[i])) ++i;
+  return i;
+}
 
 // The table rows of each first character, as bit sets in table order, so that
 // a line record (which starts with a digit or a sign) skips the tables and a
@@ -52,7 +87,7 @@ void RecordFields::Split(std::u16string_view line) {
   for (;;) {
     while (i < n && IsSeparator(line[i])) ++i;
     const std::size_t begin = i;
-    while (i < n && IsOrdinary(line[i])) ++i;
+    i = RunEnd(line.data(), i, n);
     if (i == n) {
       // The line ends in this slot, which is empty after trailing separators.
       spans_[slot] = {begin, i - begin};
@@ -117,12 +152,25 @@ double FieldReal(std::u16string_view s) {
   if (end - p > 19) return StrToFloatZ(s);
   const char16_t* const first = p;
   uint64_t mantissa = 0;
-  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + (*p++ - u'0');
+  // Appends a run of digits to mantissa, four at a time where four remain.
+  const auto takeDigits = [end, &mantissa](const char16_t*& q) {
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end - q >= 4) {
+        uint64_t x;
+        std::memcpy(&x, q, sizeof x);
+        if (!AllDigits4(x)) break;
+        mantissa = mantissa * 10000 + DigitsValue4(x);
+        q += 4;
+      }
+    }
+    while (q != end && IsDigit(*q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - u'0');
+  };
+  takeDigits(p);
   std::ptrdiff_t digits = p - first;
   std::ptrdiff_t fraction = 0;
   if (p != end && *p == u'.') {
     const char16_t* const dot = ++p;
-    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + (*p++ - u'0');
+    takeDigits(p);
     fraction = p - dot;
     digits += fraction;
   }

@@ -26,6 +26,8 @@ struct SplitRow {
   std::vector<std::u16string> fields;
 };
 
+void PrintTo(const SplitRow& row, std::ostream* os) { *os << row.name; }
+
 class ReaderFields_Split : public testing::TestWithParam<SplitRow> {};
 
 TEST_P(ReaderFields_Split, GivesFields) {
@@ -98,6 +100,8 @@ struct KeywordCase {
   uint8_t arg;
 };
 
+void PrintTo(const KeywordCase& row, std::ostream* os) { *os << row.name; }
+
 class ReaderFields_Keyword : public testing::TestWithParam<KeywordCase> {};
 
 TEST_P(ReaderFields_Keyword, Names) {
@@ -162,9 +166,6 @@ TEST(ReaderFields, LongerPrefixComesFirst) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
@@ -173,6 +174,8 @@ struct RealRow {
   std::u16string_view field;
   double value;
 };
+
+void PrintTo(const RealRow& row, std::ostream* os) { *os << row.name; }
 
 class ReaderFields_Real : public testing::TestWithParam<RealRow> {};
 
@@ -226,6 +229,67 @@ TEST(ReaderFields, RealAgreesWithStrToFloatZ) {
       for (int k = 0; k < fraction; ++k) s += static_cast<char16_t>(u'0' + next() % 10);
     }
     ASSERT_EQ(Bits(FieldReal(s)), Bits(StrToFloatZ(s))) << std::string(s.begin(), s.end());
+  }
+}
+
+
+// Digits among characters next to them in value or in their low byte
+// ('/', ':', U+0130, U+FF10, U+8039): the quick path must still agree.
+TEST(ReaderFields, RealAgreesOnCharactersNearDigits) {
+  static constexpr char16_t kAlphabet[] = {u'0', u'5', u'9', u'9', u'1', u'.', u'-', u'/', u':',
+                                           u'e', u'\u0130', u'\uFF10', u'\x8039', u'\u0039'};
+  uint64_t state = 7;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::u16string s;
+    const int length = static_cast<int>(next() % 20);
+    for (int k = 0; k < length; ++k) {
+      s += next() % 6 == 0 ? kAlphabet[next() % std::size(kAlphabet)] : static_cast<char16_t>(u'0' + next() % 10);
+    }
+    ASSERT_EQ(Bits(FieldReal(s)), Bits(StrToFloatZ(s))) << std::string(s.begin(), s.end());
+  }
+}
+
+
+// The splitting rules character by character, as plainly as they can be
+// written: the reference for the splitter's quicker scanning.
+std::vector<std::u16string> ReferenceSplit(std::u16string_view line) {
+  std::vector<std::u16string> slots(1);
+  bool splitting = true;
+  for (char16_t c : line) {
+    if (splitting && c == u'"') {
+      splitting = false;
+    } else if (splitting && c == u'=') {
+      slots.back() += c;
+      splitting = false;
+    } else if (splitting && (c == u' ' || c == u'\t')) {
+      if (!slots.back().empty()) {
+        if (slots.size() == kMaxFields) break;
+        slots.emplace_back();
+      }
+    } else {
+      slots.back() += c;
+    }
+  }
+  return slots;
+}
+
+TEST(ReaderFields, SplitAgreesWithCharacterRules) {
+  static constexpr char16_t kAlphabet[] = {u'a', u'1', u'.', u' ', u' ', u'\t', u'"', u'=', u'\u3042', u'\xD83D'};
+  uint64_t state = 99;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    std::u16string line;
+    const int length = static_cast<int>(next() % 48);
+    // Mostly field text, so that runs longer than eight characters occur.
+    for (int k = 0; k < length; ++k) line += kAlphabet[next() % 4 == 0 ? next() % std::size(kAlphabet) : next() % 3];
+    ASSERT_EQ(SplitAll(line), ReferenceSplit(line)) << std::string(line.begin(), line.end());
   }
 }
 
