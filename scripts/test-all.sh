@@ -111,13 +111,26 @@ say "sanitize took $(elapsed $((SECONDS - start)))"
 start=$SECONDS
 if [ ! -f "$root/fuzz/CMakeLists.txt" ]; then
   say "fuzz: skipped (fuzz/CMakeLists.txt does not exist yet)"
-elif configure_and_build fuzz "$buildRoot/fuzz" "$logs/fuzz-build.log" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DR318_FUZZ=ON \
-    -DR318_TESTS=OFF -DR318_BENCH=OFF; then
-  found=0
-  while IFS= read -r bin; do
-    found=1
-    target=$(basename "$bin")
+elif ! cmake -S "$root" -B "$buildRoot/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DR318_FUZZ=ON -DR318_TESTS=OFF -DR318_BENCH=OFF \
+    >"$logs/fuzz-build.log" 2>&1 </dev/null; then
+  fail_stage "fuzz configure" "$logs/fuzz-build.log"
+else
+  # Only the fuzz targets: each compiles the library sources it needs itself.
+  mapfile -t fuzzTargets < <(cmake --build "$buildRoot/fuzz" --target help 2>/dev/null |
+    sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p')
+  if [ ${#fuzzTargets[@]} -gt 0 ] &&
+     ! cmake --build "$buildRoot/fuzz" -j"$jobs" --target "${fuzzTargets[@]}" \
+       >>"$logs/fuzz-build.log" 2>&1 </dev/null; then
+    fail_stage "fuzz build" "$logs/fuzz-build.log"
+    fuzzTargets=()
+  fi
+  for target in "${fuzzTargets[@]}"; do
+    bin=$(find "$buildRoot/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
+    if [ -z "$bin" ]; then
+      fail_stage "fuzz $target (no program)" "$logs/fuzz-build.log"
+      continue
+    fi
     name=${target#fuzz_}
     work=$buildRoot/fuzz-run/$name
     rm -rf "$work"
@@ -131,8 +144,8 @@ elif configure_and_build fuzz "$buildRoot/fuzz" "$logs/fuzz-build.log" \
     else
       fail_stage "fuzz $target" "$log"
     fi
-  done < <(find "$buildRoot/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort)
-  [ "$found" -eq 1 ] || say "fuzz: no fuzz_* targets were built"
+  done
+  [ ${#fuzzTargets[@]} -gt 0 ] || say "fuzz: no fuzz_* targets"
 fi
 say "fuzz took $(elapsed $((SECONDS - start)))"
 
