@@ -11,9 +11,9 @@
 // Nothing is reported: a missing or unreadable file leaves the store as it
 // was, text that is not a number reads as 0, unknown records are ignored, and
 // every table index is kept in range: fields beyond the 400th of a line and
-// "hrgb" values beyond the 356th entry of RGB are dropped. Should memory run out part-way, the store is reset rather
-// than left holding part of the selection, which would be written back as if
-// it were the whole.
+// "hrgb" values beyond the 356th entry of RGB are dropped. Should memory run
+// out part-way, the store is reset rather than left holding part of the
+// selection, which would be written back as if it were the whole.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
