@@ -98,6 +98,7 @@ void RecordFields::Split(std::u16string_view line) {
       if (i == begin) {
         spans_[slot] = {i + 1, n - i - 1};
       } else {
+        spans_[slot] = {begin, i - begin};  // not blank; the text is in joined_
         joined_.assign(line.substr(begin, i - begin));
         joined_.append(line.substr(i + 1));
         joinedIndex_ = slot;

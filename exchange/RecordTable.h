@@ -23,7 +23,7 @@ inline constexpr int32_t kMaxFields = 400;
 class RecordFields {
  public:
   // The slots are written before they are read, so they need no clearing.
-  RecordFields() {}  // NOLINT(modernize-use-equals-default)
+  RecordFields() {}
   RecordFields(const RecordFields&) = delete;
   RecordFields& operator=(const RecordFields&) = delete;
 

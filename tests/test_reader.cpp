@@ -502,6 +502,10 @@ struct TextKeywordRow {
   int32_t no;
 };
 
+void PrintTo(const TextKeywordRow& row, std::ostream* os) {
+  *os << std::string(row.line.begin(), row.line.begin() + 2);
+}
+
 class ReaderTextKeyword : public testing::TestWithParam<TextKeywordRow> {};
 
 TEST_P(ReaderTextKeyword, GivesTextNo) {

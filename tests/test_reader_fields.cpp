@@ -58,6 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{"IdeographicSpaceIsNoSeparator", u"a\u3000b c", {u"a\u3000b", u"c"}}),
     [](const testing::TestParamInfo<SplitRow>& info) { return std::string(info.param.name); });
 
+TEST(ReaderFields, BlankOnlyForLinesWithoutFieldText) {
+  const struct {
+    std::u16string_view line;
+    bool blank;
+  } rows[] = {{u"", true},         {u" \t ", true},      {u"\"", true},  {u"  \"", true},
+              {u"cn\"$x", false}, {u"a\"", false},      {u"=", false}, {u"\"x", false},
+              {u"x ", false}};
+  RecordFields fields;
+  for (const auto& row : rows) {
+    fields.Split(row.line);
+    EXPECT_EQ(fields.Blank(), row.blank) << std::string(row.line.begin(), row.line.end());
+  }
+}
+
 TEST(ReaderFields, FieldsBeyondTheLimitAreDropped) {
   std::u16string line = u"hrgb";
   for (int k = 1; k <= 450; ++k) {
