@@ -5,8 +5,8 @@
 # into a folder of its own, starts the program there, drives its window with
 # the driver program (caption, lists, positions, buttons, keys, close) and
 # then compares JWC_TEMP.TXT and r318.dat byte for byte with what they must
-# hold. Uses WINEPREFIX and DISPLAY from the environment when set, otherwise
-# makes its own prefix and its own Xvfb, and removes them afterwards.
+# hold. Always makes its own Wine prefix (with the settings these tests need)
+# and its own Xvfb, and removes them afterwards.
 # R318_GUI_SCREENSHOT=<file.png> also saves a picture of the first window.
 #
 # usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples>
@@ -44,6 +44,7 @@ export WINEDEBUG=-all
 # that locale generated.
 wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
 
+unset DISPLAY WINEPREFIX
 if [ -z "${DISPLAY:-}" ]; then
   n=90
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
