@@ -43,6 +43,19 @@ struct Selection {
   int64_t entities = -1;  // -1: not known (a given file)
 };
 
+// The files the benchmark generated, removed when the program ends.
+struct GeneratedFiles {
+  std::vector<std::string> paths;
+  ~GeneratedFiles() {
+    std::error_code ec;
+    for (const std::string& path : paths) std::filesystem::remove(path, ec);
+  }
+};
+GeneratedFiles& Generated() {
+  static GeneratedFiles files;
+  return files;
+}
+
 int64_t FileSize(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -68,6 +81,7 @@ const Selection& TheSelection() {
       s.ansiPath = given;
     } else {
       s.ansiPath = (dir / "r318_bench_reader.txt").string();
+      Generated().paths.push_back(s.ansiPath);
       SelectionCounts counts;
       if (!WriteSelection(s.ansiPath, SelectionOptions{}, &counts)) return s;
       s.entities = counts.entities;
@@ -79,6 +93,7 @@ const Selection& TheSelection() {
       std::string utf8 = "\xEF\xBB\xBF";
       Utf16ToUtf8(text, utf8);
       s.utf8Path = (dir / "r318_bench_reader_utf8.txt").string();
+      Generated().paths.push_back(s.utf8Path);
       std::ofstream(s.utf8Path, std::ios::binary).write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
       s.utf8Bytes = FileSize(s.utf8Path);
     }
