@@ -32,7 +32,8 @@ cat "$input" >/dev/null  # both passes start from a warm page cache
 measure() {
   local best="" rss=0 line t m
   for _ in $(seq "$runs"); do
-    line=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+    /usr/bin/time -o "$work/time.txt" -f "%e %M" "$@" >/dev/null 2>&1
+    line=$(tail -n 1 "$work/time.txt")
     t=${line% *}
     m=${line#* }
     if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi

@@ -119,19 +119,26 @@ int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t
 int32_t CountOutputEntities(const TCadData& store) {
   int32_t count = 0;
   bool inDimension = false;
-  for (int32_t i = 0; i < store.t_MemN; ++i) {
-    const std::string_view line = store.t_Mem.LineUtf8(i);
-    const std::string_view keyword = line.substr(0, line.find(' '));
-    if (keyword == "msg") {
-      ++count;
-      inDimension = true;
-    } else if (inDimension) {
-      // The dimension's line and its "cs" text belong to the group just counted.
-      if (keyword == "cs") inDimension = false;
-    } else if (IsLineRecord(line) || IsEntityKeyword(keyword)) {
-      ++count;
+  // The buffer's blocks hold whole lines, each ended by CR LF.
+  store.t_Mem.ForEachBlock([&](std::string_view block) {
+    while (!block.empty()) {
+      const std::size_t end = block.find('\n');
+      std::string_view line = block.substr(0, end == std::string_view::npos ? block.size() : end);
+      block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      const std::string_view keyword = line.substr(0, line.find(' '));
+      if (keyword == "msg") {
+        ++count;
+        inDimension = true;
+      } else if (inDimension) {
+        // The dimension's line and its "cs" text belong to the group just counted.
+        if (keyword == "cs") inDimension = false;
+      } else if (IsLineRecord(line) || IsEntityKeyword(keyword)) {
+        ++count;
+      }
     }
-  }
+    return true;
+  });
   return count;
 }
 
