@@ -12,8 +12,13 @@
 #
 #   sudo bash scripts/test-all.sh      (or as root: bash scripts/test-all.sh)
 #
-# Build folders go to $R318_BUILD_ROOT (default: build/ in the checkout).
+# Build folders go to $R318_BUILD_ROOT (default: build/ in the checkout);
+# R318_STAGES="native sanitize fuzz windows" (the default) picks the stages.
 set -uo pipefail
+
+# Everything runs inside main, which bash reads whole before running: editing
+# this file during a run cannot change the run.
+main() {
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 buildRoot=${R318_BUILD_ROOT:-$root/build}
@@ -26,6 +31,11 @@ mkdir -p "$logs"
 passed=0
 failed=0
 failures=()
+ctestPrefix=()  # command prefix (an environment) for the next ctest run
+
+# R318_STAGES picks stages for a partial run, e.g. "native windows".
+stages=${R318_STAGES:-native sanitize fuzz windows}
+want() { [[ " $stages " == *" $1 "* ]]; }
 
 say() { printf '%s\n' "== $*"; }
 elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
@@ -61,7 +71,7 @@ fi
 # summary (it crashed or found nothing) counts as one failure.
 run_ctest() {  # name, build dir, log
   local name=$1 dir=$2 log=$3
-  (cd "$dir" && ctest --output-on-failure --timeout 1500) >"$log" 2>&1 </dev/null
+  (cd "$dir" && "${ctestPrefix[@]}" ctest --output-on-failure --timeout 1500) >"$log" 2>&1 </dev/null
   local summary
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$summary" ]; then
@@ -92,24 +102,26 @@ configure_and_build() {  # name, build dir, log, cmake args...
 
 # --- 2. native ----------------------------------------------------------------
 start=$SECONDS
-if configure_and_build native "$buildRoot/native" "$logs/native-build.log" -DCMAKE_BUILD_TYPE=Release; then
+if want native && configure_and_build native "$buildRoot/native" "$logs/native-build.log" -DCMAKE_BUILD_TYPE=Release; then
   run_ctest native "$buildRoot/native" "$logs/native-test.log"
 fi
-say "native took $(elapsed $((SECONDS - start)))"
+want native && say "native took $(elapsed $((SECONDS - start)))"
 
 # --- 3. sanitizers --------------------------------------------------------------
 start=$SECONDS
-if configure_and_build sanitize "$buildRoot/sanitize" "$logs/sanitize-build.log" \
+if want sanitize && configure_and_build sanitize "$buildRoot/sanitize" "$logs/sanitize-build.log" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR318_SANITIZE=ON; then
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     run_ctest sanitize "$buildRoot/sanitize" "$logs/sanitize-test.log"
 fi
-say "sanitize took $(elapsed $((SECONDS - start)))"
+want sanitize && say "sanitize took $(elapsed $((SECONDS - start)))"
 
 # --- 4. fuzzers -----------------------------------------------------------------
 start=$SECONDS
-if [ ! -f "$root/fuzz/CMakeLists.txt" ]; then
+if ! want fuzz; then
+  :
+elif [ ! -f "$root/fuzz/CMakeLists.txt" ]; then
   say "fuzz: skipped (fuzz/CMakeLists.txt does not exist yet)"
 elif ! cmake -S "$root" -B "$buildRoot/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DR318_FUZZ=ON -DR318_TESTS=OFF -DR318_BENCH=OFF \
@@ -147,23 +159,24 @@ else
   done
   [ ${#fuzzTargets[@]} -gt 0 ] || say "fuzz: no fuzz_* targets"
 fi
-say "fuzz took $(elapsed $((SECONDS - start)))"
+want fuzz && say "fuzz took $(elapsed $((SECONDS - start)))"
 
 # --- 5. Windows under Wine ------------------------------------------------------
 start=$SECONDS
 winBuild=$buildRoot/windows
-if configure_and_build windows "$winBuild" "$logs/windows-build.log" \
+if want windows && configure_and_build windows "$winBuild" "$logs/windows-build.log" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release; then
   # Wine takes its ANSI code page (932) from a Japanese locale; generating it
   # privately also lets Wine map Japanese file names to the Linux side.
-  export LOCPATH=$buildRoot/locale
-  if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
-    mkdir -p "$LOCPATH"
-    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >"$logs/locale.log" 2>&1 ||
+  locales=$buildRoot/locale
+  if [ ! -d "$locales/ja_JP.UTF-8" ]; then
+    mkdir -p "$locales"
+    localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >"$logs/locale.log" 2>&1 ||
       say "warning: could not generate the ja_JP.UTF-8 locale (see $logs/locale.log)"
   fi
-  export WINEPREFIX=$winBuild/wineprefix WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
-  wineboot -i >"$logs/wineboot.log" 2>&1 </dev/null
+  wineEnv=(env WINEPREFIX="$winBuild/wineprefix" WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 LOCPATH="$locales"
+           WINEDLLOVERRIDES="mscoree,mshtml=")
+  { "${wineEnv[@]}" wineboot -i && "${wineEnv[@]}" wineserver -w; } >"$logs/wineboot.log" 2>&1 </dev/null
   display=""
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
@@ -173,22 +186,26 @@ if configure_and_build windows "$winBuild" "$logs/windows-build.log" \
   done
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 </dev/null &
   xvfbPid=$!
-  trap 'kill "$xvfbPid" 2>/dev/null; wineserver -k 2>/dev/null' EXIT
+  trap 'kill "$xvfbPid" 2>/dev/null; "${wineEnv[@]}" wineserver -k 2>/dev/null' EXIT
   for _ in $(seq 50); do
     xdpyinfo -display "$display" >/dev/null 2>&1 && break
     sleep 0.2
   done
-  DISPLAY=$display run_ctest windows "$winBuild" "$logs/windows-test.log"
-  wineserver -k >/dev/null 2>&1 || true
+  ctestPrefix=("${wineEnv[@]}" DISPLAY="$display")
+  run_ctest windows "$winBuild" "$logs/windows-test.log"
+  ctestPrefix=()
+  "${wineEnv[@]}" wineserver -k >/dev/null 2>&1
   kill "$xvfbPid" 2>/dev/null
   wait "$xvfbPid" 2>/dev/null
   trap - EXIT
-  unset WINEPREFIX LOCPATH
 fi
-say "windows took $(elapsed $((SECONDS - start)))"
+want windows && say "windows took $(elapsed $((SECONDS - start)))"
 
 if [ ${#failures[@]} -gt 0 ]; then
   say "failed: ${failures[*]}"
 fi
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
+}
+
+main "$@"
