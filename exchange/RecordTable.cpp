@@ -44,7 +44,8 @@ std::size_t RunEnd(const char16_t* s, std::size_t i, std::size_t n) {
     for (; n - i >= 8; i += 8) {
       Chars8 v;
       std::memcpy(&v, s + i, sizeof v);
-      const auto hit = (v == u' ') | (v == u'\t') | (v == u'"') | (v == u'=');
+      const Chars8 hit = (v == uint16_t{' '}) | (v == uint16_t{'\t'}) | (v == uint16_t{'"'}) |
+                         (v == uint16_t{'='});
       uint64_t lanes[2];
       std::memcpy(lanes, &hit, sizeof lanes);
       if (lanes[0] != 0) return i + static_cast<std::size_t>(std::countr_zero(lanes[0]) / 16);
