@@ -9,6 +9,8 @@
 // so that every number it writes reads back.
 #include "common/MyFunc.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,39 +74,104 @@ constexpr double kPow10[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0
                              1e22, 1e23};
 constexpr double Pow10(int n) { return kPow10[n + kPow10Offset]; }
 
-// Removes the trailing decimal zeros of d (not 0); returns how many.
-int StripZeros(uint64_t& d) {
-  int zeros = 0;
-  if (d % 100000000 == 0) d /= 100000000, zeros += 8;
-  if (d % 10000 == 0) d /= 10000, zeros += 4;
-  if (d % 100 == 0) d /= 100, zeros += 2;
-  if (d % 10 == 0) d /= 10, zeros += 1;
-  return zeros;
+__extension__ typedef unsigned __int128 Uint128;
+
+// 10^0 .. 10^22 as 128-bit integers.
+constexpr std::array<Uint128, 23> MakePow10Int() {
+  std::array<Uint128, 23> p{};
+  Uint128 v = 1;
+  for (Uint128& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}
+constexpr std::array<Uint128, 23> kPow10Int = MakePow10Int();
+
+// The eight decimal digits of n < 10^8, one per byte, first digit in the
+// lowest byte (so in reading order in memory), as values 0..9: n splits into
+// halves, quarters and single digits in parallel lanes of one word.
+uint64_t EightDigits(uint32_t n) {
+  uint64_t x = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;
+  const uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100
+  x = hundreds | (x - hundreds * 100) << 16;
+  const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000F;  // lane / 10
+  return tens | (x - tens * 10) << 8;
 }
 
-// The common case without formatting the double: scale it to a 15-digit
-// integer D and check that D / 10^k gives the value back. Then D * 10^-k is
-// the 15-digit rounding, because neighbouring 15-digit values lie further
-// from a normal double than half a unit in its last place. False when the
-// value needs more digits or lies outside 10^-8 .. 10^15.
-bool RoundToDigitsFast(double magnitude, DecimalDigits& out) {
+constexpr uint64_t kAsciiZeros = 0x3030303030303030;
+
+// Scales a normal |x| to the 15-digit integer D, 10^14 <= D < 10^15, with x
+// rounded to 15 significant digits = D * 10^(decimalExponent - 14), and
+// proves in exact integer arithmetic that |x * 10^k - D| < 1/2. False when
+// that cannot be shown (a tie, a carry to 16 digits) or x lies outside
+// 10^-8 .. 10^15; the caller then takes the general path.
+bool ScaleToFifteenDigits(double magnitude, uint64_t& digits, int& decimalExponent) {
   uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
   // floor(log10(2^binaryExponent)); the decimal exponent is it or one more.
-  int decimalExponent = (binaryExponent * 78913) >> 18;
-  if (decimalExponent < -kPow10Offset || decimalExponent > 14) return false;
-  decimalExponent += magnitude >= Pow10(decimalExponent + 1);
-  const int k = kSignificantDigits - 1 - decimalExponent;
-  if (k < 0) return false;
+  int e10 = (binaryExponent * 78913) >> 18;
+  if (e10 < -kPow10Offset || e10 > 14) return false;
+  e10 += magnitude >= Pow10(e10 + 1);
+  const int k = kSignificantDigits - 1 - e10;
+  if (k < 0 || k > 22) return false;
   const double scaled = magnitude * Pow10(k);
-  if (scaled >= 1e15) return false;
+  if (!(scaled < 1e15)) return false;
   uint64_t d = static_cast<uint64_t>(scaled + 0.5);
-  if (d == 0 || static_cast<double>(d) / Pow10(k) != magnitude) return false;
-  const int zeros = StripZeros(d);
-  const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, d);
-  out.count = static_cast<int>(r.ptr - out.digits);
-  out.exponent = out.count + zeros - 1 - k;
+
+  // x = m * 2^-shift exactly; compare m * 10^k with D * 2^shift. Both stay
+  // below 2^127: m < 2^53, 10^k < 2^74, D < 2^50 and shift <= 77.
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int shift = 52 - binaryExponent;
+  if (shift < 1 || shift > 77) return false;
+  const Uint128 a = static_cast<Uint128>(m) * kPow10Int[static_cast<std::size_t>(k)];
+  const Uint128 unit = static_cast<Uint128>(1) << shift;
+  const Uint128 half = unit >> 1;
+  Uint128 b = static_cast<Uint128>(d) << shift;
+  // The scaled double may have rounded across a half; one step corrects it.
+  if (a > b && a - b > half) {
+    ++d;
+    b += unit;
+  } else if (b > a && b - a > half && d > 0) {
+    --d;
+    b -= unit;
+  }
+  const Uint128 distance = a > b ? a - b : b - a;
+  if (distance >= half) return false;  // a tie, or still not the nearest
+  if (d < 100000000000000 || d >= 1000000000000000) return false;
+  digits = d;
+  decimalExponent = e10;
+  return true;
+}
+
+// The 15 digits of D (10^14 <= D < 10^15) as ASCII in bytes 0..14 of text
+// (byte 15 is zero), and how many of them are significant.
+struct FifteenDigits {
+  Uint128 text;
+  int count;
+};
+
+FifteenDigits DigitsOf(uint64_t d) {
+  const uint64_t high = EightDigits(static_cast<uint32_t>(d / 100000000));  // byte 0 is a spare 0
+  const uint64_t low = EightDigits(static_cast<uint32_t>(d % 100000000));
+  // Trailing zero digits are the zero bytes at the top of the words.
+  const int zeros = low != 0 ? std::countl_zero(low) / 8 : 8 + std::countl_zero(high) / 8;
+  const Uint128 values = (static_cast<Uint128>(low) << 64 | high) >> 8;
+  const Uint128 zerosText = static_cast<Uint128>(kAsciiZeros >> 8) << 64 | kAsciiZeros;
+  return {values + zerosText, kSignificantDigits - zeros};
+}
+
+void Store16(char* out, Uint128 text) { std::memcpy(out, &text, 16); }
+
+bool RoundToDigitsFast(double magnitude, DecimalDigits& out) {
+  uint64_t d;
+  int e10;
+  if (!ScaleToFifteenDigits(magnitude, d, e10)) return false;
+  const FifteenDigits digits = DigitsOf(d);
+  Store16(out.digits, digits.text);
+  out.count = digits.count;
+  out.exponent = e10;
   return true;
 }
 
@@ -283,11 +350,49 @@ std::u16string IntToStrS(int32_t i) {
   return Widen(text, FormatInt(i, text));
 }
 
+namespace {
+
+// FormatFloat for 10^-4 <= |x| < 10^15 whose 15-digit rounding is proven.
+// The text is put together in registers and stored in whole 16-byte pieces,
+// trimmed by the returned length.
+bool FormatPlainFast(double x, char* out, std::size_t& size) {
+  uint64_t d;
+  int e10;
+  if (!ScaleToFifteenDigits(std::fabs(x), d, e10) || e10 < -4) return false;
+  const FifteenDigits digits = DigitsOf(d);
+  std::size_t n = x < 0;
+  out[0] = '-';
+  const int e = e10 + 1;  // digits before the point, -3 .. 15
+  if (e <= 0) {
+    std::memcpy(out + n, "0.000", 5);
+    n += 2 + static_cast<std::size_t>(-e);
+    Store16(out + n, digits.text);
+    size = n + static_cast<std::size_t>(digits.count);
+    return true;
+  }
+  if (digits.count <= e) {  // an integer: the first e digits, zeros included
+    Store16(out + n, digits.text);
+    size = n + static_cast<std::size_t>(e);
+    return true;
+  }
+  // e <= 14: the point goes after the e-th digit; all 16 bytes are used.
+  const unsigned at = 8 * static_cast<unsigned>(e);
+  const Uint128 integerPart = digits.text & ((static_cast<Uint128>(1) << at) - 1);
+  const Uint128 fraction = digits.text ^ integerPart;
+  Store16(out + n, integerPart | static_cast<Uint128>('.') << at | fraction << 8);
+  size = n + 1 + static_cast<std::size_t>(digits.count);
+  return true;
+}
+
+}  // namespace
+
 std::size_t FormatFloat(double x, char* out) {
   if (x == 0 || !std::isfinite(x)) {
     out[0] = '0';
     return 1;
   }
+  std::size_t size;
+  if (std::fabs(x) >= std::numeric_limits<double>::min() && FormatPlainFast(x, out, size)) return size;
   DecimalDigits d;
   RoundToDigits(std::fabs(x), d);
   std::size_t n = 0;

@@ -25,6 +25,8 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kEmptyOutput = "hq\r\n";
 constexpr int32_t kMaxWidth = 30000;
 constexpr int32_t kMaxSolidColour = 0xFFFFFF;
+// Bytes of the buffer converted to the ANSI code page in one go.
+constexpr std::size_t kConvertSlice = std::size_t{256} << 10;
 
 // Upper-case hexadecimal without padding; a negative value gives the eight
 // digits of its two's complement.
@@ -68,17 +70,35 @@ BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, 
   BodyResult result = BodyResult::kWritten;
   std::string ansi;
   ForEachChunk(buf, lines, [&](std::string_view chunk) {
-    if (convert) {
+    if (!convert) {
+      if (file.Write(chunk)) return true;
+      result = BodyResult::kFailed;
+      return false;
+    }
+    // Converted a slice of whole lines at a time, so that the converted text
+    // stays small and in cache however large the blocks are.
+    while (!chunk.empty()) {
+      std::size_t cut = chunk.size();
+      if (cut > kConvertSlice) {
+        const std::size_t lf = chunk.rfind('\n', kConvertSlice);
+        if (lf != std::string_view::npos) {
+          cut = lf + 1;
+        } else {
+          // One very long line: cut before a character, never inside one.
+          cut = kConvertSlice;
+          while ((static_cast<unsigned char>(chunk[cut]) & 0xC0) == 0x80) --cut;
+        }
+      }
       ansi.clear();
-      if (!Utf8ToAnsi(chunk, ansi)) {
+      if (!Utf8ToAnsi(chunk.substr(0, cut), ansi)) {
         result = BodyResult::kUnrepresentable;
         return false;
       }
-      chunk = ansi;
-    }
-    if (!file.Write(chunk)) {
-      result = BodyResult::kFailed;
-      return false;
+      if (!file.Write(ansi)) {
+        result = BodyResult::kFailed;
+        return false;
+      }
+      chunk.remove_prefix(cut);
     }
     return true;
   });

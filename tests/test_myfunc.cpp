@@ -274,18 +274,26 @@ Decimal Parse(std::string_view text) {
 
 // FormatFloat against a plain rounding to 15 significant digits, on values of
 // every kind: random bit patterns (mostly 17 digits), values of exactly 15
-// and fewer digits (the common case of coordinates read from a file) and
-// short decimals.
+// and fewer digits (the common case of coordinates read from a file), short
+// decimals, and binary fractions whose 16th digit is an exact 5 (ties).
 TEST(MyFunc_FloatToStrS, AgreesWithPlainRounding) {
   std::mt19937_64 random(20240601);
   std::uniform_int_distribution<int64_t> fifteen(100000000000000, 999999999999999);
   std::uniform_int_distribution<int> scale(-30, 30);
   std::uniform_int_distribution<int64_t> shortValue(-99999999, 99999999);
   std::uniform_int_distribution<int> decimals(0, 8);
-  for (int i = 0; i < 300000; ++i) {
+  std::uniform_int_distribution<int64_t> odd(0, (int64_t{1} << 20) - 1);
+  std::uniform_int_distribution<int> power(13, 30);
+  for (int i = 0; i < 400000; ++i) {
     double x = 0;
     std::string source;
-    switch (i % 3) {
+    switch (i % 4) {
+      case 3: {
+        // m / 2^p with odd m: exactly p decimals ending in 5.
+        const int p = power(random);
+        x = std::ldexp(static_cast<double>(2 * odd(random) + 1), -p) * (i % 8 == 3 ? 1 : 4096);
+        break;
+      }
       case 0: {
         const uint64_t bits = random();
         std::memcpy(&x, &bits, sizeof x);
