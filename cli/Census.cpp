@@ -3,6 +3,7 @@
 #include "cli/Census.h"
 
 #include <array>
+#include <map>
 #include <string_view>
 
 #include "common/MyFunc.h"
@@ -95,13 +96,41 @@ bool IsLineRecord(std::string_view line) {
 
 }  // namespace
 
+// Per-code counts: codes up to 1023 (every one the dialog names) in a table,
+// any other in the map.
+class CodeCounter {
+ public:
+  explicit CodeCounter(std::map<int32_t, int32_t>& rest) : rest_(rest) {}
+  void Add(int32_t code) {
+    if (code >= 0 && code < kDense) {
+      ++dense_[static_cast<std::size_t>(code)];
+    } else {
+      ++rest_[code];
+    }
+  }
+  ~CodeCounter() {
+    for (int32_t code = 0; code < kDense; ++code) {
+      if (dense_[static_cast<std::size_t>(code)] != 0) rest_[code] += dense_[static_cast<std::size_t>(code)];
+    }
+  }
+
+ private:
+  static constexpr int32_t kDense = 1024;
+  std::array<int32_t, kDense> dense_{};
+  std::map<int32_t, int32_t>& rest_;
+};
+
 SxfCensus TakeCensus(const TCadData& store) {
   SxfCensus census;
   census.entities = store.EntN;
-  for (int32_t j = 0; j < store.EntN; ++j) {
-    const EntityCodes c = CodesOf(store, store.EntNo[j]);
-    for (int i = 0; i < c.nCol; ++i) ++census.colours[c.col[static_cast<std::size_t>(i)]];
-    for (int i = 0; i < c.nLtp; ++i) ++census.lineTypes[c.ltp[static_cast<std::size_t>(i)]];
+  {
+    CodeCounter colours(census.colours);
+    CodeCounter lineTypes(census.lineTypes);
+    for (int32_t j = 0; j < store.EntN; ++j) {
+      const EntityCodes c = CodesOf(store, store.EntNo[j]);
+      for (int i = 0; i < c.nCol; ++i) colours.Add(c.col[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < c.nLtp; ++i) lineTypes.Add(c.ltp[static_cast<std::size_t>(i)]);
+    }
   }
   return census;
 }
@@ -126,6 +155,11 @@ int32_t CountOutputEntities(const TCadData& store) {
       std::string_view line = block.substr(0, end == std::string_view::npos ? block.size() : end);
       block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      // Most records are line records; they need no keyword.
+      if (!inDimension && IsLineRecord(line)) {
+        ++count;
+        continue;
+      }
       const std::string_view keyword = line.substr(0, line.find(' '));
       if (keyword == "msg") {
         ++count;
@@ -133,7 +167,7 @@ int32_t CountOutputEntities(const TCadData& store) {
       } else if (inDimension) {
         // The dimension's line and its "cs" text belong to the group just counted.
         if (keyword == "cs") inDimension = false;
-      } else if (IsLineRecord(line) || IsEntityKeyword(keyword)) {
+      } else if (IsEntityKeyword(keyword)) {
         ++count;
       }
     }

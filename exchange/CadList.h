@@ -73,9 +73,9 @@ class TCadList {
   static constexpr std::size_t kBlockBytes = sizeof(T) * kStep;
   // Blocks taken from the heap before the list moves to slabs.
   static constexpr std::size_t kHeapBlocks = 8;
-  // A slab holds this many blocks, rounded up to at least 4 MiB.
-  static constexpr std::size_t kSlabBlocks =
-      ((std::size_t{4} << 20) + kBlockBytes - 1) / kBlockBytes;
+  // A slab is 4 MiB, two huge pages, filled with as many whole blocks as fit.
+  static constexpr std::size_t kSlabBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kSlabBlocks = kBlockBytes < kSlabBytes ? kSlabBytes / kBlockBytes : 1;
 
   void AddBlock() {
     blocks_.reserve(blocks_.size() + 1);  // so that push_back below cannot throw

@@ -159,22 +159,29 @@ TEST_P(StoreGrowth, CapacityInStepsOfThousand) {
   }
   EXPECT_EQ(store.EntLineN, GetParam().count);
   EXPECT_EQ(store.EntLine.Capacity(), GetParam().capacity);
-  if (GetParam().count > 0) {
-    EXPECT_EQ(store.EntLine[GetParam().count - 1].x1, GetParam().count - 1);
+  for (int32_t i = 0; i < GetParam().count; ++i) {
+    if (store.EntLine[i].x1 != i) FAIL() << "element " << i << " lost its value";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StoreGrowth,
                          testing::Values(GrowthRow{0, 0}, GrowthRow{1, 1000}, GrowthRow{999, 1000},
-                                         GrowthRow{1000, 1000}, GrowthRow{1001, 2000}, GrowthRow{2001, 3000}));
+                                         GrowthRow{1000, 1000}, GrowthRow{1001, 2000}, GrowthRow{2001, 3000},
+                                         // past the first blocks into several shared slabs
+                                         GrowthRow{150001, 151000}));
 
 TEST(Store, ElementsDoNotMoveWhenListGrows) {
   TCadData store;
   TCadEntText& first = store.EntText.Grow(store.EntTextN);
   first.st = u"first";
-  for (int i = 0; i < 2500; ++i) store.EntText.Grow(store.EntTextN);
+  // Long texts, so that every element owns heap memory the list must free.
+  for (int i = 1; i < 30000; ++i) store.EntText.Grow(store.EntTextN).st = u"text of element " + IntToStrS(i);
   EXPECT_EQ(&store.EntText[0], &first);
   EXPECT_EQ(store.EntText[0].st, u"first");
+  EXPECT_EQ(store.EntText[29999].st, u"text of element 29999");
+  TCadList<TCadEntText> moved = std::move(store.EntText);
+  EXPECT_EQ(&moved[0], &first);
+  EXPECT_EQ(store.EntText.Capacity(), 0);
 }
 
 TEST(Store, CopyEntAttrCopiesAllSeven) {
