@@ -4,6 +4,7 @@
 #include "app/Conversion.h"
 
 #include "common/MyFunc.h"
+#include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
 
 namespace {
@@ -254,8 +255,10 @@ SelectionState LoadSelection(TCadData& store, std::u16string_view path) {
 
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,
                                    std::u16string_view outPath, const ProgressSink& progress) {
+  // The file is written while the pass runs; the end state is SaveTempFile's.
+  BackgroundSave save(store, outPath);
   ConversionResult result = ConvertSelection(store, mapping, progress);
-  result.saved = store.SaveTempFile(outPath);
+  result.saved = save.Finish();
   return result;
 }
 

@@ -1,11 +1,15 @@
 // Running one batch conversion; see BatchRun.h.
 #include "cli/BatchRun.h"
 
+#include <future>
+#include <system_error>
+
 #include "app/Conversion.h"
 #include "app/SettingsFile.h"
 #include "cli/Census.h"
 #include "cli/Dump.h"
 #include "common/MyFunc.h"
+#include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 #include "platform/FileMove.h"
@@ -37,14 +41,29 @@ std::u16string ResolveInput(std::u16string_view input) {
   return {};
 }
 
-// Saves the output buffer beside target, then puts it in target's place.
-bool SaveOutput(TCadData& store, const std::u16string& target) {
-  const std::u16string temp = target + u".r318-new";
-  // A failed save removes the file it was given; that is the temporary one.
-  if (!store.SaveTempFile(temp)) return false;
-  if (ReplaceFileWith(temp, target)) return true;
-  FileDel(temp);
+// The file the output is saved to before it takes the target's place.
+std::u16string SiblingOf(const std::u16string& target) { return target + u".r318-new"; }
+
+// Puts the saved sibling in target's place. A failed save has removed the
+// sibling already.
+bool PlaceOutput(bool saved, const std::u16string& target) {
+  if (!saved) return false;
+  if (ReplaceFileWith(SiblingOf(target), target)) return true;
+  FileDel(SiblingOf(target));
   return false;
+}
+
+// Counts the written entities on a second thread while the save finishes.
+int32_t CountWhileSaving(const TCadData& store, BackgroundSave& save, bool& saved) {
+  std::future<int32_t> counting;
+  try {
+    counting = std::async(std::launch::async, [&store] { return CountOutputEntities(store); });
+  } catch (const std::system_error&) {
+    saved = save.Finish();
+    return CountOutputEntities(store);
+  }
+  saved = save.Finish();
+  return counting.get();
 }
 
 }  // namespace
@@ -78,26 +97,29 @@ int RunBatch(const BatchOptions& options, std::string& out, std::string& err) {
 
   if (options.dump) out += DumpStore(store);
   const SxfCensus census = TakeCensus(store);
-  const ConversionResult result = ConvertSelection(store, mapping, nullptr);
-  const int32_t written = CountOutputEntities(store);
   if (options.dump || options.report) {
+    ConvertSelection(store, mapping, nullptr);
     if (options.report) {
       out += "selection: " + Utf16ToUtf8(input) + "\n";
-      out += FormatSummary(store, mapping, census, written);
+      out += FormatSummary(store, mapping, census, CountOutputEntities(store));
       out += "nothing written (--report)\n";
     }
     return kExitOk;
   }
 
+  // The output is saved beside the target while the pass runs.
   const std::u16string target = options.outputPath.empty() ? input : options.outputPath;
-  if (!SaveOutput(store, target)) {
+  BackgroundSave save(store, SiblingOf(target));
+  ConvertSelection(store, mapping, nullptr);
+  bool saved = false;
+  const int32_t written = CountWhileSaving(store, save, saved);
+  if (!PlaceOutput(saved, target)) {
     err += "r318-batch: cannot write " + Show(target) + "; nothing was written\n";
     return kExitFile;
   }
   out += "selection: " + Utf16ToUtf8(input) + "\n";
   out += FormatSummary(store, mapping, census, written);
   out += "written to: " + Utf16ToUtf8(target) + "\n";
-  (void)result;
   return kExitOk;
 }
 

@@ -16,17 +16,15 @@
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
 #include "exchange/RecordText.h"
+#include "exchange/SaveBody.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kEmptyOutput = "hq\r\n";
 constexpr int32_t kMaxWidth = 30000;
 constexpr int32_t kMaxSolidColour = 0xFFFFFF;
-// Bytes of the buffer converted to the ANSI code page in one go.
-constexpr std::size_t kConvertSlice = std::size_t{256} << 10;
 
 // Upper-case hexadecimal without padding; a negative value gives the eight
 // digits of its two's complement.
@@ -38,12 +36,6 @@ RecordText& AddHex(RecordText& rec, int32_t v) {
   }
   return rec.Add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
-
-enum class BodyResult {
-  kWritten,
-  kFailed,           // a write did not go through
-  kUnrepresentable,  // the ANSI code page cannot hold some character
-};
 
 // Hands the first `lines` buffered lines, each with CR LF, to put in order.
 // The blocks go out as they stand unless the owner's count was lowered
@@ -68,39 +60,10 @@ BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, 
   // The ANSI code pages in use keep ASCII as it is.
   const bool convert = !utf8 && !buf.AllAscii();
   BodyResult result = BodyResult::kWritten;
-  std::string ansi;
+  std::string scratch;
   ForEachChunk(buf, lines, [&](std::string_view chunk) {
-    if (!convert) {
-      if (file.Write(chunk)) return true;
-      result = BodyResult::kFailed;
-      return false;
-    }
-    // Converted a slice of whole lines at a time, so that the converted text
-    // stays small and in cache however large the blocks are.
-    while (!chunk.empty()) {
-      std::size_t cut = chunk.size();
-      if (cut > kConvertSlice) {
-        const std::size_t lf = chunk.rfind('\n', kConvertSlice);
-        if (lf != std::string_view::npos) {
-          cut = lf + 1;
-        } else {
-          // One very long line: cut before a character, never inside one.
-          cut = kConvertSlice;
-          while ((static_cast<unsigned char>(chunk[cut]) & 0xC0) == 0x80) --cut;
-        }
-      }
-      ansi.clear();
-      if (!Utf8ToAnsi(chunk.substr(0, cut), ansi)) {
-        result = BodyResult::kUnrepresentable;
-        return false;
-      }
-      if (!file.Write(ansi)) {
-        result = BodyResult::kFailed;
-        return false;
-      }
-      chunk.remove_prefix(cut);
-    }
-    return true;
+    result = WriteSavedBytes(file, chunk, convert, scratch);
+    return result == BodyResult::kWritten;
   });
   return result;
 }

@@ -55,8 +55,10 @@ struct TOutBuf::Impl {
   bool allAscii = true;
   // Starts of the first lines, extended on demand by FindLine.
   mutable std::vector<LinePos> index;
+  BlockWatcher* watcher = nullptr;
 
   void Clear() {
+    if (watcher != nullptr) watcher->Invalidated();
     blocks.clear();
     index.clear();
     index.shrink_to_fit();
@@ -92,6 +94,7 @@ struct TOutBuf::Impl {
       Clear();
       return;
     }
+    if (watcher != nullptr) watcher->Invalidated();
     const LinePos first = FindLine(keep);
     index.resize(static_cast<std::size_t>(keep));
     if (first.offset == 0) {
@@ -116,6 +119,9 @@ struct TOutBuf::Impl {
     if (count >= kMaxLines) throw std::length_error("too many output lines");
     const std::size_t need = maxSize + 2;
     if (blocks.empty() || blocks.back().capacity - blocks.back().fill < need) {
+      if (watcher != nullptr && !blocks.empty()) {
+        watcher->BlockSealed(std::string_view(blocks.back().data.get(), blocks.back().fill));
+      }
       Block b;
       b.capacity = std::max(blocks.empty() ? kFirstBlock : kLargeBlock, need);
       b.data = AllocateBlockMemory(b.capacity);
@@ -246,3 +252,18 @@ void TOutBuf::ForEachBlock(const std::function<bool(std::string_view block)>& vi
 }
 
 void TOutBuf::Clear() { impl_->Clear(); }
+
+void TOutBuf::SetWatcher(BlockWatcher* watcher) { impl_->watcher = watcher; }
+
+std::string_view TOutBuf::OpenBlock() const {
+  if (impl_->blocks.empty()) return {};
+  const Block& b = impl_->blocks.back();
+  return std::string_view(b.data.get(), b.fill);
+}
+
+void TOutBuf::ForEachSealedBlock(const std::function<void(std::string_view block)>& visit) const {
+  const std::vector<Block>& blocks = impl_->blocks;
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+    visit(std::string_view(blocks[i].data.get(), blocks[i].fill));
+  }
+}

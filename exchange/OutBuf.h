@@ -46,6 +46,25 @@ class TOutBuf {
   // Releases everything; the owner sets its count to 0.
   void Clear();
 
+  // Told, on the appending thread, about every block that is full (its bytes
+  // will not change again) and about any change to bytes already stored
+  // (Clear, or a count that drops lines). Blocks handed out stay valid until
+  // the buffer is invalidated or destroyed.
+  class BlockWatcher {
+   public:
+    virtual void BlockSealed(std::string_view block) = 0;
+    virtual void Invalidated() = 0;
+
+   protected:
+    ~BlockWatcher() = default;
+  };
+  // At most one watcher; nullptr removes it.
+  void SetWatcher(BlockWatcher* watcher);
+  // The bytes not yet handed to a watcher as sealed: the last block's.
+  std::string_view OpenBlock() const;
+  // The full blocks, in order, for a watcher that starts late.
+  void ForEachSealedBlock(const std::function<void(std::string_view block)>& visit) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
