@@ -557,7 +557,13 @@ bool TCadData::OpenTempFile(std::u16string_view fn) {
   if (!FileExist(fn)) return false;
   try {
     TextEncoding encoding = TextEncoding::Ansi;
-    if (!LoadTextLines(fn, encoding, [this](std::u16string_view line) { ReadTempData(line); })) {
+    bool read = false;
+    if (!LoadTextLines(fn, encoding, [this, &read](std::u16string_view line) {
+          read = true;
+          ReadTempData(line);
+        })) {
+      // A file that failed part way must not pass for the whole selection.
+      if (read) DataInit();
       return false;
     }
     MojiCode = encoding == TextEncoding::Utf8;

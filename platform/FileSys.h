@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,16 +24,21 @@ std::u16string ChangeExtension(std::u16string_view path, std::u16string_view ext
 // Converts between the native path form and UTF-16.
 std::string NativePath(std::u16string_view path);  // UTF-8 on POSIX
 
-// The whole content of a file, read with one call. The buffer comes from
-// malloc (large ones aligned for huge pages, which spare the system a page
-// fault per 4 KB).
-struct FileBytes {
-  struct Release {
-    void operator()(char* p) const { std::free(p); }
-  };
-  std::unique_ptr<char[], Release> data;
-  std::size_t size = 0;
+// A file read from front to back in pieces.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Opens the file named by path; false when it cannot be opened or names a
+  // folder.
+  bool Open(std::u16string_view path);
+  // Reads up to size bytes into data: how many were read, 0 at the end of
+  // the file, -1 when reading failed.
+  std::ptrdiff_t Read(char* data, std::size_t size);
+
+ private:
+  std::intptr_t handle_ = -1;  // the descriptor or handle; -1 when closed
 };
-// Reads the file named by path; false (out emptied) when it cannot be opened
-// or read, or names a folder.
-bool ReadWholeFile(std::u16string_view path, FileBytes& out);

@@ -1,7 +1,6 @@
 // File-system facts on POSIX systems. Paths travel as UTF-8; a path with a
 // NUL inside is rejected rather than cut short. Failures give false or "".
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,19 +20,6 @@ bool ToNative(std::u16string_view path, std::string& out) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return false;
   out = NativePath(path);
   return true;
-}
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// A buffer for free(); from 4 MB on aligned to and advised for huge pages.
-char* AllocateBytes(std::size_t size) {
-  if (size < 2 * kHugePage) return static_cast<char*>(std::malloc(size));
-  const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-#ifdef MADV_HUGEPAGE
-  if (p != nullptr) ::madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-  return static_cast<char*>(p);
 }
 
 }  // namespace
@@ -62,9 +48,13 @@ std::u16string ExecutablePath() {
   }
 }
 
-bool ReadWholeFile(std::u16string_view path, FileBytes& out) {
-  out.data.reset();
-  out.size = 0;
+FileReader::~FileReader() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool FileReader::Open(std::u16string_view path) {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
   std::string native;
   if (!ToNative(path, native)) return false;
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
@@ -74,32 +64,18 @@ bool ReadWholeFile(std::u16string_view path, FileBytes& out) {
     ::close(fd);
     return false;
   }
-  // The size from fstat is a hint: files that grow or report 0 (pipes,
-  // /proc) are read to their end all the same.
-  std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
-  std::unique_ptr<char[], FileBytes::Release> data(AllocateBytes(capacity));
-  std::size_t size = 0;
-  for (;;) {
-    if (data == nullptr) break;
-    if (size == capacity) {
-      capacity *= 2;
-      std::unique_ptr<char[], FileBytes::Release> bigger(AllocateBytes(capacity));
-      if (bigger != nullptr) std::memcpy(bigger.get(), data.get(), size);
-      data = std::move(bigger);
-      continue;
-    }
-    const ssize_t n = ::read(fd, data.get() + size, capacity - size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      data.reset();
-      break;
-    }
-    if (n == 0) break;
-    size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (data == nullptr) return false;
-  out.data = std::move(data);
-  out.size = size;
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  handle_ = fd;
   return true;
+}
+
+std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
+  if (handle_ < 0) return -1;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(handle_), data, size);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
 }

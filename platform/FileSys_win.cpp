@@ -50,40 +50,27 @@ std::u16string ExecutablePath() {
   }
 }
 
-bool ReadWholeFile(std::u16string_view path, FileBytes& out) {
-  out.data.reset();
-  out.size = 0;
+FileReader::~FileReader() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FileReader::Open(std::u16string_view path) {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
   std::wstring wide;
   if (!ToWide(path, wide)) return false;
   // Folders cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so they fail here.
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(h, &size) || size.QuadPart < 0 ||
-      static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX - 1) {
-    CloseHandle(h);
-    return false;
-  }
-  const std::size_t total = static_cast<std::size_t>(size.QuadPart);
-  std::unique_ptr<char[], FileBytes::Release> data(static_cast<char*>(std::malloc(total + 1)));
-  if (data == nullptr) {
-    CloseHandle(h);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < total) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(total - done, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(h, data.get() + done, want, &got, nullptr)) {
-      CloseHandle(h);
-      return false;
-    }
-    if (got == 0) break;  // the file shrank meanwhile
-    done += got;
-  }
-  CloseHandle(h);
-  out.data = std::move(data);
-  out.size = done;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
   return true;
+}
+
+std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
+  if (handle_ == -1) return -1;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+  DWORD got = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, want, &got, nullptr)) return -1;
+  return static_cast<std::ptrdiff_t>(got);
 }

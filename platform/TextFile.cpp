@@ -1,11 +1,12 @@
 // Loading and saving whole text files.
 //
-// Loading reads the file with one call into one byte buffer, lets the
-// byte-order mark choose the encoding, stops at the first NUL and hands out
-// each line from one reused UTF-16 buffer, so the file never exists as UTF-16
-// as a whole and lines cost no allocation. An odd last byte of UTF-16 text
-// becomes U+FFFD. A file that cannot be opened or read gives false before
-// any line is handed out.
+// Loading reads the file once, front to back, in pieces of a reused byte
+// buffer (grown only for a line longer than it), lets the byte-order mark
+// choose the encoding, stops at the first NUL and hands out each line from
+// one reused UTF-16 buffer: neither the bytes nor the UTF-16 text of the
+// whole file are ever in memory, and lines cost no allocation. UTF-16 files,
+// which the host does not write, are read whole. An odd last byte of UTF-16
+// text becomes U+FFFD.
 //
 // Saving encodes into blocks and writes them through AtomicFileWriter, so a
 // failed save leaves the old file and no temporary file behind.
@@ -15,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::size_t kSaveBlock = 1 << 16;
+// Bytes read from a file at a time when loading.
+constexpr std::size_t kLoadPiece = std::size_t{1} << 20;
 
 TextEncoding TakeByteOrderMark(std::string_view& bytes) {
   auto starts = [&](std::string_view mark) {
@@ -73,6 +77,7 @@ class LineBuffer {
     sink(std::u16string_view(units_.data(), length_));
     length_ = 0;
   }
+  void Drop() { length_ = 0; }
 
  private:
   std::u16string units_;
@@ -82,11 +87,16 @@ class LineBuffer {
 // Splits byte text (ANSI or UTF-8: CR, LF and NUL are never part of a
 // multi-byte character) into lines and decodes them in one pass: ASCII eight
 // bytes at a time, the rest of a line from its first other byte on through
-// the code page converter. A NUL ends the text.
-void SplitBytes(std::string_view text, TextEncoding encoding, const LineSink& sink) {
-  LineBuffer line;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+// the code page converter. Hands out the complete lines and returns the bytes
+// they took. A line is complete at LF, at CR LF, at a CR followed by another
+// byte, and, when last is set (the end of the file), at the end of text.
+// A NUL ends the file: the line before it is handed out and stopped is set.
+std::size_t SplitBytes(std::string_view text, TextEncoding encoding, LineBuffer& line,
+                       const LineSink& sink, bool last, bool& stopped) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = begin;
   const auto* const end = p + text.size();
+  const auto* lineStart = p;
   for (;;) {
     while (end - p >= 8) {
       uint64_t w;
@@ -107,12 +117,19 @@ void SplitBytes(std::string_view text, TextEncoding encoding, const LineSink& si
       }
       break;
     }
-    if (p == end || *p == 0) break;
+    if (p == end) break;
     const unsigned char c = *p;
+    if (c == 0) {
+      stopped = true;
+      break;
+    }
     if (c == '\r' || c == '\n') {
+      // A CR that ends the piece may be the first half of CR LF.
+      if (c == '\r' && p + 1 == end && !last) break;
       line.Hand(sink);
       ++p;
       if (c == '\r' && p != end && *p == '\n') ++p;
+      lineStart = p;
     } else if (c < 0x80) {
       line.Push(c);
       ++p;
@@ -124,8 +141,14 @@ void SplitBytes(std::string_view text, TextEncoding encoding, const LineSink& si
       p = q;
     }
   }
-  // A last line without a line end; after a line end nothing is left.
-  if (!line.Empty()) line.Hand(sink);
+  if (stopped || last) {
+    // A last line without a line end; after a line end nothing is left.
+    if (!line.Empty()) line.Hand(sink);
+    return static_cast<std::size_t>(p - begin);
+  }
+  // The incomplete line is read again with the next piece.
+  line.Drop();
+  return static_cast<std::size_t>(lineStart - begin);
 }
 
 void SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
@@ -187,28 +210,57 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink) {
   encoding = TextEncoding::Ansi;
-  FileBytes file;
-  if (!ReadWholeFile(path, file)) return false;
-  std::string_view bytes(file.data.get(), file.size);
-  encoding = TakeByteOrderMark(bytes);
-  switch (encoding) {
-    case TextEncoding::Ansi:
-    case TextEncoding::Utf8:
-      SplitBytes(bytes, encoding, sink);
-      break;
-    case TextEncoding::Utf16LE:
-      SplitUtf16(bytes, false, sink);
-      break;
-    case TextEncoding::Utf16BE:
-      SplitUtf16(bytes, true, sink);
-      break;
+  FileReader file;
+  if (!file.Open(path)) return false;
+  std::size_t capacity = kLoadPiece;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t held = 0;  // bytes at the front of buffer not yet handed out
+  bool markRead = false;
+  LineBuffer line;
+  for (;;) {
+    if (held == capacity) {  // one line fills the buffer: make room for more of it
+      auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(bigger.get(), buffer.get(), held);
+      buffer = std::move(bigger);
+      capacity *= 2;
+    }
+    const std::ptrdiff_t got = file.Read(buffer.get() + held, capacity - held);
+    if (got < 0) return false;
+    const bool last = got == 0;
+    held += static_cast<std::size_t>(got);
+    std::string_view text(buffer.get(), held);
+    if (!markRead) {
+      if (held < 3 && !last) continue;  // too little yet to tell a mark
+      encoding = TakeByteOrderMark(text);
+      markRead = true;
+      if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        std::string all(text);
+        if (!last) {
+          for (;;) {
+            const std::ptrdiff_t n = file.Read(buffer.get(), capacity);
+            if (n < 0) return false;
+            if (n == 0) break;
+            all.append(buffer.get(), static_cast<std::size_t>(n));
+          }
+        }
+        SplitUtf16(all, encoding == TextEncoding::Utf16BE, sink);
+        return true;
+      }
+    }
+    bool stopped = false;
+    const std::size_t used = SplitBytes(text, encoding, line, sink, last, stopped);
+    if (stopped || last) return true;
+    const std::size_t rest = text.size() - used;
+    std::memmove(buffer.get(), text.data() + used, rest);
+    held = rest;
   }
-  return true;
 }
 
 bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, TextEncoding& encoding) {
   lines.clear();
-  return LoadTextLines(path, encoding, [&](std::u16string_view line) { lines.emplace_back(line); });
+  if (LoadTextLines(path, encoding, [&](std::u16string_view line) { lines.emplace_back(line); })) return true;
+  lines.clear();
+  return false;
 }
 
 bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,

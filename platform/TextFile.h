@@ -1,6 +1,6 @@
 // Text files as the host and the settings file use them.
 //
-// Loading reads the whole file with one call, lets the byte-order mark choose
+// Loading reads the file once, front to back, lets the byte-order mark choose
 // UTF-8, UTF-16 LE or UTF-16 BE (the mark is not part of the text) and reads
 // a file without a mark in the ANSI code page. Lines end at CR LF, LF or CR; a
 // last line without an end is still a line, the final line end starts no
@@ -28,8 +28,9 @@ enum class TextEncoding {
 // Called once per line, in file order; the view is valid during the call only.
 using LineSink = std::function<void(std::u16string_view line)>;
 
-// Reads the file and hands each line to sink. Returns false, without calling
-// sink at all, when the file cannot be opened or read. encoding tells which
+// Reads the file and hands each line to sink. Returns false when the file
+// cannot be opened (sink is not called) or when reading fails part way (the
+// lines before the failure may have been handed out). encoding tells which
 // encoding was used.
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink);
 

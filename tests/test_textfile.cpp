@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,35 @@ TEST(TextFile_Load, SplitsLikeASimpleReader) {
     TextEncoding encoding;
     ASSERT_TRUE(LoadTextFile(folder.Path(u"random.txt"), lines, encoding));
     ASSERT_EQ(lines, SimpleRead(bytes, utf8)) << "round " << round;
+  }
+}
+
+// The loader reads a file in pieces of 1 MiB: line ends, multi-byte
+// characters and NULs on either side of a piece's end come out as from a
+// reader of the whole file.
+TEST(TextFile_Load, PieceBoundariesChangeNothing) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::string_view tails[] = {"\r\nnext\r\n", "\rnext", "\n\nnext", "\x93\xFA\r\nnext",
+                                    std::string_view("ab\0cd\r\n", 7)};
+  const std::string_view utf8Tails[] = {"\r\nnext\r\n", "\rnext", "\xE6\x97\xA5\r\nnext"};
+  TempFolder folder;
+  for (const bool utf8 : {false, true}) {
+    const std::string_view mark = utf8 ? "\xEF\xBB\xBF" : "";
+    for (int shift = -3; shift <= 2; ++shift) {
+      const auto tailSet = utf8 ? std::span<const std::string_view>(utf8Tails)
+                                : std::span<const std::string_view>(tails);
+      for (const std::string_view tail : tailSet) {
+        // The tail starts `shift` bytes from the first piece's end.
+        std::string bytes(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(kPiece - mark.size()) + shift), 'x');
+        bytes[100] = '\n';
+        bytes += tail;
+        folder.WriteBytes(u"piece.txt", std::string(mark) + bytes);
+        Lines lines;
+        TextEncoding encoding;
+        ASSERT_TRUE(LoadTextFile(folder.Path(u"piece.txt"), lines, encoding));
+        ASSERT_EQ(lines, SimpleRead(bytes, utf8)) << "shift " << shift << ", utf8 " << utf8;
+      }
+    }
   }
 }
 
