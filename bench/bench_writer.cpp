@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
 
 namespace {
@@ -316,6 +317,30 @@ void BM_EmitAndSave(benchmark::State& state) {
   std::filesystem::remove(path, ec);
 }
 
+// Emitting with the save running beside it, as the conversion pass saves:
+// full blocks are converted and written on a second thread meanwhile.
+void BM_EmitWithBackgroundSave(benchmark::State& state) {
+  const auto& ents = Selection();
+  const auto path = std::filesystem::temp_directory_path() / "r318_bench_writer_bg.txt";
+  TCadData d;
+  d.WidF = true;
+  d.MojiCode = state.range(0) == 1;
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    d.StopOutput();
+    BackgroundSave save(d, path.u16string());
+    Emit(d, ents);
+    if (!save.Finish()) {
+      state.SkipWithError("save failed");
+      break;
+    }
+    bytes += std::filesystem::file_size(path);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
 void BM_SaveOnly(benchmark::State& state) {
   const auto& ents = Selection();
   const auto path = std::filesystem::temp_directory_path() / "r318_bench_writer_save.txt";
@@ -342,6 +367,12 @@ BENCHMARK(BM_Emit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Saving waits for the disk (the file is flushed before it replaces the old
 // one), so its rates are taken over real time.
 BENCHMARK(BM_EmitAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_EmitWithBackgroundSave)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(BM_SaveOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -58,7 +58,7 @@ struct TOutBuf::Impl {
   BlockWatcher* watcher = nullptr;
 
   void Clear() {
-    if (watcher != nullptr) watcher->Invalidated();
+    if (watcher != nullptr && !blocks.empty()) watcher->Invalidated();
     blocks.clear();
     index.clear();
     index.shrink_to_fit();

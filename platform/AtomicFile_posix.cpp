@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 18;
+// Written bytes after which their write-back to the disk is started.
+constexpr off_t kKickBytes = off_t{8} << 20;
 constexpr int kNameAttempts = 100;
 
 std::atomic<unsigned> gTempCounter{0};
@@ -46,10 +48,31 @@ struct AtomicFileWriter::Impl {
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   std::size_t used = 0;
 
+  off_t written = 0;  // bytes in the file
+  off_t kicked = 0;   // bytes whose write-back has been started
+
   bool Flush() {
-    if (!failed && used > 0 && !WriteAll(fd, buffer.get(), used)) failed = true;
+    const std::size_t size = used;
     used = 0;
-    return !failed;
+    return WriteOut(buffer.get(), size);
+  }
+
+  bool WriteOut(const char* data, std::size_t size) {
+    if (failed || size == 0) return !failed;
+    if (!WriteAll(fd, data, size)) {
+      failed = true;
+      return false;
+    }
+    written += static_cast<off_t>(size);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Start writing back what is done, so that the flush before the rename
+    // finds little left to wait for.
+    if (written - kicked >= kKickBytes) {
+      ::sync_file_range(fd, kicked, written - kicked, SYNC_FILE_RANGE_WRITE);
+      kicked = written;
+    }
+#endif
+    return true;
   }
 
   void Discard() {
@@ -98,10 +121,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   if (d.used + size > kBufferSize) {
     if (!d.Flush()) return false;
-    if (size >= kBufferSize) {
-      if (!WriteAll(d.fd, bytes, size)) d.failed = true;
-      return !d.failed;
-    }
+    if (size >= kBufferSize) return d.WriteOut(bytes, size);
   }
   std::memcpy(d.buffer.get() + d.used, bytes, size);
   d.used += size;
@@ -112,6 +132,7 @@ bool AtomicFileWriter::Rewind() {
   Impl& d = *impl_;
   if (d.fd < 0) return false;
   d.used = 0;
+  d.written = d.kicked = 0;
   d.failed = ::ftruncate(d.fd, 0) != 0 || ::lseek(d.fd, 0, SEEK_SET) != 0;
   return !d.failed;
 }
