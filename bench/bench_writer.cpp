@@ -296,17 +296,28 @@ void BM_Emit(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations()) / kEntities;
 }
 
-// mode 0: ANSI code page (texts converted), 1: UTF-8 with the mark.
-void BM_EmitAndSave(benchmark::State& state) {
+// Emits and saves; mode 0: ANSI code page (texts converted), 1: UTF-8 with
+// the mark. background: the save runs beside the emitting, as the conversion
+// pass saves (full blocks are converted and written on a second thread).
+void EmitAndSave(benchmark::State& state, const char* file, bool background) {
   const auto& ents = Selection();
-  const auto path = std::filesystem::temp_directory_path() / "r318_bench_writer.txt";
+  const auto path = std::filesystem::temp_directory_path() / file;
   TCadData d;
   d.WidF = true;
   d.MojiCode = state.range(0) == 1;
   uint64_t bytes = 0;
   for (auto _ : state) {
-    Emit(d, ents);
-    if (!d.SaveTempFile(path.u16string())) {
+    bool saved = false;
+    if (background) {
+      d.StopOutput();
+      BackgroundSave save(d, path.u16string());
+      Emit(d, ents);
+      saved = save.Finish();
+    } else {
+      Emit(d, ents);
+      saved = d.SaveTempFile(path.u16string());
+    }
+    if (!saved) {
       state.SkipWithError("save failed");
       break;
     }
@@ -317,28 +328,10 @@ void BM_EmitAndSave(benchmark::State& state) {
   std::filesystem::remove(path, ec);
 }
 
-// Emitting with the save running beside it, as the conversion pass saves:
-// full blocks are converted and written on a second thread meanwhile.
+void BM_EmitAndSave(benchmark::State& state) { EmitAndSave(state, "r318_bench_writer.txt", false); }
+
 void BM_EmitWithBackgroundSave(benchmark::State& state) {
-  const auto& ents = Selection();
-  const auto path = std::filesystem::temp_directory_path() / "r318_bench_writer_bg.txt";
-  TCadData d;
-  d.WidF = true;
-  d.MojiCode = state.range(0) == 1;
-  uint64_t bytes = 0;
-  for (auto _ : state) {
-    d.StopOutput();
-    BackgroundSave save(d, path.u16string());
-    Emit(d, ents);
-    if (!save.Finish()) {
-      state.SkipWithError("save failed");
-      break;
-    }
-    bytes += std::filesystem::file_size(path);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+  EmitAndSave(state, "r318_bench_writer_bg.txt", true);
 }
 
 void BM_SaveOnly(benchmark::State& state) {
