@@ -11,6 +11,7 @@
 // Saving encodes into blocks and writes them through AtomicFileWriter, so a
 // failed save leaves the old file and no temporary file behind.
 #include "platform/TextFile.h"
+#include "platform/TextFileDetail.h"
 
 #include <algorithm>
 #include <bit>
@@ -208,11 +209,12 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 
 }  // namespace
 
-bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink) {
+bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
+                                             const LineSink& sink, std::size_t pieceSize) {
   encoding = TextEncoding::Ansi;
   FileReader file;
   if (!file.Open(path)) return false;
-  std::size_t capacity = kLoadPiece;
+  std::size_t capacity = pieceSize == 0 ? 1 : pieceSize;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes at the front of buffer not yet handed out
   bool markRead = false;
@@ -254,6 +256,10 @@ bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineS
     std::memmove(buffer.get(), text.data() + used, rest);
     held = rest;
   }
+}
+
+bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink) {
+  return text_file_detail::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece);
 }
 
 bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, TextEncoding& encoding) {

@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "platform/TextFile.h"
+#include "platform/TextFileDetail.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -185,7 +186,17 @@ TEST(TextFile_Load, SplitsLikeASimpleReader) {
     Lines lines;
     TextEncoding encoding;
     ASSERT_TRUE(LoadTextFile(folder.Path(u"random.txt"), lines, encoding));
-    ASSERT_EQ(lines, SimpleRead(bytes, utf8)) << "round " << round;
+    const Lines expected = SimpleRead(bytes, utf8);
+    ASSERT_EQ(lines, expected) << "round " << round;
+    // The same with the file read in small pieces: piece ends fall inside
+    // CR LF, multi-byte characters and the byte-order mark.
+    for (const std::size_t piece : {1, 2, 3, 5, 8, 13}) {
+      Lines pieced;
+      ASSERT_TRUE(text_file_detail::LoadTextLinesInPieces(
+          folder.Path(u"random.txt"), encoding, [&](std::u16string_view line) { pieced.emplace_back(line); },
+          piece));
+      ASSERT_EQ(pieced, expected) << "round " << round << ", pieces of " << piece;
+    }
   }
 }
 

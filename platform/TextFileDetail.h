@@ -1,0 +1,16 @@
+// The loader with the size of its read pieces chosen by the caller, so that
+// tests and the fuzzer can put piece ends everywhere in small texts.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/TextFile.h"
+
+namespace text_file_detail {
+
+// LoadTextLines reading pieces of pieceSize bytes (at least 1).
+bool LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
+                           std::size_t pieceSize);
+
+}  // namespace text_file_detail
