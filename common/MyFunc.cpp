@@ -243,17 +243,24 @@ bool IsTiny(const char* p, const char* end) {
   return order <= 0;
 }
 
-}  // namespace
-
-bool ScanInt(std::u16string_view s, int32_t& value) {
+// Where a number starts in s: after leading blanks and one sign, which sets
+// negative when it is '-'.
+std::size_t SkipBlanksAndSign(std::u16string_view s, bool& negative) {
   std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == u' ') ++i;
-  bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+  while (i < s.size() && s[i] == u' ') ++i;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
     negative = s[i] == u'-';
     ++i;
   }
+  return i;
+}
+
+}  // namespace
+
+bool ScanInt(std::u16string_view s, int32_t& value) {
+  const std::size_t n = s.size();
+  bool negative = false;
+  std::size_t i = SkipBlanksAndSign(s, negative);
   bool hex = false;
   if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
     hex = true;
@@ -292,14 +299,9 @@ bool ScanInt(std::u16string_view s, int32_t& value) {
 }
 
 bool ScanFloat(std::u16string_view s, double& value) {
-  std::size_t i = 0;
   const std::size_t n = s.size();
-  while (i < n && s[i] == u' ') ++i;
   bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
-    ++i;
-  }
+  std::size_t i = SkipBlanksAndSign(s, negative);
   const std::size_t start = i;
   std::size_t mantissaDigits = 0;
   while (i < n && IsDigit(s[i])) ++i, ++mantissaDigits;
