@@ -3,27 +3,16 @@
 // breaks its invariants: the index names every entity once and in order,
 // layer group, layer and text code stay in range, and a dimension's line
 // carries no curve number.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <string>
 
+#include "FuzzInput.h"
 #include "exchange/CadExchange.h"
 
 namespace {
 
-const std::filesystem::path& InputPath() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("r318_fuzz_reader_" + std::to_string(::getpid()) + ".txt");
-  return path;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 void CheckStore(const TCadData& d) {
   const int32_t counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
@@ -48,11 +37,8 @@ void CheckStore(const TCadData& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path& path = InputPath();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  if (std::fclose(file) != 0 || !written) return 0;
+  const std::filesystem::path path = fuzz::WriteInput("reader", data, size);
+  if (path.empty()) return 0;
   TCadData store;
   Check(store.OpenTempFile(path.u16string()));
   CheckStore(store);
