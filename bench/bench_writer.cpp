@@ -296,25 +296,32 @@ void BM_Emit(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations()) / kEntities;
 }
 
-// Emits and saves; mode 0: ANSI code page (texts converted), 1: UTF-8 with
-// the mark. background: the save runs beside the emitting, as the conversion
-// pass saves (full blocks are converted and written on a second thread).
-void EmitAndSave(benchmark::State& state, const char* file, bool background) {
+enum class SaveWay {
+  kAfterEmitting,   // emit, then SaveTempFile
+  kBesideEmitting,  // the save runs beside the emitting, as the conversion
+                    // pass saves (full blocks written on a second thread)
+  kOnly,            // emitted once before timing; SaveTempFile alone
+};
+
+// Saves (and emits) each iteration; state.range(0) is the encoding: 0 the
+// ANSI code page (texts converted), 1 UTF-8 with the mark.
+void SaveLoop(benchmark::State& state, const char* file, SaveWay way) {
   const auto& ents = Selection();
   const auto path = std::filesystem::temp_directory_path() / file;
   TCadData d;
   d.WidF = true;
   d.MojiCode = state.range(0) == 1;
+  if (way == SaveWay::kOnly) Emit(d, ents);
   uint64_t bytes = 0;
   for (auto _ : state) {
     bool saved = false;
-    if (background) {
+    if (way == SaveWay::kBesideEmitting) {
       d.StopOutput();
       BackgroundSave save(d, path.u16string());
       Emit(d, ents);
       saved = save.Finish();
     } else {
-      Emit(d, ents);
+      if (way == SaveWay::kAfterEmitting) Emit(d, ents);
       saved = d.SaveTempFile(path.u16string());
     }
     if (!saved) {
@@ -328,30 +335,16 @@ void EmitAndSave(benchmark::State& state, const char* file, bool background) {
   std::filesystem::remove(path, ec);
 }
 
-void BM_EmitAndSave(benchmark::State& state) { EmitAndSave(state, "r318_bench_writer.txt", false); }
+void BM_EmitAndSave(benchmark::State& state) {
+  SaveLoop(state, "r318_bench_writer.txt", SaveWay::kAfterEmitting);
+}
 
 void BM_EmitWithBackgroundSave(benchmark::State& state) {
-  EmitAndSave(state, "r318_bench_writer_bg.txt", true);
+  SaveLoop(state, "r318_bench_writer_bg.txt", SaveWay::kBesideEmitting);
 }
 
 void BM_SaveOnly(benchmark::State& state) {
-  const auto& ents = Selection();
-  const auto path = std::filesystem::temp_directory_path() / "r318_bench_writer_save.txt";
-  TCadData d;
-  d.WidF = true;
-  d.MojiCode = state.range(0) == 1;
-  Emit(d, ents);
-  uint64_t bytes = 0;
-  for (auto _ : state) {
-    if (!d.SaveTempFile(path.u16string())) {
-      state.SkipWithError("save failed");
-      break;
-    }
-    bytes += std::filesystem::file_size(path);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+  SaveLoop(state, "r318_bench_writer_save.txt", SaveWay::kOnly);
 }
 
 }  // namespace

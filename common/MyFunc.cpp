@@ -164,23 +164,38 @@ FifteenDigits DigitsOf(uint64_t d) {
 
 void Store16(char* out, Uint128 text) { std::memcpy(out, &text, 16); }
 
-bool RoundToDigitsFast(double magnitude, DecimalDigits& out) {
-  uint64_t d;
-  int e10;
-  if (!ScaleToFifteenDigits(magnitude, d, e10)) return false;
-  const FifteenDigits digits = DigitsOf(d);
-  Store16(out.digits, digits.text);
-  out.count = digits.count;
-  out.exponent = e10;
-  return true;
-}
-
-void RoundToDigits(double magnitude, DecimalDigits& out) {
-  if (magnitude >= std::numeric_limits<double>::min() && RoundToDigitsFast(magnitude, out)) return;
+// x rounded to 15 significant digits by formatting it: the general path,
+// for what ScaleToFifteenDigits cannot prove.
+void RoundToDigitsSlow(double magnitude, DecimalDigits& out) {
   char text[64];
   const auto rounded = std::to_chars(text, text + sizeof text, magnitude,
                                      std::chars_format::scientific, kSignificantDigits - 1);
   TakeScientific(text, rounded.ptr, out);
+}
+
+// FormatFloat's text for 10^-4 <= |x| < 10^15 from its proven 15 digits and
+// decimal exponent (-4 .. 14). The text is put together in registers and
+// stored in whole 16-byte pieces, trimmed by the returned length.
+std::size_t FormatPlain(bool negative, const FifteenDigits& digits, int e10, char* out) {
+  std::size_t n = negative ? 1 : 0;
+  out[0] = '-';
+  const int e = e10 + 1;  // digits before the point, -3 .. 15
+  if (e <= 0) {
+    std::memcpy(out + n, "0.000", 5);
+    n += 2 + static_cast<std::size_t>(-e);
+    Store16(out + n, digits.text);
+    return n + static_cast<std::size_t>(digits.count);
+  }
+  if (digits.count <= e) {  // an integer: the first e digits, zeros included
+    Store16(out + n, digits.text);
+    return n + static_cast<std::size_t>(e);
+  }
+  // e <= 14: the point goes after the e-th digit; all 16 bytes are used.
+  const unsigned at = 8 * static_cast<unsigned>(e);
+  const Uint128 integerPart = digits.text & ((static_cast<Uint128>(1) << at) - 1);
+  const Uint128 fraction = digits.text ^ integerPart;
+  Store16(out + n, integerPart | static_cast<Uint128>('.') << at | fraction << 8);
+  return n + 1 + static_cast<std::size_t>(digits.count);
 }
 
 std::size_t AppendExponent(int exponent, char* out) {
@@ -352,51 +367,24 @@ std::u16string IntToStrS(int32_t i) {
   return Widen(text, FormatInt(i, text));
 }
 
-namespace {
-
-// FormatFloat for 10^-4 <= |x| < 10^15 whose 15-digit rounding is proven.
-// The text is put together in registers and stored in whole 16-byte pieces,
-// trimmed by the returned length.
-bool FormatPlainFast(double x, char* out, std::size_t& size) {
-  uint64_t d;
-  int e10;
-  if (!ScaleToFifteenDigits(std::fabs(x), d, e10) || e10 < -4) return false;
-  const FifteenDigits digits = DigitsOf(d);
-  std::size_t n = x < 0;
-  out[0] = '-';
-  const int e = e10 + 1;  // digits before the point, -3 .. 15
-  if (e <= 0) {
-    std::memcpy(out + n, "0.000", 5);
-    n += 2 + static_cast<std::size_t>(-e);
-    Store16(out + n, digits.text);
-    size = n + static_cast<std::size_t>(digits.count);
-    return true;
-  }
-  if (digits.count <= e) {  // an integer: the first e digits, zeros included
-    Store16(out + n, digits.text);
-    size = n + static_cast<std::size_t>(e);
-    return true;
-  }
-  // e <= 14: the point goes after the e-th digit; all 16 bytes are used.
-  const unsigned at = 8 * static_cast<unsigned>(e);
-  const Uint128 integerPart = digits.text & ((static_cast<Uint128>(1) << at) - 1);
-  const Uint128 fraction = digits.text ^ integerPart;
-  Store16(out + n, integerPart | static_cast<Uint128>('.') << at | fraction << 8);
-  size = n + 1 + static_cast<std::size_t>(digits.count);
-  return true;
-}
-
-}  // namespace
-
 std::size_t FormatFloat(double x, char* out) {
   if (x == 0 || !std::isfinite(x)) {
     out[0] = '0';
     return 1;
   }
-  std::size_t size;
-  if (std::fabs(x) >= std::numeric_limits<double>::min() && FormatPlainFast(x, out, size)) return size;
+  const double magnitude = std::fabs(x);
   DecimalDigits d;
-  RoundToDigits(std::fabs(x), d);
+  uint64_t scaled;
+  int e10;
+  if (magnitude >= std::numeric_limits<double>::min() && ScaleToFifteenDigits(magnitude, scaled, e10)) {
+    const FifteenDigits digits = DigitsOf(scaled);
+    if (e10 >= -4) return FormatPlain(x < 0, digits, e10, out);
+    Store16(d.digits, digits.text);
+    d.count = digits.count;
+    d.exponent = e10;
+  } else {
+    RoundToDigitsSlow(magnitude, d);
+  }
   std::size_t n = 0;
   if (x < 0) out[n++] = '-';
   const int e = d.exponent + 1;  // digits before the point
