@@ -19,7 +19,7 @@ using ui::kDefaultColor;
 
 // name, kind, parent, {left, top, width, height}, caption, tab order,
 // font height (0 inherits), colour, button role, text alignment, control id
-constexpr ui::ComponentSpec kComponents[] = {
+constexpr ui::ComponentDesc kComponents[] = {
     {u"Panel2", K::Panel, u"", {0, 396, 455, 41}, u"", 1, 0, kLightGreen, R::None, A::Left, 402},
     {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 0, kDefaultColor, R::Default, A::Left, 1},
     {u"Button2", K::Button, u"Panel2", {100, 4, 130, 35}, u"キャンセル (&N)", 1, 0, kDefaultColor, R::Cancel, A::Left, 2},
@@ -96,7 +96,7 @@ constexpr ui::ComponentSpec kComponents[] = {
     {u"ComboBox33", K::ComboBox, u"GroupBox2", {104, 340, 121, 22}, u"", 15, 0, kDefaultColor, R::None, A::Left, 133},
 };
 
-constexpr ui::FormSpec kMainForm{
+constexpr ui::FormDesc kMainForm{
     u"Form1", kCaption, 455, 437, u"Tahoma", 13, kLightGreen, kIconId, kComponents,
 };
 
@@ -131,7 +131,7 @@ const std::array<int32_t, kListCount> kResetPositions = {
     1, 4, 3, 5, 7, 7, 2, 6, 8, 6, 6, 8, 8, 8, 8, 1,     // line-type lists: SXF No. 1..15, USER
 };
 
-const ui::FormSpec& MainForm() { return kMainForm; }
+const ui::FormDesc& MainForm() { return kMainForm; }
 
 std::u16string ListName(int k) { return u"ComboBox" + IntToStrS(k); }
 

@@ -23,7 +23,7 @@ inline constexpr int kColourListCount = 17;
 inline constexpr int kColourEntryCount = 10;
 inline constexpr int kLineTypeEntryCount = 19;
 
-const ui::FormSpec& MainForm();
+const ui::FormDesc& MainForm();
 
 // "ComboBox" followed by the list number k (1..33).
 std::u16string ListName(int k);

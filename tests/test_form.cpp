@@ -91,13 +91,13 @@ class DialogTest : public ::testing::Test {
 // ---- the component table
 
 TEST(FormLayout, WindowSettings) {
-  const ui::FormSpec& spec = form_layout::MainForm();
-  EXPECT_EQ(spec.caption, u"r318－SXF→通常・線色線種変更");
-  EXPECT_EQ(spec.clientWidth, 455);
-  EXPECT_EQ(spec.clientHeight, 437);
-  EXPECT_EQ(spec.fontFace, u"Tahoma");
-  EXPECT_EQ(spec.fontHeight, 13);
-  EXPECT_EQ(spec.color, ui::Rgb(192, 220, 192));
+  const ui::FormDesc& desc = form_layout::MainForm();
+  EXPECT_EQ(desc.caption, u"r318－SXF→通常・線色線種変更");
+  EXPECT_EQ(desc.clientWidth, 455);
+  EXPECT_EQ(desc.clientHeight, 437);
+  EXPECT_EQ(desc.fontFace, u"Tahoma");
+  EXPECT_EQ(desc.fontHeight, 13);
+  EXPECT_EQ(desc.color, ui::Rgb(192, 220, 192));
 }
 
 struct FixedRow {
@@ -124,25 +124,25 @@ TEST(FormLayout, FixedComponents) {
       {u"GroupBox2", K::GroupBox, u"Panel1", {216, 8, 233, 365}, u"線種変更指定(&T)", 0, 12, R::None},
       {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 201, 365}, u"線色変更指定(&C)", 1, 12, R::None},
   };
-  const ui::FormSpec& spec = form_layout::MainForm();
+  const ui::FormDesc& desc = form_layout::MainForm();
   for (const FixedRow& row : rows) {
     SCOPED_TRACE(Utf16ToUtf8(row.name));
-    const ui::ComponentSpec* c = ui::FindSpec(spec, row.name);
+    const ui::ComponentDesc* c = ui::FindDesc(desc, row.name);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->kind, row.kind);
     EXPECT_EQ(c->parent, row.parent);
     EXPECT_EQ(c->rect, row.rect);
     EXPECT_EQ(c->caption, row.caption);
     EXPECT_EQ(c->tabOrder, row.tabOrder);
-    EXPECT_EQ(ui::EffectiveFontHeight(spec, *c), row.fontHeight);
+    EXPECT_EQ(ui::EffectiveFontHeight(desc, *c), row.fontHeight);
     EXPECT_EQ(c->role, row.role);
   }
-  EXPECT_EQ(ui::FindSpec(spec, u"LabelM")->align, ui::TextAlign::Center);
+  EXPECT_EQ(ui::FindDesc(desc, u"LabelM")->align, ui::TextAlign::Center);
 }
 
 // Rows of both groups follow one rule: n-th row 20 pixels below the one before.
 TEST(FormLayout, GroupRows) {
-  const ui::FormSpec& spec = form_layout::MainForm();
+  const ui::FormDesc& desc = form_layout::MainForm();
   struct Group {
     std::u16string_view box;
     int firstList, rows, listWidth;
@@ -152,8 +152,8 @@ TEST(FormLayout, GroupRows) {
       const bool user = n == g.rows;
       const int k = g.firstList + n - 1;
       SCOPED_TRACE(k);
-      const ui::ComponentSpec* label = ui::FindSpec(spec, u"Label" + IntToStrS(k));
-      const ui::ComponentSpec* list = ui::FindSpec(spec, form_layout::ListName(k));
+      const ui::ComponentDesc* label = ui::FindDesc(desc, u"Label" + IntToStrS(k));
+      const ui::ComponentDesc* list = ui::FindDesc(desc, form_layout::ListName(k));
       ASSERT_NE(label, nullptr);
       ASSERT_NE(list, nullptr);
       EXPECT_EQ(label->parent, g.box);
@@ -168,7 +168,7 @@ TEST(FormLayout, GroupRows) {
                                      : n <= 9 ? u"SXF No. " + IntToStrS(n) + u"\u3000→"
                                               : u"SXF No." + IntToStrS(n) + u"\u3000→";
       EXPECT_EQ(label->caption, caption);
-      EXPECT_EQ(ui::EffectiveFontHeight(spec, *list), 12);
+      EXPECT_EQ(ui::EffectiveFontHeight(desc, *list), 12);
     }
   }
 }
@@ -176,11 +176,11 @@ TEST(FormLayout, GroupRows) {
 // Every component inside its parent, unique names, ids and tab orders, and
 // creation order parents first.
 TEST(FormLayout, TableIsConsistent) {
-  const ui::FormSpec& spec = form_layout::MainForm();
+  const ui::FormDesc& desc = form_layout::MainForm();
   std::set<std::u16string_view> names;
   std::set<int> ids;
   std::set<std::pair<std::u16string_view, int>> tabs;
-  for (const ui::ComponentSpec& c : spec.components) {
+  for (const ui::ComponentDesc& c : desc.components) {
     SCOPED_TRACE(Utf16ToUtf8(c.name));
     EXPECT_TRUE(names.insert(c.name).second);
     EXPECT_TRUE(ids.insert(c.controlId).second);
@@ -188,18 +188,18 @@ TEST(FormLayout, TableIsConsistent) {
       EXPECT_TRUE(tabs.insert({c.parent, c.tabOrder}).second);
     }
     const ui::Rect parent = c.parent.empty()
-                                ? ui::Rect{0, 0, spec.clientWidth, spec.clientHeight}
-                                : ui::Rect{0, 0, ui::FindSpec(spec, c.parent)->rect.width,
-                                           ui::FindSpec(spec, c.parent)->rect.height};
+                                ? ui::Rect{0, 0, desc.clientWidth, desc.clientHeight}
+                                : ui::Rect{0, 0, ui::FindDesc(desc, c.parent)->rect.width,
+                                           ui::FindDesc(desc, c.parent)->rect.height};
     EXPECT_GE(c.rect.left, 0);
     EXPECT_GE(c.rect.top, 0);
     EXPECT_LE(c.rect.Right(), parent.width);
     EXPECT_LE(c.rect.Bottom(), parent.height);
   }
-  const auto order = ui::CreationOrder(spec);
-  ASSERT_EQ(order.size(), spec.components.size());
+  const auto order = ui::CreationOrder(desc);
+  ASSERT_EQ(order.size(), desc.components.size());
   std::set<std::u16string_view> created;
-  for (const ui::ComponentSpec* c : order) {
+  for (const ui::ComponentDesc* c : order) {
     EXPECT_TRUE(c->parent.empty() || created.count(c->parent)) << Utf16ToUtf8(c->name);
     created.insert(c->name);
   }
@@ -207,18 +207,18 @@ TEST(FormLayout, TableIsConsistent) {
   EXPECT_EQ(order[1]->name, u"GroupBox2");
   EXPECT_EQ(order[2]->name, u"ComboBox18");
   // OK and Cancel carry the dialog ids, so that Enter and Escape reach them.
-  EXPECT_EQ(ui::FindSpec(spec, u"Button1")->controlId, 1);
-  EXPECT_EQ(ui::FindSpec(spec, u"Button2")->controlId, 2);
+  EXPECT_EQ(ui::FindDesc(desc, u"Button1")->controlId, 1);
+  EXPECT_EQ(ui::FindDesc(desc, u"Button2")->controlId, 2);
 }
 
 TEST(FormLayout, Colours) {
-  const ui::FormSpec& spec = form_layout::MainForm();
+  const ui::FormDesc& desc = form_layout::MainForm();
   const uint32_t green = ui::Rgb(192, 220, 192);
   for (std::u16string_view name : {u"Panel1", u"Panel2", u"GroupBox1", u"Label1", u"LabelM"}) {
-    EXPECT_EQ(ui::EffectiveColor(spec, *ui::FindSpec(spec, name)), green) << Utf16ToUtf8(name);
+    EXPECT_EQ(ui::EffectiveColor(desc, *ui::FindDesc(desc, name)), green) << Utf16ToUtf8(name);
   }
   for (std::u16string_view name : {u"Button1", u"ComboBox1"}) {
-    EXPECT_EQ(ui::EffectiveColor(spec, *ui::FindSpec(spec, name)), ui::kDefaultColor);
+    EXPECT_EQ(ui::EffectiveColor(desc, *ui::FindDesc(desc, name)), ui::kDefaultColor);
   }
 }
 
@@ -241,7 +241,7 @@ TEST(FormLayout, ListEntries) {
 // untabbed components after the tabbed ones, orphans and cycles left out.
 TEST(WidgetLayout, CreationOrderAndInheritance) {
   using K = ui::Kind;
-  const ui::ComponentSpec rows[] = {
+  const ui::ComponentDesc rows[] = {
       {u"Note", K::Label, u"Box", {}, u"", -1, 0},
       {u"Second", K::ComboBox, u"Box", {}, u"", 1, 0},
       {u"Box", K::GroupBox, u"", {}, u"", 0, 9, ui::Rgb(1, 2, 3)},
@@ -251,15 +251,15 @@ TEST(WidgetLayout, CreationOrderAndInheritance) {
       {u"LoopB", K::Panel, u"LoopA", {}, u"", 0, 0},
       {u"Ok", K::Button, u"", {}, u"", 1, 0},
   };
-  const ui::FormSpec spec{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows};
+  const ui::FormDesc desc{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows};
   std::vector<std::u16string_view> names;
-  for (const ui::ComponentSpec* c : ui::CreationOrder(spec)) names.push_back(c->name);
+  for (const ui::ComponentDesc* c : ui::CreationOrder(desc)) names.push_back(c->name);
   EXPECT_EQ(names, (std::vector<std::u16string_view>{u"Box", u"First", u"Second", u"Note", u"Ok"}));
-  EXPECT_EQ(ui::EffectiveFontHeight(spec, rows[0]), 9);   // from the box
-  EXPECT_EQ(ui::EffectiveFontHeight(spec, rows[7]), 13);  // from the form
-  EXPECT_EQ(ui::EffectiveColor(spec, rows[0]), ui::Rgb(1, 2, 3));
-  EXPECT_EQ(ui::EffectiveColor(spec, rows[5]), ui::Rgb(4, 5, 6));  // a cycle ends at the form
-  EXPECT_EQ(ui::EffectiveColor(spec, rows[1]), ui::kDefaultColor);
+  EXPECT_EQ(ui::EffectiveFontHeight(desc, rows[0]), 9);   // from the box
+  EXPECT_EQ(ui::EffectiveFontHeight(desc, rows[7]), 13);  // from the form
+  EXPECT_EQ(ui::EffectiveColor(desc, rows[0]), ui::Rgb(1, 2, 3));
+  EXPECT_EQ(ui::EffectiveColor(desc, rows[5]), ui::Rgb(4, 5, 6));  // a cycle ends at the form
+  EXPECT_EQ(ui::EffectiveColor(desc, rows[1]), ui::kDefaultColor);
 }
 
 // ---- the headless lists themselves

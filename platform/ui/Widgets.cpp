@@ -7,8 +7,8 @@
 
 namespace ui {
 
-const ComponentSpec* FindSpec(const FormSpec& spec, std::u16string_view name) {
-  for (const ComponentSpec& c : spec.components) {
+const ComponentDesc* FindDesc(const FormDesc& desc, std::u16string_view name) {
+  for (const ComponentDesc& c : desc.components) {
     if (c.name == name) return &c;
   }
   return nullptr;
@@ -16,54 +16,54 @@ const ComponentSpec* FindSpec(const FormSpec& spec, std::u16string_view name) {
 
 namespace {
 
-void AppendChildren(const FormSpec& spec, std::u16string_view parent,
-                    std::vector<const ComponentSpec*>& out, int depth) {
+void AppendChildren(const FormDesc& desc, std::u16string_view parent,
+                    std::vector<const ComponentDesc*>& out, int depth) {
   // A table whose parents form a cycle never reaches the form; the depth
   // bound only guards against a malformed table recursing for ever.
-  if (depth > static_cast<int>(spec.components.size())) return;
-  std::vector<const ComponentSpec*> children;
-  for (const ComponentSpec& c : spec.components) {
+  if (depth > static_cast<int>(desc.components.size())) return;
+  std::vector<const ComponentDesc*> children;
+  for (const ComponentDesc& c : desc.components) {
     if (c.parent == parent && c.name != parent) children.push_back(&c);
   }
   std::stable_sort(children.begin(), children.end(),
-                   [](const ComponentSpec* a, const ComponentSpec* b) {
+                   [](const ComponentDesc* a, const ComponentDesc* b) {
                      if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
                      return a->tabOrder < b->tabOrder;
                    });
-  for (const ComponentSpec* c : children) {
+  for (const ComponentDesc* c : children) {
     out.push_back(c);
     if (c->kind == Kind::Panel || c->kind == Kind::GroupBox) {
-      AppendChildren(spec, c->name, out, depth + 1);
+      AppendChildren(desc, c->name, out, depth + 1);
     }
   }
 }
 
 }  // namespace
 
-std::vector<const ComponentSpec*> CreationOrder(const FormSpec& spec) {
-  std::vector<const ComponentSpec*> out;
-  out.reserve(spec.components.size());
-  AppendChildren(spec, u"", out, 0);
+std::vector<const ComponentDesc*> CreationOrder(const FormDesc& desc) {
+  std::vector<const ComponentDesc*> out;
+  out.reserve(desc.components.size());
+  AppendChildren(desc, u"", out, 0);
   return out;
 }
 
-int EffectiveFontHeight(const FormSpec& spec, const ComponentSpec& component) {
-  const ComponentSpec* c = &component;
-  for (std::size_t guard = 0; c && guard <= spec.components.size(); ++guard) {
+int EffectiveFontHeight(const FormDesc& desc, const ComponentDesc& component) {
+  const ComponentDesc* c = &component;
+  for (std::size_t guard = 0; c && guard <= desc.components.size(); ++guard) {
     if (c->fontHeight > 0) return c->fontHeight;
-    c = c->parent.empty() ? nullptr : FindSpec(spec, c->parent);
+    c = c->parent.empty() ? nullptr : FindDesc(desc, c->parent);
   }
-  return spec.fontHeight;
+  return desc.fontHeight;
 }
 
-uint32_t EffectiveColor(const FormSpec& spec, const ComponentSpec& component) {
+uint32_t EffectiveColor(const FormDesc& desc, const ComponentDesc& component) {
   if (component.kind == Kind::Button || component.kind == Kind::ComboBox) return component.color;
-  const ComponentSpec* c = &component;
-  for (std::size_t guard = 0; c && guard <= spec.components.size(); ++guard) {
+  const ComponentDesc* c = &component;
+  for (std::size_t guard = 0; c && guard <= desc.components.size(); ++guard) {
     if (c->color != kDefaultColor) return c->color;
-    c = c->parent.empty() ? nullptr : FindSpec(spec, c->parent);
+    c = c->parent.empty() ? nullptr : FindDesc(desc, c->parent);
   }
-  return spec.color;
+  return desc.color;
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 // The widget layer: the little of a window toolkit that the dialog needs.
 //
-// A form is described as data (a table of ComponentSpec rows) and built by a
+// A form is described as data (a table of ComponentDesc rows) and built by a
 // backend in one loop: the Win32 backend makes real windows, the headless one
 // keeps the same state in memory for tests. The application reaches the
 // components only by name, through the Form interface, so one dialog source
@@ -47,7 +47,7 @@ struct Rect {
 };
 
 // One component of a form. The parent is named; "" is the form itself.
-struct ComponentSpec {
+struct ComponentDesc {
   std::u16string_view name;
   Kind kind = Kind::Label;
   std::u16string_view parent;
@@ -62,7 +62,7 @@ struct ComponentSpec {
 };
 
 // The main window and its components.
-struct FormSpec {
+struct FormDesc {
   std::u16string_view name;
   std::u16string_view caption;
   int clientWidth = 0, clientHeight = 0;  // fixed: the window cannot be resized
@@ -70,7 +70,7 @@ struct FormSpec {
   int fontHeight = 0;
   uint32_t color = kDefaultColor;
   int iconId = 0;  // resource id of the window's icon (Win32)
-  std::span<const ComponentSpec> components;
+  std::span<const ComponentDesc> components;
 };
 
 // What the application hears from its form.
@@ -123,26 +123,26 @@ class Form {
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
-  // Builds the form from spec; events must outlive the form.
-  virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) = 0;
+  // Builds the form from its description desc; events must outlive the form.
+  virtual std::unique_ptr<Form> CreateForm(const FormDesc& desc, FormEvents& events) = 0;
 };
 
 // The order in which a backend creates the components: parents before their
 // children, and siblings by tab order (components without one after those
 // with one, in table order), so that creation order is also focus order.
 // Components whose parent is not in the table are left out.
-std::vector<const ComponentSpec*> CreationOrder(const FormSpec& spec);
+std::vector<const ComponentDesc*> CreationOrder(const FormDesc& desc);
 
 // The character height that applies to a component: its own, or the nearest
 // container's, or the form's.
-int EffectiveFontHeight(const FormSpec& spec, const ComponentSpec& component);
+int EffectiveFontHeight(const FormDesc& desc, const ComponentDesc& component);
 
 // The background colour a component shows. Containers and labels take their
 // own, or the nearest container's, or the form's; buttons and lists keep the
 // toolkit's look unless they set one. kDefaultColor when none applies.
-uint32_t EffectiveColor(const FormSpec& spec, const ComponentSpec& component);
+uint32_t EffectiveColor(const FormDesc& desc, const ComponentDesc& component);
 
 // The row of that name; nullptr when absent.
-const ComponentSpec* FindSpec(const FormSpec& spec, std::u16string_view name);
+const ComponentDesc* FindDesc(const FormDesc& desc, std::u16string_view name);
 
 }  // namespace ui

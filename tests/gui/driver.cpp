@@ -175,9 +175,9 @@ void CheckCaptions(HWND f) {
   if (ok && !(GetWindowLongW(ok, GWL_STYLE) & BS_DEFPUSHBUTTON)) Fail("captions", "OK is not the default button");
 }
 
-void CheckSelection(HWND f, const char* spec) {
+void CheckSelection(HWND f, const char* desc) {
   std::vector<int> want;
-  const std::string s = spec;
+  const std::string s = desc;
   for (std::size_t start = 0;;) {
     const std::size_t comma = s.find(',', start);
     want.push_back(std::atoi(s.substr(start, comma - start).c_str()));

@@ -8,9 +8,9 @@ namespace ui {
 
 class HeadlessForm::Component : public Label, public ComboBox {
  public:
-  explicit Component(const ComponentSpec& spec) : spec_(spec), text_(spec.caption) {}
+  explicit Component(const ComponentDesc& desc) : desc_(desc), text_(desc.caption) {}
 
-  const ComponentSpec& Spec() const { return spec_; }
+  const ComponentDesc& Desc() const { return desc_; }
   const std::vector<std::u16string>& Items() const { return items_; }
   const std::vector<std::u16string>& Repaints() const { return repaints_; }
 
@@ -33,22 +33,22 @@ class HeadlessForm::Component : public Label, public ComboBox {
   void SetItemIndex(int index) override { index_ = index >= 0 && index < Count() ? index : -1; }
 
  private:
-  const ComponentSpec& spec_;
+  const ComponentDesc& desc_;
   std::u16string text_;
   std::vector<std::u16string> items_;
   std::vector<std::u16string> repaints_;
   int index_ = -1;
 };
 
-std::unique_ptr<Form> HeadlessToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-  auto form = std::make_unique<HeadlessForm>(*this, spec, events);
+std::unique_ptr<Form> HeadlessToolkit::CreateForm(const FormDesc& desc, FormEvents& events) {
+  auto form = std::make_unique<HeadlessForm>(*this, desc, events);
   last_ = form.get();
   return form;
 }
 
-HeadlessForm::HeadlessForm(HeadlessToolkit& owner, const FormSpec& spec, FormEvents& events)
-    : owner_(owner), spec_(spec), events_(events) {
-  for (const ComponentSpec* c : CreationOrder(spec)) {
+HeadlessForm::HeadlessForm(HeadlessToolkit& owner, const FormDesc& desc, FormEvents& events)
+    : owner_(owner), desc_(desc), events_(events) {
+  for (const ComponentDesc* c : CreationOrder(desc)) {
     components_.emplace(std::u16string(c->name), std::make_unique<Component>(*c));
   }
 }
@@ -69,12 +69,12 @@ HeadlessForm::Component* HeadlessForm::Get(std::u16string_view name) {
 
 Label* HeadlessForm::FindLabel(std::u16string_view name) {
   Component* c = Get(name);
-  return c && c->Spec().kind == Kind::Label ? c : nullptr;
+  return c && c->Desc().kind == Kind::Label ? c : nullptr;
 }
 
 ComboBox* HeadlessForm::FindComboBox(std::u16string_view name) {
   Component* c = Get(name);
-  return c && c->Spec().kind == Kind::ComboBox ? c : nullptr;
+  return c && c->Desc().kind == Kind::ComboBox ? c : nullptr;
 }
 
 void HeadlessForm::SetPosition(int left, int top) {
@@ -106,14 +106,14 @@ bool HeadlessForm::Pick(std::u16string_view list, int index) {
 
 bool HeadlessForm::Click(std::u16string_view button) {
   const Component* c = Get(button);
-  if (!visible_ || !c || c->Spec().kind != Kind::Button) return false;
-  events_.OnClick(c->Spec().name);
+  if (!visible_ || !c || c->Desc().kind != Kind::Button) return false;
+  events_.OnClick(c->Desc().name);
   return true;
 }
 
 bool HeadlessForm::ClickRole(ButtonRole role) {
   for (const auto& [name, c] : components_) {
-    if (c->Spec().kind == Kind::Button && c->Spec().role == role) return Click(name);
+    if (c->Desc().kind == Kind::Button && c->Desc().role == role) return Click(name);
   }
   return false;
 }
@@ -131,7 +131,7 @@ bool HeadlessForm::CloseByTitleBar() {
 void HeadlessForm::MoveTo(int left, int top) { SetPosition(left, top); }
 
 std::u16string HeadlessForm::Caption(std::u16string_view name) const {
-  if (name.empty()) return std::u16string(spec_.caption);
+  if (name.empty()) return std::u16string(desc_.caption);
   const Component* c = Get(name);
   return c ? c->Text() : u"";
 }
@@ -143,7 +143,7 @@ std::vector<std::u16string> HeadlessForm::Items(std::u16string_view list) const 
 
 int HeadlessForm::ItemIndex(std::u16string_view list) const {
   const Component* c = Get(list);
-  return c && c->Spec().kind == Kind::ComboBox ? c->ItemIndex() : -1;
+  return c && c->Desc().kind == Kind::ComboBox ? c->ItemIndex() : -1;
 }
 
 const std::vector<std::u16string>& HeadlessForm::Repaints(std::u16string_view label) const {

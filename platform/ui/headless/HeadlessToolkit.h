@@ -23,7 +23,7 @@ class HeadlessForm;
 
 class HeadlessToolkit : public Toolkit {
  public:
-  std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+  std::unique_ptr<Form> CreateForm(const FormDesc& desc, FormEvents& events) override;
   // The form created last; nullptr before the first or after it is destroyed.
   HeadlessForm* LastForm() const { return last_; }
 
@@ -34,7 +34,7 @@ class HeadlessToolkit : public Toolkit {
 
 class HeadlessForm : public Form {
  public:
-  HeadlessForm(HeadlessToolkit& owner, const FormSpec& spec, FormEvents& events);
+  HeadlessForm(HeadlessToolkit& owner, const FormDesc& desc, FormEvents& events);
   ~HeadlessForm() override;
 
   // ---- Form
@@ -63,7 +63,7 @@ class HeadlessForm : public Form {
   bool Visible() const { return visible_; }
   bool Closed() const { return closed_; }
   int CloseCount() const { return closeCount_; }
-  const FormSpec& Spec() const { return spec_; }
+  const FormDesc& Desc() const { return desc_; }
   // Caption of the window ("") or of a component; "" for an unknown name.
   std::u16string Caption(std::u16string_view name) const;
   std::vector<std::u16string> Items(std::u16string_view list) const;
@@ -80,7 +80,7 @@ class HeadlessForm : public Form {
   bool ClickRole(ButtonRole role);
 
   HeadlessToolkit& owner_;
-  const FormSpec& spec_;
+  const FormDesc& desc_;
   FormEvents& events_;
   std::map<std::u16string, std::unique_ptr<Component>, std::less<>> components_;
   int left_ = 0, top_ = 0;

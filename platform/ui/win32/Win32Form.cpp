@@ -62,7 +62,7 @@ void RegisterClasses(HINSTANCE instance, int iconId) {
 
 class Win32Form : public Form {
  public:
-  Win32Form(Win32Toolkit& owner, const FormSpec& spec, FormEvents& events);
+  Win32Form(Win32Toolkit& owner, const FormDesc& desc, FormEvents& events);
   ~Win32Form() override;
 
   Label* FindLabel(std::u16string_view name) override;
@@ -83,7 +83,7 @@ class Win32Form : public Form {
   HFONT Font(int height);
   HBRUSH Brush(uint32_t color);
   void Build();
-  void FitLabel(HWND label, const ComponentSpec& c, HWND parent);
+  void FitLabel(HWND label, const ComponentDesc& c, HWND parent);
   void Click(int id, HWND from);
   LRESULT CtlColor(HWND child, HDC dc, bool& handled);
   bool EraseBackground(HWND hwnd, HDC dc);
@@ -97,7 +97,7 @@ class Win32Form : public Form {
   }
 
   Win32Toolkit& owner_;
-  const FormSpec& spec_;
+  const FormDesc& desc_;
   FormEvents& events_;
   HWND hwnd_ = nullptr;
   HWND savedFocus_ = nullptr;
@@ -112,8 +112,8 @@ class Win32Form : public Form {
 
 class Win32Form::Control : public Label, public ComboBox {
  public:
-  Control(const ComponentSpec& spec, HWND hwnd) : spec_(spec), hwnd_(hwnd) {}
-  const ComponentSpec& Spec() const { return spec_; }
+  Control(const ComponentDesc& desc, HWND hwnd) : desc_(desc), hwnd_(hwnd) {}
+  const ComponentDesc& Desc() const { return desc_; }
   HWND Handle() const { return hwnd_; }
 
   void SetText(std::u16string_view text) override { SetWindowTextW(hwnd_, Wide(text).c_str()); }
@@ -155,20 +155,20 @@ class Win32Form::Control : public Label, public ComboBox {
   }
 
  private:
-  const ComponentSpec& spec_;
+  const ComponentDesc& desc_;
   HWND hwnd_;
 };
 
-Win32Form::Win32Form(Win32Toolkit& owner, const FormSpec& spec, FormEvents& events)
-    : owner_(owner), spec_(spec), events_(events) {
-  RegisterClasses(owner.instance_, spec.iconId);
-  RECT r{0, 0, spec.clientWidth, spec.clientHeight};
+Win32Form::Win32Form(Win32Toolkit& owner, const FormDesc& desc, FormEvents& events)
+    : owner_(owner), desc_(desc), events_(events) {
+  RegisterClasses(owner.instance_, desc.iconId);
+  RECT r{0, 0, desc.clientWidth, desc.clientHeight};
   AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
-  hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, Wide(spec.caption).c_str(), kFormStyle, 0, 0,
+  hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, Wide(desc.caption).c_str(), kFormStyle, 0, 0,
                           r.right - r.left, r.bottom - r.top, nullptr, nullptr, owner.instance_, nullptr);
   if (!hwnd_) return;
   SetPropW(hwnd_, kFormProp, this);
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.fontHeight)), FALSE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc.fontHeight)), FALSE);
   Build();
 }
 
@@ -188,7 +188,7 @@ HFONT Win32Form::Font(int height) {
   // A negative height asks for the character height, without internal leading.
   HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, Wide(spec_.fontFace).c_str());
+                           DEFAULT_PITCH | FF_DONTCARE, Wide(desc_.fontFace).c_str());
   fonts_.emplace(height, font);
   return font;
 }
@@ -203,7 +203,7 @@ HBRUSH Win32Form::Brush(uint32_t color) {
 
 void Win32Form::Build() {
   HINSTANCE instance = owner_.instance_;
-  for (const ComponentSpec* c : CreationOrder(spec_)) {
+  for (const ComponentDesc* c : CreationOrder(desc_)) {
     HWND parent = hwnd_;
     if (!c->parent.empty()) {
       auto it = byName_.find(c->parent);
@@ -241,7 +241,7 @@ void Win32Form::Build() {
                              c->rect.width, c->rect.height, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->controlId)), instance, nullptr);
     if (!h) continue;
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font(EffectiveFontHeight(spec_, *c))), FALSE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font(EffectiveFontHeight(desc_, *c))), FALSE);
     if (c->kind == Kind::Label && c->align == TextAlign::Left) FitLabel(h, *c, parent);
     if (c->kind == Kind::Panel) SetPropW(h, kFormProp, this);
     if (c->kind == Kind::GroupBox) {
@@ -276,12 +276,12 @@ void Win32Form::Build() {
 // where the system's fonts are wider than the ones the table was measured
 // with, the end of the caption stays visible. It never shrinks below the
 // table's width nor grows past its container.
-void Win32Form::FitLabel(HWND label, const ComponentSpec& c, HWND parent) {
+void Win32Form::FitLabel(HWND label, const ComponentDesc& c, HWND parent) {
   const std::wstring text = Wide(c.caption);
   if (text.empty()) return;
   HDC dc = GetDC(label);
   if (!dc) return;
-  HGDIOBJ old = SelectObject(dc, Font(EffectiveFontHeight(spec_, c)));
+  HGDIOBJ old = SelectObject(dc, Font(EffectiveFontHeight(desc_, c)));
   SIZE size{};
   const BOOL measured = GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
@@ -296,12 +296,12 @@ void Win32Form::FitLabel(HWND label, const ComponentSpec& c, HWND parent) {
 
 Label* Win32Form::FindLabel(std::u16string_view name) {
   auto it = byName_.find(name);
-  return it != byName_.end() && it->second->Spec().kind == Kind::Label ? it->second : nullptr;
+  return it != byName_.end() && it->second->Desc().kind == Kind::Label ? it->second : nullptr;
 }
 
 ComboBox* Win32Form::FindComboBox(std::u16string_view name) {
   auto it = byName_.find(name);
-  return it != byName_.end() && it->second->Spec().kind == Kind::ComboBox ? it->second : nullptr;
+  return it != byName_.end() && it->second->Desc().kind == Kind::ComboBox ? it->second : nullptr;
 }
 
 // A minimised window reports its restored place, which is what the next
@@ -353,28 +353,28 @@ void Win32Form::Click(int id, HWND from) {
   if (closeRequested_ || closing_) return;
   const Control* target = nullptr;
   for (const auto& c : controls_) {
-    if (c->Spec().kind != Kind::Button) continue;
+    if (c->Desc().kind != Kind::Button) continue;
     // The dialog keys arrive as IDOK / IDCANCEL from IsDialogMessage.
-    const bool byRole = (id == IDOK && c->Spec().role == ButtonRole::Default) ||
-                        (id == IDCANCEL && c->Spec().role == ButtonRole::Cancel);
-    if (c->Handle() == from || byRole || (!from && c->Spec().controlId == id)) {
+    const bool byRole = (id == IDOK && c->Desc().role == ButtonRole::Default) ||
+                        (id == IDCANCEL && c->Desc().role == ButtonRole::Cancel);
+    if (c->Handle() == from || byRole || (!from && c->Desc().controlId == id)) {
       target = c.get();
       break;
     }
   }
   if (!target || !IsWindowEnabled(target->Handle())) return;
-  Guarded([this, target] { events_.OnClick(target->Spec().name); });
+  Guarded([this, target] { events_.OnClick(target->Desc().name); });
 }
 
 LRESULT Win32Form::CtlColor(HWND child, HDC dc, bool& handled) {
   auto it = byHandle_.find(child);
   if (it == byHandle_.end()) return 0;
-  const ComponentSpec& c = it->second->Spec();
-  uint32_t color = EffectiveColor(spec_, c);
+  const ComponentDesc& c = it->second->Desc();
+  uint32_t color = EffectiveColor(desc_, c);
   if (c.kind == Kind::Button) {
     // Around a push button shows its container's colour.
-    const ComponentSpec* parent = FindSpec(spec_, c.parent);
-    color = parent ? EffectiveColor(spec_, *parent) : spec_.color;
+    const ComponentDesc* parent = FindDesc(desc_, c.parent);
+    color = parent ? EffectiveColor(desc_, *parent) : desc_.color;
   }
   if (color == kDefaultColor || c.kind == Kind::ComboBox) return 0;
   handled = true;
@@ -384,11 +384,11 @@ LRESULT Win32Form::CtlColor(HWND child, HDC dc, bool& handled) {
 }
 
 bool Win32Form::EraseBackground(HWND hwnd, HDC dc) {
-  uint32_t color = spec_.color;
+  uint32_t color = desc_.color;
   if (hwnd != hwnd_) {
     auto it = byHandle_.find(hwnd);
     if (it == byHandle_.end()) return false;
-    color = EffectiveColor(spec_, it->second->Spec());
+    color = EffectiveColor(desc_, it->second->Desc());
   }
   if (color == kDefaultColor) return false;
   RECT r;
@@ -419,9 +419,9 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& ha
   switch (msg) {
     case DM_GETDEFID:
       for (const auto& c : controls_) {
-        if (c->Spec().kind == Kind::Button && c->Spec().role == ButtonRole::Default) {
+        if (c->Desc().kind == Kind::Button && c->Desc().role == ButtonRole::Default) {
           handled = true;
-          return MAKELRESULT(c->Spec().controlId, DC_HASDEFID);
+          return MAKELRESULT(c->Desc().controlId, DC_HASDEFID);
         }
       }
       return 0;
@@ -492,8 +492,8 @@ LRESULT CALLBACK GroupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance, int showCommand)
     : instance_(instance), showCommand_(showCommand) {}
 
-std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-  auto form = std::make_unique<Win32Form>(*this, spec, events);
+std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormDesc& desc, FormEvents& events) {
+  auto form = std::make_unique<Win32Form>(*this, desc, events);
   last_ = form.get();
   return form;
 }

@@ -22,7 +22,7 @@ class Win32Toolkit : public Toolkit {
  public:
   // showCommand is the one the program was started with (wWinMain's last).
   Win32Toolkit(HINSTANCE instance, int showCommand);
-  std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+  std::unique_ptr<Form> CreateForm(const FormDesc& desc, FormEvents& events) override;
   // Shows the form created last (its show handler first) and runs the
   // message loop until that form is closed; returns the program's exit code.
   int Run();
