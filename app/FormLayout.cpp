@@ -126,11 +126,6 @@ std::vector<std::u16string> Expand(std::span<const EntryRun> runs) {
 
 }  // namespace
 
-const std::array<int32_t, kListCount> kResetPositions = {
-    2, 8, 3, 6, 4, 5, 1, 2, 5, 4, 4, 3, 6, 5, 2, 2, 2,  // colour lists: SXF No. 1..16, USER
-    1, 4, 3, 5, 7, 7, 2, 6, 8, 6, 6, 8, 8, 8, 8, 1,     // line-type lists: SXF No. 1..15, USER
-};
-
 const ui::FormDesc& MainForm() { return kMainForm; }
 
 std::u16string ListName(int k) { return u"ComboBox" + IntToStrS(k); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/SxfRules.h"
 #include "platform/ui/Widgets.h"
 
 namespace form_layout {
@@ -15,13 +16,6 @@ namespace form_layout {
 inline constexpr std::u16string_view kCaption = u"r318－SXF→通常・線色線種変更";
 inline constexpr uint32_t kLightGreen = ui::Rgb(192, 220, 192);
 inline constexpr int kIconId = 1;
-
-// Lists 1..17 are the colour lists (SXF No. 1..16, USER), 18..33 the
-// line-type lists (SXF No. 1..15, USER).
-inline constexpr int kListCount = 33;
-inline constexpr int kColourListCount = 17;
-inline constexpr int kColourEntryCount = 10;
-inline constexpr int kLineTypeEntryCount = 19;
 
 const ui::FormDesc& MainForm();
 
@@ -31,8 +25,5 @@ std::u16string ListName(int k);
 // The entries of list k in order: the colour entries for k <= 17, the
 // line-type entries after.
 std::span<const std::u16string> ListEntries(int k);
-
-// The position the reset button selects in list k (index k - 1).
-extern const std::array<int32_t, kListCount> kResetPositions;
 
 }  // namespace form_layout

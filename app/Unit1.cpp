@@ -6,12 +6,6 @@
 #include "common/MyFunc.h"
 #include "platform/FileSys.h"
 
-namespace {
-
-constexpr std::u16string_view kTempFileName = u"JWC_TEMP.TXT";
-
-}  // namespace
-
 TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath)
     : exePath_(std::move(exePath)), form_(toolkit.CreateForm(form_layout::MainForm(), *this)) {}
 
@@ -19,8 +13,8 @@ TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath)
 TForm1::~TForm1() { form_.reset(); }
 
 int32_t& TForm1::Position(int k) {
-  return k <= form_layout::kColourListCount ? cl[static_cast<std::size_t>(k)]
-                                            : tp[static_cast<std::size_t>(k - form_layout::kColourListCount)];
+  return k <= kColourListCount ? cl[static_cast<std::size_t>(k)]
+                                            : tp[static_cast<std::size_t>(k - kColourListCount)];
 }
 
 SxfMapping TForm1::Mapping() const {
@@ -67,7 +61,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::FillLists() {
-  for (int k = 1; k <= form_layout::kListCount; ++k) {
+  for (int k = 1; k <= kListCount; ++k) {
     ui::ComboBox* list = form_->FindComboBox(form_layout::ListName(k));
     if (!list) continue;
     list->Clear();
@@ -77,7 +71,7 @@ void TForm1::FillLists() {
 }
 
 void TForm1::ReadLists() {
-  for (int k = 1; k <= form_layout::kListCount; ++k) {
+  for (int k = 1; k <= kListCount; ++k) {
     ui::ComboBox* list = form_->FindComboBox(form_layout::ListName(k));
     Position(k) = list ? list->ItemIndex() : -1;
   }
@@ -86,13 +80,13 @@ void TForm1::ReadLists() {
 void TForm1::StoreStart() {
   Store = std::make_unique<TCadData>();
   selectionUnreadable_ =
-      LoadSelection(*Store, AppPath + std::u16string(kTempFileName)) == SelectionState::Unreadable;
+      LoadSelection(*Store, AppPath + std::u16string(kSelectionFileName)) == SelectionState::Unreadable;
 }
 
 void TForm1::StoreEnd() {
   if (OKflag && Store && !selectionUnreadable_) {
     ui::Label* label = form_->FindLabel(u"LabelM");
-    RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kTempFileName),
+    RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kSelectionFileName),
                       [label](std::u16string_view text) {
                         if (!label) return;
                         label->SetText(text);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
 #include "platform/ui/Widgets.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
 #include "gen/SelectionGen.h"
 

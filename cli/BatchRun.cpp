@@ -4,9 +4,9 @@
 #include <future>
 #include <system_error>
 
-#include "app/Conversion.h"
-#include "app/SettingsFile.h"
-#include "cli/Census.h"
+#include "conversion/Conversion.h"
+#include "conversion/SettingsFile.h"
+#include "conversion/Census.h"
 #include "cli/Dump.h"
 #include "common/MyFunc.h"
 #include "exchange/BackgroundSave.h"
@@ -16,8 +16,6 @@
 #include "platform/FileSys.h"
 
 namespace {
-
-constexpr std::u16string_view kSelectionName = u"JWC_TEMP.TXT";
 
 std::string Show(std::u16string_view path) {
   std::string s = "'";
@@ -36,7 +34,7 @@ std::u16string ResolveInput(std::u16string_view input) {
   if (PathIsFile(input)) return std::u16string(input);
   std::u16string inFolder(input);
   if (!EndsWithSeparator(inFolder)) inFolder += u'/';
-  inFolder += kSelectionName;
+  inFolder += kSelectionFileName;
   if (PathIsFile(inFolder)) return inFolder;
   return {};
 }

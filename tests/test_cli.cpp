@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "app/SettingsFile.h"
+#include "conversion/SettingsFile.h"
 #include "app/Unit1.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
 #include "platform/KeyState.h"
 #include "platform/TextFile.h"

@@ -26,7 +26,7 @@ namespace {
 using Positions = std::vector<int>;  // the 33 list positions in list order
 
 const Positions kZeros(33, 0);
-const Positions kReset(form_layout::kResetPositions.begin(), form_layout::kResetPositions.end());
+const Positions kReset(kResetPositions.begin(), kResetPositions.end());
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -78,7 +78,7 @@ class DialogTest : public ::testing::Test {
 
   Positions Shown(const ui::HeadlessForm& form) const {
     Positions p;
-    for (int k = 1; k <= form_layout::kListCount; ++k) p.push_back(form.ItemIndex(form_layout::ListName(k)));
+    for (int k = 1; k <= kListCount; ++k) p.push_back(form.ItemIndex(form_layout::ListName(k)));
     return p;
   }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
 
 namespace {

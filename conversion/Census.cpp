@@ -1,6 +1,6 @@
 // Counting SXF colours and line types in a store, and entity records in its
 // output buffer.
-#include "cli/Census.h"
+#include "conversion/Census.h"
 
 #include <array>
 #include <map>

@@ -1,7 +1,7 @@
 // The conversion pass: one walk over the entity index with a look-ahead of one
 // entry for curve grouping, attribute calls then one emitter per entity, the
 // progress text and the Escape test every 100 entities.
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 
 #include "common/MyFunc.h"
 #include "exchange/BackgroundSave.h"

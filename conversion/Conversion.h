@@ -14,16 +14,9 @@
 #include <functional>
 #include <string_view>
 
-class TCadData;
+#include "conversion/SxfRules.h"
 
-// List positions chosen in the dialog: cl[1..16] for SXF colours No. 1..16,
-// cl[17] for SXF USER; tp[1..15] for SXF line types No. 1..15, tp[16] for
-// USER. Element 0 of both is unused. -1 (no selection) counts as 0, the
-// host's current value.
-struct SxfMapping {
-  std::array<int32_t, 18> cl{};
-  std::array<int32_t, 17> tp{};
-};
+class TCadData;
 
 // Receives the progress text; the dialog shows it in its label at once.
 using ProgressSink = std::function<void(std::u16string_view text)>;

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 
 class TCadData;
 

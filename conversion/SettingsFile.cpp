@@ -1,20 +1,10 @@
 // Parsing and building the settings file's lines; see SettingsFile.h.
-#include "app/SettingsFile.h"
+#include "conversion/SettingsFile.h"
 
 #include <algorithm>
 
-#include "app/FormLayout.h"
 #include "common/MyFunc.h"
 #include "platform/TextFile.h"
-
-int32_t& MappingPosition(SxfMapping& mapping, int k) {
-  return k <= 17 ? mapping.cl[static_cast<std::size_t>(k)]
-                 : mapping.tp[static_cast<std::size_t>(k - 17)];
-}
-
-int32_t MappingPosition(const SxfMapping& mapping, int k) {
-  return MappingPosition(const_cast<SxfMapping&>(mapping), k);
-}
 
 DialogSettings ParseSettingsLines(const std::vector<std::u16string>& lines) {
   DialogSettings s;
@@ -37,7 +27,7 @@ std::vector<std::u16string> SettingsLines(const DialogSettings& settings) {
   lines.reserve(kSettingsLineCount);
   lines.push_back(IntToStrS(settings.left));
   lines.push_back(IntToStrS(settings.top));
-  for (int k = 1; k <= kSettingsListCount; ++k) {
+  for (int k = 1; k <= kListCount; ++k) {
     lines.push_back(IntToStrS(MappingPosition(settings.mapping, k)));
   }
   return lines;
@@ -50,12 +40,4 @@ bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings) {
   if (!FileExist(path) || !LoadTextFile(path, lines, encoding)) return false;
   settings = ParseSettingsLines(lines);
   return true;
-}
-
-SxfMapping ResetMapping() {
-  SxfMapping m;
-  for (int k = 1; k <= kSettingsListCount; ++k) {
-    MappingPosition(m, k) = form_layout::kResetPositions[static_cast<std::size_t>(k - 1)];
-  }
-  return m;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Conversion.h"
+#include "conversion/Conversion.h"
 
 struct DialogSettings {
   int32_t left = 50;
@@ -17,12 +17,7 @@ struct DialogSettings {
   SxfMapping mapping;  // every position 0: the host's current colour and line type
 };
 
-inline constexpr int kSettingsListCount = 33;
-inline constexpr int kSettingsLineCount = 2 + kSettingsListCount;
-
-// Position k (1..33) of the mapping: cl[k] for k <= 17, tp[k - 17] after.
-int32_t& MappingPosition(SxfMapping& mapping, int k);
-int32_t MappingPosition(const SxfMapping& mapping, int k);
+inline constexpr int kSettingsLineCount = 2 + kListCount;
 
 // Takes the values from the lines of a settings file: missing lines keep the
 // defaults, lines that are not integers give 0, lines after the 35th are
@@ -35,5 +30,3 @@ std::vector<std::u16string> SettingsLines(const DialogSettings& settings);
 // does not exist or cannot be loaded.
 bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings);
 
-// The positions the dialog's reset button selects.
-SxfMapping ResetMapping();

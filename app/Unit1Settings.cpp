@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/FormLayout.h"
-#include "app/SettingsFile.h"
+#include "conversion/SettingsFile.h"
 #include "app/Unit1.h"
 #include "common/MyFunc.h"
 #include "platform/TextFile.h"
@@ -31,9 +31,9 @@ void TForm1::SaveDatFile() {
 }
 
 void TForm1::Button3Click() {
-  for (int k = 1; k <= form_layout::kListCount; ++k) {
+  for (int k = 1; k <= kListCount; ++k) {
     if (ui::ComboBox* list = form_->FindComboBox(form_layout::ListName(k))) {
-      list->SetItemIndex(form_layout::kResetPositions[static_cast<std::size_t>(k - 1)]);
+      list->SetItemIndex(kResetPositions[static_cast<std::size_t>(k - 1)]);
     }
   }
 }

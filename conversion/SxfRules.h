@@ -1,0 +1,57 @@
+// The rules of the SXF mapping, apart from any window: the 33 list positions
+// (17 colour lists, 16 line-type lists), how many entries each list has, what
+// a position outside a list means, the reset button's positions and the name
+// of the host's selection file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// The file the host CAD writes the selection into, in the tool's folder.
+inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
+
+// Lists 1..17 are the colour lists (SXF No. 1..16, USER), 18..33 the
+// line-type lists (SXF No. 1..15, USER).
+inline constexpr int kListCount = 33;
+inline constexpr int kColourListCount = 17;
+// Entries per list: "現在線色" and "線色1".."線色9"; "現在線種" and
+// "線種1".."線種9", the random lines and the double-length line types.
+inline constexpr int kColourEntryCount = 10;
+inline constexpr int kLineTypeEntryCount = 19;
+
+// List positions chosen in the dialog: cl[1..16] for SXF colours No. 1..16,
+// cl[17] for SXF USER; tp[1..15] for SXF line types No. 1..15, tp[16] for
+// USER. Element 0 of both is unused. -1 (no selection) counts as 0, the
+// host's current value.
+struct SxfMapping {
+  std::array<int32_t, 18> cl{};
+  std::array<int32_t, 17> tp{};
+};
+
+// Position k (1..33) of the mapping: cl[k] for k <= 17, tp[k - 17] after.
+int32_t& MappingPosition(SxfMapping& mapping, int k);
+int32_t MappingPosition(const SxfMapping& mapping, int k);
+
+// Entries in list k (1..33).
+constexpr int ListEntryCount(int k) { return k <= kColourListCount ? kColourEntryCount : kLineTypeEntryCount; }
+
+// A position as list k shows it: the position itself when the list has such
+// an entry, otherwise -1 (no selection), which converts to the host's current
+// value. The dialog's lists and the batch program both go through this.
+constexpr int32_t ListPosition(int k, int32_t position) {
+  return position >= 0 && position < ListEntryCount(k) ? position : -1;
+}
+
+// Every position of the mapping as the lists would show it.
+SxfMapping AsListsShowIt(const SxfMapping& mapping);
+
+// The positions the dialog's reset button selects, list k at index k - 1.
+// Every one lies in 1..9.
+inline constexpr std::array<int32_t, kListCount> kResetPositions = {
+    2, 8, 3, 6, 4, 5, 1, 2, 5, 4, 4, 3, 6, 5, 2, 2, 2,  // colour lists: SXF No. 1..16, USER
+    1, 4, 3, 5, 7, 7, 2, 6, 8, 6, 6, 8, 8, 8, 8, 1,     // line-type lists: SXF No. 1..15, USER
+};
+
+// The reset positions as a mapping.
+SxfMapping ResetMapping();
