@@ -199,6 +199,7 @@ class Runner {
   }
 
   int OutputFailed(const std::string& what) {
+    if (StopRequested()) return Interrupted();  // the interrupt cut the write short
     return Fail("cannot write " + what + " to standard output: " + out_.FailureReason());
   }
 
