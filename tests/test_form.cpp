@@ -251,7 +251,7 @@ TEST(WidgetLayout, CreationOrderAndInheritance) {
       {u"LoopB", K::Panel, u"LoopA", {}, u"", 0, 0},
       {u"Ok", K::Button, u"", {}, u"", 1, 0},
   };
-  const ui::FormDesc desc{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows};
+  const ui::FormDesc desc{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows, {}};
   std::vector<std::u16string_view> names;
   for (const ui::ComponentDesc* c : ui::CreationOrder(desc)) names.push_back(c->name);
   EXPECT_EQ(names, (std::vector<std::u16string_view>{u"Box", u"First", u"Second", u"Note", u"Ok"}));
