@@ -110,8 +110,10 @@ batchBig=$(best time_batch "$work/in/big.txt")
 
 awk -v n="$entities" -v size="$(stat -c %s "$work/in/big.txt")" -v dt="$dialogTiny" -v db="$dialogBig" \
     -v bt="$batchTiny" -v bb="$batchBig" -v runs="$runs" 'BEGIN {
-  printf "selection: %d entities, %.1f MB (tiny: 100 entities); best of %d runs under Wine\n", n, size / 1048576, runs
+  printf "selection: %d entities, %.1f MB (tiny: 100 entities); best of %d runs under Wine\n",
+         n, size / 1048576, runs
   printf "r318.exe, OK pressed:   big %.2f s, tiny %.2f s, extra %.2f s\n", db, dt, db - dt
   printf "r318-batch.exe --reset: big %.2f s, tiny %.2f s, extra %.2f s\n", bb, bt, bb - bt
-  printf "ratio of the extras:    %.2f (dialog / batch; target <= 1.3)\n", (bb - bt > 0 ? (db - dt) / (bb - bt) : 0)
+  printf "ratio of the extras:    %.2f (dialog / batch; target <= 1.3)\n",
+         (bb - bt > 0 ? (db - dt) / (bb - bt) : 0)
 }'

@@ -328,7 +328,8 @@ void PresetThroughDialog(HWND f, const char* step, wchar_t key, const std::wstri
     return;
   }
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
   if (IsWindow(dialog)) {
     Fail(step, "the dialog did not close");
@@ -361,7 +362,8 @@ std::vector<std::pair<int, std::wstring>> Tools(HWND f) {
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
     WriteProcessMemory(process, remote, &ti, sizeof(ti), nullptr);
-    if (!SendMessageW(tip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote))) continue;
+    const WPARAM index = static_cast<WPARAM>(i);
+    if (!SendMessageW(tip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(remote))) continue;
     ReadProcessMemory(process, remote, &ti, sizeof(ti), nullptr);
     ti.lpszText = reinterpret_cast<wchar_t*>(remote + kTextOffset);
     const wchar_t empty[1] = {};
