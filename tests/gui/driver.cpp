@@ -20,6 +20,9 @@
 //                      Save dialog
 //   import FILE        the preset import, the same way (Alt+Space, L) and
 //                      the real Open dialog
+//   dialog e|l         opens the export (e) or import (l) file dialog and
+//                      leaves it open
+//   dialogcancel       cancels the open file dialog
 //   tip K N            row K's label and list carry the tooltip that counts
 //                      N entities (0: none in the selection)
 //   tips N             the tooltip control holds N tools
@@ -487,6 +490,23 @@ int wmain(int argc, wchar_t** argv) {
       const bool save = step == L"export";
       PresetThroughDialog(form, save ? "export" : "import", save ? L'e' : L'l', arg(1));
       i += 1;
+    } else if (step == L"dialog") {
+      OpenSystemMenu(form);
+      if (!WaitMenuShown(true)) Fail("dialog", "the system menu did not open");
+      PostMessageW(form, WM_CHAR, arg(1)[0], 1);
+      if (!WaitOwned(form, L"#32770")) Fail("dialog", "no file dialog owned by the window");
+      Sleep(1000);  // let it fill its folder view
+      i += 1;
+    } else if (step == L"dialogcancel") {
+      HWND dialog = Owned(form, L"#32770");
+      if (!dialog) {
+        Fail("dialogcancel", "no dialog");
+      } else {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        for (int n = 0; n < 100 && IsWindow(dialog); ++n) Sleep(100);
+        if (IsWindow(dialog)) Fail("dialogcancel", "the dialog stays open");
+      }
     } else if (step == L"tip") {
       CheckTip(form, _wtoi(arg(1)), _wtoi(arg(2)));
       i += 2;

@@ -9,8 +9,9 @@
 # and its own Xvfb, and removes them afterwards.
 # R318_GUI_SCREENSHOT=<file.png> also saves a picture of the first window;
 # R318_GUI_TOOLTIP_SHOT=<file.png> one of the window with a row's tooltip
-# shown, and R318_GUI_MENU_SHOT=<file.png> one with the system menu open, in
-# Wine's virtual desktop (which draws frames and captions).
+# shown, R318_GUI_MENU_SHOT=<file.png> one with the system menu open and
+# R318_GUI_DIALOG_SHOT=<file.png> one with the export's Save dialog, in Wine's
+# virtual desktop (which draws frames and captions).
 #
 # usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples>
 set -u
@@ -212,10 +213,18 @@ drive wait menuclose hover 3
 if [ -n "${R318_GUI_TOOLTIP_SHOT:-}" ]; then
   import -window root "$R318_GUI_TOOLTIP_SHOT" || echo "  no screenshot"
 fi
+drive wait dialog e
+if [ -n "${R318_GUI_DIALOG_SHOT:-}" ]; then
+  import -window root "$R318_GUI_DIALOG_SHOT" || echo "  no screenshot"
+fi
+drive wait dialogcancel
 drive wait click 2 gone
 finish_app
 expect_file r318.dat "$DATA/mapping.dat"
-report "the system menu opens; a row's tooltip shows when the mouse rests on its label"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+extra=$(ls "$CASE_DIR" | grep -v -x -e r318.exe -e JWC_TEMP.TXT -e r318.dat -e app.log -e driver.log)
+[ -z "$extra" ] || { echo "  unexpected files: $extra"; CASE_OK=0; }
+report "the system menu opens; a row's tooltip shows on its label; a cancelled export writes nothing"
 desktop off
 
 echo "gui: $PASSED passed, $FAILED failed"
