@@ -120,6 +120,16 @@ class CodeCounter {
   std::map<int32_t, int32_t>& rest_;
 };
 
+int ColourList(int32_t code) {
+  if (!IsSxfColour(code)) return 0;
+  return code >= 101 && code <= 116 ? code - 100 : kColourListCount;
+}
+
+int LineTypeList(int32_t code) {
+  if (!IsSxfLineType(code)) return 0;
+  return kColourListCount + (code >= 31 && code <= 45 ? code - 30 : kListCount - kColourListCount);
+}
+
 SxfCensus TakeCensus(const TCadData& store) {
   SxfCensus census;
   census.entities = store.EntN;
@@ -130,6 +140,17 @@ SxfCensus TakeCensus(const TCadData& store) {
       const EntityCodes c = CodesOf(store, store.EntNo[j]);
       for (int i = 0; i < c.nCol; ++i) colours.Add(c.col[static_cast<std::size_t>(i)]);
       for (int i = 0; i < c.nLtp; ++i) lineTypes.Add(c.ltp[static_cast<std::size_t>(i)]);
+      // Distinct codes of one entity can share a list (two user colours).
+      std::array<int, 5> lists{};
+      int nLists = 0;
+      auto countList = [&](int k) {
+        for (int i = 0; i < nLists; ++i)
+          if (lists[static_cast<std::size_t>(i)] == k) return;
+        lists[static_cast<std::size_t>(nLists++)] = k;
+        ++census.rows[static_cast<std::size_t>(k)];
+      };
+      for (int i = 0; i < c.nCol; ++i) countList(ColourList(c.col[static_cast<std::size_t>(i)]));
+      for (int i = 0; i < c.nLtp; ++i) countList(LineTypeList(c.ltp[static_cast<std::size_t>(i)]));
     }
   }
   return census;
