@@ -25,6 +25,7 @@ const char* const kBatchUsage =
     "  --dump           print the store (settings, current values, every entity);\n"
     "                   write nothing\n"
     "  -h, --help       print this text\n"
+    "  --version        print the version and the licence\n"
     "\n"
     "Exit codes: 0 done, 1 a file could not be read or written, 2 a usage error.\n";
 
@@ -102,6 +103,8 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
       ok = noValue(options.dump);
     } else if (name == u"-h" || name == u"--help") {
       ok = noValue(options.help);
+    } else if (name == u"--version") {
+      ok = noValue(options.version);
     } else {
       error = "unknown option '" + Narrow(arg) + "'";
       return false;

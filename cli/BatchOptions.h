@@ -1,5 +1,6 @@
 // Command line of the batch program:
 //   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [INPUT]
+//   r318-batch --version
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ struct BatchOptions {
   bool report = false;          // print the summary, write nothing
   bool dump = false;            // print the store, write nothing
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the program name; false with a message for the

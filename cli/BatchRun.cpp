@@ -7,6 +7,7 @@
 #include "conversion/Conversion.h"
 #include "conversion/SettingsFile.h"
 #include "conversion/Census.h"
+#include "cli/BatchVersion.h"
 #include "cli/Dump.h"
 #include "common/MyFunc.h"
 #include "exchange/BackgroundSave.h"
@@ -131,6 +132,10 @@ int RunBatchCommand(const std::vector<std::u16string>& args, std::string& out, s
   }
   if (options.help) {
     out += kBatchUsage;
+    return kExitOk;
+  }
+  if (options.version) {
+    out += BatchVersionText();
     return kExitOk;
   }
   return RunBatch(options, out, err);
