@@ -66,7 +66,7 @@ void TForm1::FillLists() {
     if (!list) continue;
     list->Clear();
     for (const std::u16string& entry : form_layout::ListEntries(k)) list->Add(entry);
-    list->SetItemIndex(Position(k));
+    list->SetItemIndex(ListPosition(k, Position(k)));
   }
 }
 
@@ -79,8 +79,7 @@ void TForm1::ReadLists() {
 
 void TForm1::StoreStart() {
   Store = std::make_unique<TCadData>();
-  selectionUnreadable_ =
-      LoadSelection(*Store, AppPath + std::u16string(kSelectionFileName)) == SelectionState::Unreadable;
+  selectionUnreadable_ = !MayConvert(LoadSelection(*Store, AppPath + std::u16string(kSelectionFileName)));
 }
 
 void TForm1::StoreEnd() {

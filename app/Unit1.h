@@ -66,7 +66,8 @@ class TForm1 : public ui::FormEvents {
   std::array<int32_t, 18> cl{};  // 1..17 used
   std::array<int32_t, 17> tp{};  // 1..16 used
   // A selection file that is there but could not be read (locked, no
-  // access): converting the empty store would replace the user's selection
-  // by nothing, so OK leaves that file alone.
+  // access) or was cut short by a NUL character: converting would replace the
+  // user's selection by nothing or by a part of it, so OK leaves that file
+  // alone.
   bool selectionUnreadable_ = false;
 };

@@ -8,7 +8,7 @@
 #include "platform/CodePage.h"
 
 const char* const kBatchUsage =
-    "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [INPUT]\n"
+    "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force] [INPUT]\n"
     "\n"
     "Converts a host selection as the dialog's OK does: every SXF line colour and\n"
     "SXF line type becomes the normal one chosen for it.\n"
@@ -24,10 +24,16 @@ const char* const kBatchUsage =
     "  --report         print the summary only; write nothing\n"
     "  --dump           print the store (settings, current values, every entity);\n"
     "                   write nothing\n"
+    "  --force          convert a file whose first line is not \"hq\" or \"hd\"\n"
+    "                   (one the host CAD did not write)\n"
     "  -h, --help       print this text\n"
     "  --version        print the version and the licence\n"
     "\n"
-    "Exit codes: 0 done, 1 a file could not be read or written, 2 a usage error.\n";
+    "Only a regular file is read or replaced; the file in place is replaced in one\n"
+    "step by a complete output, or left as it was.\n"
+    "\n"
+    "Exit codes: 0 done, 1 a file could not be read or written (or memory ran out),\n"
+    "2 a usage error, 130 / 143 stopped by SIGINT / SIGTERM (nothing written).\n";
 
 namespace {
 
@@ -101,6 +107,8 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
       ok = noValue(options.report);
     } else if (name == u"--dump") {
       ok = noValue(options.dump);
+    } else if (name == u"--force") {
+      ok = noValue(options.force);
     } else if (name == u"-h" || name == u"--help") {
       ok = noValue(options.help);
     } else if (name == u"--version") {

@@ -1,5 +1,5 @@
 // Command line of the batch program:
-//   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [INPUT]
+//   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force] [INPUT]
 //   r318-batch --version
 #pragma once
 
@@ -13,6 +13,7 @@ struct BatchOptions {
   std::u16string outputPath;    // empty: write in place
   bool report = false;          // print the summary, write nothing
   bool dump = false;            // print the store, write nothing
+  bool force = false;           // convert a file whose first line is not "hq" or "hd"
   bool help = false;
   bool version = false;
 };

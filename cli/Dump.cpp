@@ -7,8 +7,12 @@
 
 namespace {
 
+// Collects the listing and hands it on in pieces of about 64 KiB, so that a
+// store of any size is listed in little memory. After a failed hand-over
+// nothing more is collected.
 class Out {
  public:
+  explicit Out(const DumpSink& sink) : sink_(sink) { text_.reserve(kPiece + 4096); }
   Out& operator<<(std::string_view s) {
     text_ += s;
     return *this;
@@ -31,10 +35,19 @@ class Out {
   Out& operator<<(bool v) { return *this << std::string_view(v ? "true" : "false"); }
   // A string value, quoted so that blanks at its ends show.
   Out& Quoted(std::u16string_view s) { return *this << "\"" << s << "\""; }
-  std::string Take() { return std::move(text_); }
+  // Hands on what is collected once a piece is full (or always, at the end).
+  bool Flush(bool always) {
+    if (!ok_ || (!always && text_.size() < kPiece)) return ok_;
+    ok_ = sink_(text_);
+    text_.clear();
+    return ok_;
+  }
 
  private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  const DumpSink& sink_;
   std::string text_;
+  bool ok_ = true;
 };
 
 void Attr(Out& o, const TCadEntAttr& a) {
@@ -164,8 +177,8 @@ void Entity(Out& o, const TCadData& s, int32_t j) {
 
 }  // namespace
 
-std::string DumpStore(const TCadData& s) {
-  Out o;
+bool DumpStore(const TCadData& s, const DumpSink& sink) {
+  Out o(sink);
   o << "[settings]\n";
   o << "utf8=" << s.MojiCode << "\n";
   o << "file=";
@@ -208,6 +221,18 @@ std::string DumpStore(const TCadData& s) {
     << "," << s.CurMjsD << " col " << s.CurMjsC << " font=";
   o.Quoted(s.CurFont) << "\n";
   o << "[entities] " << s.EntN << "\n";
-  for (int32_t j = 0; j < s.EntN; ++j) Entity(o, s, j);
-  return o.Take();
+  for (int32_t j = 0; j < s.EntN; ++j) {
+    Entity(o, s, j);
+    if (!o.Flush(false)) return false;
+  }
+  return o.Flush(true);
+}
+
+std::string DumpStore(const TCadData& store) {
+  std::string all;
+  DumpStore(store, [&all](std::string_view piece) {
+    all += piece;
+    return true;
+  });
+  return all;
 }

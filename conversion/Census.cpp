@@ -181,6 +181,10 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
   std::string s;
   s += "entities read: " + Num(census.entities) + "\n";
   if (written >= 0) s += "entities written: " + Num(written) + "\n";
+  if (store.EntBlkN > 0) {
+    s += "block references: " + Num(store.EntBlkN) +
+         " (not written; the host CAD erases them from the drawing unless its batch settings exclude blocks)\n";
+  }
   if (census.colours.empty()) {
     s += "SXF colours: none\n";
   } else {

@@ -246,24 +246,28 @@ std::u16string ProgressText(int32_t j, int32_t n) {
 
 }  // namespace
 
-SelectionState LoadSelection(TCadData& store, std::u16string_view path) {
-  const bool read = store.OpenTempFile(path);
+bool EscapeHeld() { return EscPressed(); }
+
+SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport* report) {
+  TempFileReport ignored;
+  TempFileReport& r = report ? *report : ignored;
+  const bool read = store.OpenTempFile(path, &r);
   store.S_Init();
-  if (read) return SelectionState::Read;
+  if (read) return r.cutAtNul ? SelectionState::CutAtNul : SelectionState::Read;
   return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
 }
 
-ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping,
-                                   std::u16string_view outPath, const ProgressSink& progress) {
+ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,
+                                   const ProgressSink& progress, const StopTest& stop) {
   // The file is written while the pass runs; the end state is SaveTempFile's.
   BackgroundSave save(store, outPath);
-  ConversionResult result = ConvertSelection(store, mapping, progress);
+  ConversionResult result = ConvertSelection(store, mapping, progress, stop);
   result.saved = save.Finish();
   return result;
 }
 
-ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping,
-                                  const ProgressSink& progress) {
+ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, const ProgressSink& progress,
+                                  const StopTest& stop) {
   ConversionResult result;
   SxfConverter converter(store, mapping);
   store.SendMem(u"hd");
@@ -272,7 +276,7 @@ ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping,
   for (int32_t j = 0; j < n; ++j) {
     if (j % kProgressStep == 0) {
       if (progress) progress(ProgressText(j, n));
-      if (EscPressed()) {
+      if (stop && stop()) {
         result.stopped = true;
         break;
       }

@@ -33,11 +33,19 @@ std::vector<std::u16string> SettingsLines(const DialogSettings& settings) {
   return lines;
 }
 
-bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings) {
+bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings, std::error_code* error) {
   settings = DialogSettings{};
   std::vector<std::u16string> lines;
   TextEncoding encoding;
-  if (!FileExist(path) || !LoadTextFile(path, lines, encoding)) return false;
+  TextLoadReport report;
+  // Only the lines the settings use, each of a sane length: whatever the file
+  // holds, reading it costs next to nothing.
+  if (!LoadTextLinesBounded(
+          path, encoding, [&](std::u16string_view line) { lines.emplace_back(line); }, kSettingsLineCount,
+          kSettingsLineLimit, &report)) {
+    if (error) *error = report.error;
+    return false;
+  }
   settings = ParseSettingsLines(lines);
   return true;
 }

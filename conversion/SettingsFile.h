@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "conversion/Conversion.h"
@@ -18,15 +19,19 @@ struct DialogSettings {
 };
 
 inline constexpr int kSettingsLineCount = 2 + kListCount;
+// A settings line longer than this (in UTF-16 code units) reads as 0.
+inline constexpr int kSettingsLineLimit = 4096;
 
 // Takes the values from the lines of a settings file: missing lines keep the
 // defaults, lines that are not integers give 0, lines after the 35th are
-// ignored.
+// ignored. Positions are taken as they stand, even outside their list.
 DialogSettings ParseSettingsLines(const std::vector<std::u16string>& lines);
 // The 35 lines that represent settings.
 std::vector<std::u16string> SettingsLines(const DialogSettings& settings);
 
-// Reads a settings file; false, with settings at their defaults, when the file
-// does not exist or cannot be loaded.
-bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings);
+// Reads a settings file, at most its first 35 lines and a few thousand
+// characters of each (a longer line reads as 0); false, with settings at
+// their defaults and error saying why, when the file does not exist or
+// cannot be loaded.
+bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings, std::error_code* error = nullptr);
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "exchange/CadList.h"
@@ -158,6 +159,16 @@ enum TCadKind : int32_t {
 // The default font: "<ＭＳ ゴシック>" with an ordinary blank.
 extern const std::u16string kDefaultFont;
 
+// What OpenTempFile met, for callers that tell the user why.
+struct TempFileReport {
+  std::error_code error;     // the system's reason when the file could not be read
+  bool outOfMemory = false;  // memory ran out while reading; the store was reset
+  bool cutAtNul = false;     // a NUL ended the text early: only what stood before it was read
+  bool anyLine = false;      // the file held at least one line
+  std::u16string firstLine;  // the file's first line, at most kFirstLineKept code units
+  static constexpr std::size_t kFirstLineKept = 64;
+};
+
 class TCadData {
  public:
   TCadData();           // Create: builds the store and runs DataInit
@@ -171,8 +182,9 @@ class TCadData {
   void CopyEntAttr(TCadEntAttr& a1, const TCadEntAttr& a2);
 
   // ---- reader (CadReader.cpp)
-  // Reads the temp file into the store (appending); false when it could not be read.
-  bool OpenTempFile(std::u16string_view fn);
+  // Reads the temp file into the store (appending); false when it could not be
+  // read. report, when given, tells what the reading met.
+  bool OpenTempFile(std::u16string_view fn, TempFileReport* report = nullptr);
 
   // ---- output buffer, attribute records, saving (CadWriter.cpp)
   void SendMem(std::u16string_view s);

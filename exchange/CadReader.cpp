@@ -16,6 +16,7 @@
 // selection, which would be written back as if it were the whole.
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "common/MyFunc.h"
@@ -552,22 +553,40 @@ class TempRecordReader {
   RecordFields f_;
 };
 
-bool TCadData::OpenTempFile(std::u16string_view fn) {
+bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
+  TempFileReport ignored;
+  TempFileReport& r = report ? *report : ignored;
+  r = TempFileReport{};
   MojiCode = false;
-  if (!FileExist(fn)) return false;
+  if (!FileExist(fn)) {
+    r.error = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
   try {
     TextEncoding encoding = TextEncoding::Ansi;
+    TextLoadReport load;
     bool read = false;
-    if (!LoadTextLines(fn, encoding, [this, &read](std::u16string_view line) {
-          read = true;
-          ReadTempData(line);
-        })) {
+    if (!LoadTextLines(
+            fn, encoding,
+            [this, &read, &r](std::u16string_view line) {
+              if (!read) r.firstLine = line.substr(0, TempFileReport::kFirstLineKept);
+              read = r.anyLine = true;
+              ReadTempData(line);
+            },
+            &load)) {
+      r.error = load.error;
       // A file that failed part way must not pass for the whole selection.
       if (read) DataInit();
       return false;
     }
+    r.cutAtNul = load.cutAtNul;
     MojiCode = encoding == TextEncoding::Utf8;
     return true;
+  } catch (const std::bad_alloc&) {
+    DataInit();
+    r.outOfMemory = true;
+    r.error = std::make_error_code(std::errc::not_enough_memory);
+    return false;
   } catch (...) {
     DataInit();
     return false;

@@ -4,7 +4,8 @@
 // The attribute writers never fail: out-of-range arguments are replaced by
 // fixed values. SaveTempFile catches every file failure: it writes through a
 // temporary file beside the target, and when anything goes wrong it removes
-// that and deletes the file of the target's name, so the host never reads a
+// that and leaves the file in place as it was (whole: the host's own "hq"
+// selection reads back as nothing done), so the host never reads a
 // half-written selection. Output in the ANSI code page that would lose a
 // character is written as UTF-8 with the mark instead.
 
@@ -109,10 +110,9 @@ bool TCadData::SaveTempFile(std::u16string_view fn) {
     }
     ok = result == BodyResult::kWritten && file.Commit();
   }
-  if (!ok) {
-    file.Abort();
-    if (FileExist(fn)) FileDel(fn);
-  }
+  // The file in place is still whole (the save writes beside it): removing it
+  // would lose the selection the host gave rather than a half-written file.
+  if (!ok) file.Abort();
   return ok;
 }
 

@@ -1,12 +1,19 @@
 // Writing a file so that it is either replaced whole or not at all: the bytes
-// go to a temporary file beside the target, which Commit flushes, closes and
-// renames over the target. A writer that is destroyed without a successful
-// Commit removes its temporary file.
+// go to a temporary file beside the target, which Commit flushes, syncs,
+// closes and renames over the target in one step. A writer that is destroyed
+// without a successful Commit removes its temporary file.
+//
+// Each writer has a temporary file of its own (on Linux an unnamed one that
+// gets a name only for the rename, so that even a killed process leaves
+// nothing behind); opening one removes the leftovers of dead runs in the same
+// folder. The replaced file's permission bits (and owner, where the process
+// may set it) are carried over.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 class AtomicFileWriter {
  public:
@@ -28,8 +35,14 @@ class AtomicFileWriter {
   bool Commit();
   // Closes and removes the temporary file.
   void Abort();
+  // The system's reason for the first failure (empty while all went well).
+  std::error_code Error() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The reason of the last failed Open or Commit on this thread, for callers
+// that only see a save's true or false (SaveTempFile, SaveTextFile).
+std::error_code LastSaveError();

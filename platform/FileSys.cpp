@@ -39,3 +39,16 @@ std::u16string ChangeExtension(std::u16string_view path, std::u16string_view ext
 }
 
 std::string NativePath(std::u16string_view path) { return Utf16ToUtf8(path); }
+
+const char* DescribePathKind(PathKind kind) {
+  switch (kind) {
+    case PathKind::Missing: return "missing";
+    case PathKind::File: return "a regular file";
+    case PathKind::Folder: return "a folder";
+    case PathKind::Fifo: return "a FIFO";
+    case PathKind::Device: return "a device";
+    case PathKind::Socket: return "a socket";
+    case PathKind::Unknown: break;
+  }
+  return "of an unknown kind";
+}

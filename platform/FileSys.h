@@ -1,5 +1,6 @@
-// File-system facts the program needs: existence, deletion, the executable's
-// path. Paths are UTF-16; on POSIX systems they are passed on as UTF-8.
+// File-system facts the program needs: existence, deletion, what kind of
+// thing a path names, the executable's path. Paths are UTF-16; on POSIX
+// systems they are passed on as UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,29 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+// What a path names, symbolic links followed.
+enum class PathKind {
+  Missing,  // nothing there (or a link whose target is missing)
+  File,     // a regular file
+  Folder,
+  Fifo,
+  Device,   // a character or block device
+  Socket,
+  Unknown,  // there, but its kind could not be told (error says why)
+};
+
+// Tells what path names without opening it. error holds the system's reason
+// for Missing and Unknown.
+PathKind KindOfPath(std::u16string_view path, std::error_code& error);
+// "a folder", "a FIFO", ... for messages.
+const char* DescribePathKind(PathKind kind);
+
+// The file a symbolic link leads to (links resolved all the way), so that
+// replacing it keeps the link; path itself when it is no link or cannot be
+// resolved.
+std::u16string ResolveLinks(std::u16string_view path);
 
 // True when path names a file (not a folder); a link counts if its target
 // can be reached.
@@ -32,13 +56,17 @@ class FileReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
-  // Opens the file named by path; false when it cannot be opened or names a
-  // folder.
+  // Opens the regular file named by path; false when it cannot be opened or
+  // names anything else (a folder, FIFO, device or socket is refused without
+  // waiting on it). Error() then says why.
   bool Open(std::u16string_view path);
   // Reads up to size bytes into data: how many were read, 0 at the end of
   // the file, -1 when reading failed.
   std::ptrdiff_t Read(char* data, std::size_t size);
+  // The system's reason for the last failed Open or Read.
+  std::error_code Error() const { return error_; }
 
  private:
   std::intptr_t handle_ = -1;  // the descriptor or handle; -1 when closed
+  std::error_code error_;
 };

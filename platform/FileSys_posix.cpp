@@ -30,6 +30,36 @@ bool PathIsFile(std::u16string_view path) {
   return ToNative(path, native) && ::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+PathKind KindOfPath(std::u16string_view path, std::error_code& error) {
+  error.clear();
+  std::string native;
+  if (!ToNative(path, native)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return PathKind::Unknown;
+  }
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) {
+    error = std::error_code(errno, std::generic_category());
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+  }
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  if (S_ISFIFO(st.st_mode)) return PathKind::Fifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return PathKind::Device;
+  if (S_ISSOCK(st.st_mode)) return PathKind::Socket;
+  return PathKind::Unknown;
+}
+
+std::u16string ResolveLinks(std::u16string_view path) {
+  std::string native;
+  struct stat st;
+  if (!ToNative(path, native) || ::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    return std::u16string(path);
+  }
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(native.c_str(), nullptr), &std::free);
+  return real ? Utf8ToUtf16(real.get()) : std::u16string(path);
+}
+
 bool DeleteFilePath(std::u16string_view path) {
   std::string native;
   return ToNative(path, native) && ::unlink(native.c_str()) == 0;
@@ -55,15 +85,27 @@ FileReader::~FileReader() {
 bool FileReader::Open(std::u16string_view path) {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
   handle_ = -1;
+  error_.clear();
   std::string native;
-  if (!ToNative(path, native)) return false;
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (!ToNative(path, native)) {
+    error_ = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; the kind is
+  // checked on the open descriptor, so nothing can be swapped in between.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error_ = std::error_code(errno, std::generic_category());
+    return false;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                 : std::make_error_code(std::errc::invalid_argument);
     ::close(fd);
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -76,6 +118,9 @@ std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(handle_), data, size);
     if (n >= 0) return n;
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      error_ = std::error_code(errno, std::generic_category());
+      return -1;
+    }
   }
 }

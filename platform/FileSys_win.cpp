@@ -35,6 +35,28 @@ bool PathIsFile(std::u16string_view path) {
   return ok;
 }
 
+PathKind KindOfPath(std::u16string_view path, std::error_code& error) {
+  error.clear();
+  std::wstring wide;
+  if (!ToWide(path, wide)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return PathKind::Unknown;
+  }
+  // Device names (\\.\ and friends) are no files, whatever their attributes say.
+  if (wide.rfind(L"\\\\.\\", 0) == 0 || wide.rfind(L"\\\\?\\GLOBALROOT", 0) == 0) return PathKind::Device;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD e = GetLastError();
+    error = std::error_code(static_cast<int>(e), std::system_category());
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Unknown;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKind::Device;
+  return PathIsFile(path) ? PathKind::File : PathKind::Missing;
+}
+
+std::u16string ResolveLinks(std::u16string_view path) { return std::u16string(path); }
+
 bool DeleteFilePath(std::u16string_view path) {
   std::wstring wide;
   return ToWide(path, wide) && DeleteFileW(wide.c_str()) != 0;
@@ -57,12 +79,25 @@ FileReader::~FileReader() {
 bool FileReader::Open(std::u16string_view path) {
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
+  error_.clear();
   std::wstring wide;
-  if (!ToWide(path, wide)) return false;
+  if (!ToWide(path, wide)) {
+    error_ = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
   // Folders cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so they fail here.
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return false;
+  }
+  // Pipes and consoles are no files; reading them could wait for ever.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    error_ = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   return true;
 }
@@ -71,6 +106,9 @@ std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
   if (handle_ == -1) return -1;
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
   DWORD got = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, want, &got, nullptr)) return -1;
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, want, &got, nullptr)) {
+    error_ = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return -1;
+  }
   return static_cast<std::ptrdiff_t>(got);
 }

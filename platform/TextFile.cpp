@@ -152,7 +152,8 @@ std::size_t SplitBytes(std::string_view text, TextEncoding encoding, LineBuffer&
   return static_cast<std::size_t>(lineStart - begin);
 }
 
-void SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
+// Returns true when a NUL ended the text.
+bool SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
   const std::size_t units = bytes.size() / 2;
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   std::u16string line;
@@ -170,7 +171,10 @@ void SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
     } else {
       break;
     }
-    if (c == 0) break;
+    if (c == 0) {
+      if (open) sink(line);
+      return true;
+    }
     if (c == u'\n' && afterCr) {
       afterCr = false;
       continue;
@@ -186,6 +190,7 @@ void SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
     open = true;
   }
   if (open) sink(line);
+  return false;
 }
 
 bool HasLoneSurrogate(std::u16string_view text) {
@@ -210,10 +215,17 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 }  // namespace
 
 bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
-                                             const LineSink& sink, std::size_t pieceSize) {
+                                             const LineSink& sink, std::size_t pieceSize,
+                                             TextLoadReport* report) {
   encoding = TextEncoding::Ansi;
+  TextLoadReport ignored;
+  TextLoadReport& r = report ? *report : ignored;
+  r = TextLoadReport{};
   FileReader file;
-  if (!file.Open(path)) return false;
+  if (!file.Open(path)) {
+    r.error = file.Error();
+    return false;
+  }
   std::size_t capacity = pieceSize == 0 ? 1 : pieceSize;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes at the front of buffer not yet handed out
@@ -227,7 +239,10 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
       capacity *= 2;
     }
     const std::ptrdiff_t got = file.Read(buffer.get() + held, capacity - held);
-    if (got < 0) return false;
+    if (got < 0) {
+      r.error = file.Error();
+      return false;
+    }
     const bool last = got == 0;
     held += static_cast<std::size_t>(got);
     std::string_view text(buffer.get(), held);
@@ -240,17 +255,21 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
         if (!last) {
           for (;;) {
             const std::ptrdiff_t n = file.Read(buffer.get(), capacity);
-            if (n < 0) return false;
+            if (n < 0) {
+              r.error = file.Error();
+              return false;
+            }
             if (n == 0) break;
             all.append(buffer.get(), static_cast<std::size_t>(n));
           }
         }
-        SplitUtf16(all, encoding == TextEncoding::Utf16BE, sink);
+        r.cutAtNul = SplitUtf16(all, encoding == TextEncoding::Utf16BE, sink);
         return true;
       }
     }
     bool stopped = false;
     const std::size_t used = SplitBytes(text, encoding, line, sink, last, stopped);
+    r.cutAtNul = stopped;
     if (stopped || last) return true;
     const std::size_t rest = text.size() - used;
     std::memmove(buffer.get(), text.data() + used, rest);
@@ -258,8 +277,114 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
   }
 }
 
-bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink) {
-  return text_file_detail::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece);
+bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
+                   TextLoadReport* report) {
+  return text_file_detail::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report);
+}
+
+bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
+                          std::size_t maxLines, std::size_t maxLineUnits, TextLoadReport* report) {
+  encoding = TextEncoding::Ansi;
+  TextLoadReport ignored;
+  TextLoadReport& r = report ? *report : ignored;
+  r = TextLoadReport{};
+  FileReader file;
+  if (!file.Open(path)) {
+    r.error = file.Error();
+    return false;
+  }
+  // Bytes of one line kept at most: enough for maxLineUnits in any encoding.
+  const std::size_t maxBytes = maxLineUnits * 4 + 4;
+  char piece[4096];
+  std::string lineBytes;
+  bool tooLong = false;
+  std::size_t lines = 0;
+  std::u16string decoded;
+  // Hands out the line held; false once the wanted lines are out.
+  auto hand = [&] {
+    decoded.clear();
+    if (!tooLong) {
+      switch (encoding) {
+        case TextEncoding::Ansi: AnsiToUtf16(lineBytes, decoded); break;
+        case TextEncoding::Utf8: Utf8ToUtf16(lineBytes, decoded); break;
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE:
+          for (std::size_t i = 0; i + 1 < lineBytes.size(); i += 2) {
+            const unsigned a = static_cast<unsigned char>(lineBytes[i]);
+            const unsigned b = static_cast<unsigned char>(lineBytes[i + 1]);
+            decoded.push_back(static_cast<char16_t>(encoding == TextEncoding::Utf16BE ? a << 8 | b : b << 8 | a));
+          }
+          break;
+      }
+    }
+    sink(tooLong || decoded.size() > maxLineUnits ? std::u16string_view() : std::u16string_view(decoded));
+    lineBytes.clear();
+    tooLong = false;
+    return ++lines < maxLines;
+  };
+  if (maxLines == 0) return true;
+  std::string start;  // the first bytes, until the mark can be told
+  bool markRead = false, afterCr = false, open = false;
+  char pending = 0;  // the first byte of a UTF-16 unit
+  bool havePending = false;
+  for (;;) {
+    const std::ptrdiff_t got = file.Read(piece, sizeof piece);
+    if (got < 0) {
+      r.error = file.Error();
+      return false;
+    }
+    std::string_view bytes(piece, static_cast<std::size_t>(got));
+    if (!markRead) {
+      start.append(bytes);
+      if (start.size() < 3 && got > 0) continue;
+      bytes = start;
+      encoding = TakeByteOrderMark(bytes);
+      markRead = true;
+    }
+    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    for (const char byte : bytes) {
+      char unitBytes[2] = {byte, 0};
+      std::size_t unitSize = 1;
+      unsigned c = static_cast<unsigned char>(byte);
+      if (wide) {
+        if (!havePending) {
+          pending = byte;
+          havePending = true;
+          continue;
+        }
+        havePending = false;
+        unitBytes[0] = pending;
+        unitBytes[1] = byte;
+        unitSize = 2;
+        const unsigned first = static_cast<unsigned char>(pending);
+        c = encoding == TextEncoding::Utf16BE ? first << 8 | c : c << 8 | first;
+      }
+      if (c == 0) {
+        r.cutAtNul = true;
+        if (open) hand();
+        return true;
+      }
+      if (c == u'\n' && afterCr) {
+        afterCr = false;
+        continue;
+      }
+      afterCr = c == u'\r';
+      if (c == u'\r' || c == u'\n') {
+        open = false;
+        if (!hand()) return true;
+        continue;
+      }
+      open = true;
+      if (lineBytes.size() + unitSize <= maxBytes) {
+        lineBytes.append(unitBytes, unitSize);
+      } else {
+        tooLong = true;
+      }
+    }
+    if (got == 0) break;
+  }
+  if (open) hand();
+  return true;
 }
 
 bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, TextEncoding& encoding) {

@@ -13,9 +13,11 @@
 // temporary file behind.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 enum class TextEncoding {
@@ -28,11 +30,27 @@ enum class TextEncoding {
 // Called once per line, in file order; the view is valid during the call only.
 using LineSink = std::function<void(std::u16string_view line)>;
 
+// What a load found besides the lines, for callers that tell the user.
+struct TextLoadReport {
+  std::error_code error;  // why the file could not be opened or read
+  bool cutAtNul = false;  // a NUL ended the text before the end of the file
+};
+
 // Reads the file and hands each line to sink. Returns false when the file
 // cannot be opened (sink is not called) or when reading fails part way (the
 // lines before the failure may have been handed out). encoding tells which
-// encoding was used.
-bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink);
+// encoding was used. Only regular files are read: a folder, FIFO or device
+// is refused without waiting on it.
+bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
+                   TextLoadReport* report = nullptr);
+
+// Reads no more than the first maxLines lines, as LoadTextLines would hand
+// them out, and nothing after them; a line longer than maxLineUnits UTF-16
+// code units is handed out empty, and no more of it than that is held in
+// memory. For small files of known shape that must not cost more whatever
+// they hold.
+bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
+                          std::size_t maxLines, std::size_t maxLineUnits, TextLoadReport* report = nullptr);
 
 // Convenience form that collects the lines.
 bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines,

@@ -11,6 +11,6 @@ namespace text_file_detail {
 
 // LoadTextLines reading pieces of pieceSize bytes (at least 1).
 bool LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                           std::size_t pieceSize);
+                           std::size_t pieceSize, TextLoadReport* report = nullptr);
 
 }  // namespace text_file_detail

@@ -113,6 +113,8 @@ TEST_F(BatchTest, ReportCountsEachSxfValueAndWritesNothing) {
   const std::string expected =
       "entities read: 7\n"
       "entities written: 6\n"
+      "block references: 1 (not written; the host CAD erases them from the drawing unless its batch "
+      "settings exclude blocks)\n"
       "SXF colours:\n"
       "  No. 3 (code 103): 3 entities -> colour 3\n"
       "  USER (code 130): 1 entity -> colour 2\n"

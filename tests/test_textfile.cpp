@@ -384,7 +384,11 @@ TEST(AtomicFile, AbortAndDestructionLeaveTheOldFile) {
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.Open(folder.Path(u"out.txt")));
     ASSERT_TRUE(writer.Write(std::string(400000, 'n')));
+#ifdef __linux__
+    EXPECT_EQ(folder.Entries().size(), 1u);  // the temporary file has no name yet
+#else
     EXPECT_EQ(folder.Entries().size(), 2u);  // the temporary file beside the target
+#endif
   }
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
   AtomicFileWriter writer;

@@ -565,7 +565,9 @@ class FileSizeLimit {
   void (*oldHandler_)(int) = nullptr;
 };
 
-TEST(SaveTempFileFailure, FullDiskDeletesTargetAndLeavesNoTemporaryFile) {
+// The old file is whole (the save writes beside it), so it stays: deleting it
+// would lose the host's selection.
+TEST(SaveTempFileFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempDir dir;
   const fs::path target = dir.Path() / "JWC_TEMP.TXT";
   std::ofstream(target, std::ios::binary) << "hq\r\n";
@@ -577,8 +579,9 @@ TEST(SaveTempFileFailure, FullDiskDeletesTargetAndLeavesNoTemporaryFile) {
     saved = d.SaveTempFile(target.u16string());
   }
   EXPECT_FALSE(saved);
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_TRUE(dir.Entries().empty());
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hq\r\n");
+  EXPECT_EQ(dir.Entries().size(), 1u);
 }
 #endif
 

@@ -1,0 +1,26 @@
+// SIGINT, SIGTERM and SIGHUP noted for the program; a second one ends it at
+// once. Without SA_RESTART, so that a write blocked on a full pipe returns.
+#include <signal.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+#include "platform/Interrupt.h"
+
+namespace {
+
+extern "C" void OnSignal(int signal) {
+  const int status = 128 + signal;
+  if (InterruptStatus() != 0) _exit(status);
+  SetInterruptStatus(status);
+}
+
+}  // namespace
+
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+}

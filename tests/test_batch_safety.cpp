@@ -1,0 +1,471 @@
+// The batch program never loses, mangles or misreports the user's file: what
+// it refuses to read or replace, that settings positions go through the
+// dialog's list rule, that interrupts and failures at every step of the save
+// leave the target as it was and no temporary file, that standard output is
+// checked, and what the summary says of block references.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "app/Unit1.h"
+#include "cli/BatchRun.h"
+#include "conversion/SettingsFile.h"
+#include "platform/AtomicFileDetail.h"
+#include "platform/AtomicFileSeam.h"
+#include "platform/CodePage.h"
+#include "platform/Interrupt.h"
+#include "platform/KeyState.h"
+#include "platform/ui/headless/HeadlessToolkit.h"
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#else
+#include <process.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSelection =
+    "hq\r\n"
+    "lg0\r\nly0\r\nlc2\r\nlt1\r\n"
+    "#\r\n"
+    "lc103\r\nlt33\r\n"
+    " 0 0 10 0\r\n"
+    "lc130\r\nlt25\r\n"
+    "ci 5 5 2\r\n"
+    "lc5\r\nlt40\r\n"
+    " 1 1 2 2\r\n"
+    "cn0 3 3 0 116\r\n"
+    "ch 0 0 1 0 \"note\r\n";
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+Result Batch(const std::vector<std::u16string>& args) {
+  Result r;
+  r.code = RunBatchCommand(args, r.out, r.err);
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class BatchSafety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousEscape_ = SetEscapeSource([] { return false; });
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  }
+  void TearDown() override {
+    SetEscapeSource(previousEscape_);
+    SetInterruptStatus(0);
+    atomic_file_seam::SetFailHook(nullptr);
+  }
+
+  // The folder holds only the selection (and the named extras).
+  void ExpectOnly(std::vector<std::string> names) {
+    names.push_back("JWC_TEMP.TXT");
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> entries = dir_.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, names);
+  }
+
+  TempFolder dir_;
+  std::function<bool()> previousEscape_;
+};
+
+// A settings file with every position 0 but list k at position.
+std::string SettingsWith(int k, int32_t position) {
+  DialogSettings s;
+  MappingPosition(s.mapping, k) = position;
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::u16string& line : SettingsLines(s)) bytes += Utf16ToUtf8(line) + "\r\n";
+  return bytes;
+}
+
+std::string DialogOutput(const std::string& selection, const std::string& settings) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", selection);
+  folder.WriteBytes(u"r318.dat", settings);
+  ui::HeadlessToolkit toolkit;
+  {
+    TForm1 form(toolkit, folder.Path(u"r318.exe"));
+    ui::HeadlessForm* window = toolkit.LastForm();
+    EXPECT_TRUE(window->Show());
+    EXPECT_TRUE(window->Click(u"Button1"));
+  }
+  return folder.ReadBytes(u"JWC_TEMP.TXT");
+}
+
+}  // namespace
+
+TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* message;  // nullptr: converted
+  };
+  const Row rows[] = {
+      {"RandomBytes", std::string("\x8f\x01zz\xff\r\n 1 2 3 4\r\n", 13), "not a selection file written by the host CAD"},
+      {"SettingsFile", SettingsWith(3, 2), "first line is '50'"},
+      {"NulInside", std::string("hq\r\n 0 0 1 1\r\n\0 2 2 3 3\r\n", 25), "NUL character"},
+      {"EmptyFile", "", nullptr},
+      {"AlreadyConverted", "hd\r\n 0 0 1 1\r\n", nullptr},
+      {"MarkThenHq", "\xEF\xBB\xBFhq\r\n 0 0 1 1\r\n", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"sel.txt", row.bytes);
+    const Result r = Batch({dir_.Path(u"sel.txt")});
+    if (row.message == nullptr) {
+      EXPECT_EQ(r.code, kExitOk) << r.err;
+      EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd", 0) == 0 || dir_.ReadBytes(u"sel.txt").rfind("\xEF\xBB\xBFhd", 0) == 0, true);
+      continue;
+    }
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, row.message)) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir_.ReadBytes(u"sel.txt"), row.bytes);
+  }
+  ExpectOnly({"sel.txt"});
+}
+
+TEST_F(BatchSafety, ForceConvertsAFileTheHostDidNotWriteButNeverACutOne) {
+  dir_.WriteBytes(u"sel.txt", "xyz\r\n 0 0 1 1\r\n");
+  Result r = Batch({u"--force", dir_.Path(u"sel.txt")});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd\r\n", 0), 0u);
+  const std::string cut("hq\r\n\0 0 0 1 1\r\n", 15);
+  dir_.WriteBytes(u"cut.txt", cut);
+  r = Batch({u"--force", dir_.Path(u"cut.txt")});
+  EXPECT_EQ(r.code, kExitFile);
+  EXPECT_EQ(dir_.ReadBytes(u"cut.txt"), cut);
+}
+
+// The dialog's OK leaves a selection that a NUL would cut short untouched,
+// as it does one it cannot read.
+TEST(DialogSafety, OkLeavesASelectionWithNulUntouched) {
+  const std::string cut("hq\r\nlc103\r\n 0 0 1 1\r\n\0 5 5 6 6\r\n", 32);
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", cut);
+  ui::HeadlessToolkit toolkit;
+  {
+    TForm1 form(toolkit, folder.Path(u"r318.exe"));
+    ASSERT_TRUE(toolkit.LastForm()->Show());
+    ASSERT_TRUE(toolkit.LastForm()->Click(u"Button1"));
+  }
+  EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), cut);
+}
+
+// A position outside its list converts as the dialog's list without a
+// selection does: to the host's current value.
+TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
+  const int32_t positions[] = {0, 3, 9, -1, 10, 18, 19, 25, 33, 100000, INT32_MAX, INT32_MIN};
+  const int lists[] = {3, 17, 20, 33};  // colour No. 3, colour USER, line type No. 3, line type USER
+  for (const int k : lists) {
+    for (const int32_t position : positions) {
+      SCOPED_TRACE("list " + std::to_string(k) + " position " + std::to_string(position));
+      const std::string settings = SettingsWith(k, position);
+      dir_.WriteBytes(u"my.dat", settings);
+      const Result r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+      ASSERT_EQ(r.code, kExitOk) << r.err;
+      EXPECT_EQ(dir_.ReadBytes(u"out.txt"), DialogOutput(kSelection, settings));
+    }
+  }
+}
+
+TEST_F(BatchSafety, SettingsFileIsReadWithABound) {
+  // A first line far longer than any number reads as 0; lines after the 35th
+  // are never used.
+  std::string bytes = "\xEF\xBB\xBF" + std::string(1 << 20, '7') + "\r\n";
+  for (int i = 2; i <= 35; ++i) bytes += (i == 5 ? "4" : "0") + std::string("\r\n");
+  for (int i = 0; i < 1000; ++i) bytes += "9\r\n";
+  dir_.WriteBytes(u"big.dat", bytes);
+  DialogSettings s;
+  ASSERT_TRUE(ReadSettingsFile(dir_.Path(u"big.dat"), s));
+  EXPECT_EQ(s.left, 0);
+  EXPECT_EQ(s.top, 0);
+  EXPECT_EQ(s.mapping.cl[3], 4);
+  EXPECT_EQ(s.mapping.tp[16], 0);
+
+  // The same values in UTF-16 with CR, LF and CR LF line ends.
+  const std::u16string text = u"12\r34\n-1\r\n7";
+  std::string wide = "\xFF\xFE";
+  for (const char16_t c : text) wide += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  dir_.WriteBytes(u"wide.dat", wide);
+  ASSERT_TRUE(ReadSettingsFile(dir_.Path(u"wide.dat"), s));
+  EXPECT_EQ(s.left, 12);
+  EXPECT_EQ(s.top, 34);
+  EXPECT_EQ(s.mapping.cl[1], -1);
+  EXPECT_EQ(s.mapping.cl[2], 7);
+}
+
+TEST_F(BatchSafety, NeverConsultsTheEscapeKey) {
+  std::string big = "hq\r\n";
+  for (int i = 0; i < 450; ++i) big += "lc103\r\n " + std::to_string(i) + " 0 1 1\r\n";
+  dir_.WriteBytes(u"JWC_TEMP.TXT", big);
+  const Result reference = Batch({u"--reset", u"-o", dir_.Path(u"ref.txt"), dir_.Path(u"")});
+  ASSERT_EQ(reference.code, kExitOk);
+  SetEscapeSource([] { return true; });
+  const Result r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), dir_.ReadBytes(u"ref.txt"));
+}
+
+TEST_F(BatchSafety, AnInterruptWritesNothing) {
+  for (const int status : {130, 143}) {
+    SetInterruptStatus(status);
+    const Result r = Batch({u"--reset", dir_.Path(u"")});
+    EXPECT_EQ(r.code, status);
+    EXPECT_TRUE(Has(r.err, "interrupted; nothing was written")) << r.err;
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+    ExpectOnly({});
+  }
+}
+
+TEST_F(BatchSafety, SummaryNamesTheBlockReferencesNotWrittenBack) {
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection + "BL 0 0 door\r\nBL 5 5 window\r\n");
+  const Result r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(Has(r.out, "block references: 2 (not written; the host CAD erases them from the drawing unless "
+                         "its batch settings exclude blocks)\n"))
+      << r.out;
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  EXPECT_FALSE(Has(Batch({u"--reset", dir_.Path(u"")}).out, "block references"));
+}
+
+namespace {
+
+// Standard output on a full device.
+class FullOutput final : public OutputStream {
+ public:
+  bool Write(std::string_view) override { return false; }
+  std::string FailureReason() const override { return "No space left on device"; }
+};
+
+}  // namespace
+
+TEST_F(BatchSafety, AFailedWriteToStandardOutputFailsTheRun) {
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"Report", {u"--report", dir_.Path(u"")}, "cannot write the summary to standard output: No space left"},
+      {"Dump", {u"--dump", dir_.Path(u"")}, "cannot write the listing to standard output: No space left"},
+      {"Help", {u"--help"}, "cannot write to standard output"},
+      {"Conversion", {u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")}, "its summary could not be written"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FullOutput out;
+    std::string err;
+    EXPECT_EQ(RunBatchCommand(row.args, out, err), kExitFile);
+    EXPECT_TRUE(Has(err, row.message)) << err;
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+  }
+}
+
+TEST_F(BatchSafety, DumpStreamsWhatTheWholeListingHolds) {
+  std::string pieces;
+  int calls = 0;
+  class Collect final : public OutputStream {
+   public:
+    Collect(std::string& s, int& n) : s_(s), n_(n) {}
+    bool Write(std::string_view t) override {
+      s_ += t;
+      ++n_;
+      return true;
+    }
+    std::string FailureReason() const override { return {}; }
+    std::string& s_;
+    int& n_;
+  } out(pieces, calls);
+  std::string big = "hq\r\n";
+  for (int i = 0; i < 3000; ++i) big += " " + std::to_string(i) + " 0 1 1\r\n";
+  dir_.WriteBytes(u"JWC_TEMP.TXT", big);
+  std::string err;
+  ASSERT_EQ(RunBatchCommand({u"--dump", dir_.Path(u"")}, out, err), kExitOk) << err;
+  EXPECT_GT(calls, 1);  // handed on in pieces, not built whole
+  EXPECT_TRUE(Has(pieces, "[entities] 3000\n"));
+  EXPECT_TRUE(Has(pieces, "entity 2999: line"));
+}
+
+namespace {
+
+#ifdef _WIN32
+constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
+const std::error_category& SystemErrors() { return std::system_category(); }
+#else
+constexpr int kDiskFull = ENOSPC;
+const std::error_category& SystemErrors() { return std::generic_category(); }
+#endif
+
+atomic_file_seam::Step gFailing;
+int FailOneStep(atomic_file_seam::Step step) { return step == gFailing ? kDiskFull : 0; }
+
+}  // namespace
+
+// Each step of the save failing leaves the selection as it was, no temporary
+// file, and a message with the system's reason.
+TEST_F(BatchSafety, AFailureAtEachStepOfTheSaveLeavesTheTargetAsItWas) {
+  using atomic_file_seam::Step;
+  std::string big = "hq\r\n";  // more than one write buffer of output
+  for (int i = 0; i < 40000; ++i) big += "lc103\r\n " + std::to_string(i) + " 0 1 1\r\n";
+  const std::string reason = std::error_code(kDiskFull, SystemErrors()).message();
+  for (const Step step : {Step::Create, Step::Write, Step::Flush, Step::Sync, Step::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    // A small output is written only when the file is committed.
+    const std::string& before = step == Step::Flush ? kSelection : big;
+    dir_.WriteBytes(u"JWC_TEMP.TXT", before);
+    gFailing = step;
+    atomic_file_seam::SetFailHook(FailOneStep);
+    const Result r = Batch({u"--reset", dir_.Path(u"")});
+    atomic_file_seam::SetFailHook(nullptr);
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "cannot write")) << r.err;
+    EXPECT_TRUE(Has(r.err, reason)) << r.err;
+    EXPECT_TRUE(Has(r.err, "the selection is as it was")) << r.err;
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), before);
+    ExpectOnly({});
+  }
+}
+
+// A temporary file that could not be removed carries a name that tells which
+// run made it; the next save in the folder removes it once that run is gone.
+TEST_F(BatchSafety, LeftoversOfDeadRunsGoAtTheNextSave) {
+  using atomic_file_seam::Step;
+  gFailing = Step::Rename;
+  atomic_file_seam::SetFailHook([](Step step) { return step == Step::Rename || step == Step::Remove ? kDiskFull : 0; });
+  EXPECT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitFile);
+  atomic_file_seam::SetFailHook(nullptr);
+  EXPECT_GT(dir_.Entries().size(), 1u);  // the selection and stray temporary files
+  // A leftover of a process that no longer exists, and one of a live one.
+#ifdef _WIN32
+  const uint32_t live = static_cast<uint32_t>(_getpid());
+#else
+  const uint32_t live = static_cast<uint32_t>(getppid());
+#endif
+  const std::u16string dead = atomic_file_detail::TempName(u"other.txt", 0x7FFFFFF0u, 1);
+  const std::u16string alive = atomic_file_detail::TempName(u"other.txt", live, 1);
+  dir_.WriteBytes(dead, "x");
+  dir_.WriteBytes(alive, "x");
+  ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
+  std::vector<std::string> expected = {"JWC_TEMP.TXT", Utf16ToUtf8(alive)};
+#ifdef _WIN32
+  expected.pop_back();  // on Windows this process is the live one: its own leftover goes too
+#endif
+  std::vector<std::string> entries = dir_.Entries();
+  std::sort(entries.begin(), entries.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+}
+
+TEST(AtomicFileNames, TempNamesAreRecognisedAndNothingElse) {
+  uint32_t pid = 0;
+  EXPECT_TRUE(atomic_file_detail::ParseTempName(atomic_file_detail::TempName(u"JWC_TEMP.TXT", 4242, 7), pid));
+  EXPECT_EQ(pid, 4242u);
+  for (const std::u16string_view name : {u"JWC_TEMP.TXT", u".r318-1-2.tmp", u"a.r318-12.tmp", u"a.r318--2.tmp",
+                                         u"a.r318-1x-2.tmp", u"a.r318-1-2.tmpx", u"a.r318-99999999999-1.tmp"}) {
+    EXPECT_FALSE(atomic_file_detail::ParseTempName(name, pid)) << Utf16ToUtf8(name);
+  }
+}
+
+// Two runs at once on one target: each has a temporary file of its own, both
+// report the truth, and the file in place is one whole output.
+TEST_F(BatchSafety, ConcurrentRunsOnOneTargetBothSucceedWhole) {
+  std::string big = "hq\r\n";
+  for (int i = 0; i < 20000; ++i) big += "lc103\r\n " + std::to_string(i) + " 0 1 1\r\n";
+  dir_.WriteBytes(u"JWC_TEMP.TXT", big);
+  ASSERT_EQ(Batch({u"--reset", u"-o", dir_.Path(u"ref.txt"), dir_.Path(u"")}).code, kExitOk);
+  Result first, second;
+  std::thread a([&] { first = Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")}); });
+  std::thread b([&] { second = Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")}); });
+  a.join();
+  b.join();
+  EXPECT_EQ(first.code, kExitOk) << first.err;
+  EXPECT_EQ(second.code, kExitOk) << second.err;
+  EXPECT_EQ(dir_.ReadBytes(u"out.txt"), dir_.ReadBytes(u"ref.txt"));
+  ExpectOnly({"out.txt", "ref.txt"});
+}
+
+#ifndef _WIN32
+// FIFOs, devices, sockets and folders are refused without being opened for
+// reading in a way that could wait; links are followed and stay links.
+TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
+  ASSERT_EQ(::mkfifo(fs::path(dir_.Native(u"fifo")).c_str(), 0600), 0);
+  fs::create_directories(dir_.Native(u"sub"));
+  ASSERT_EQ(::mkfifo(fs::path(dir_.Native(u"sub/JWC_TEMP.TXT")).c_str(), 0600), 0);
+  fs::create_directories(dir_.Native(u"empty"));
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sockPath = dir_.Native(u"sock").string();
+  ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, sockPath.c_str(), sockPath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"FifoInput", {dir_.Path(u"fifo")}, "it is a FIFO, not a regular file"},
+      {"FifoInFolder", {dir_.Path(u"sub")}, "it is a FIFO, not a regular file"},
+      {"DeviceInput", {u"/dev/null"}, "it is a device, not a regular file"},
+      {"SocketInput", {dir_.Path(u"sock")}, "it is a socket, not a regular file"},
+      {"FolderWithoutSelection", {dir_.Path(u"empty")}, "no selection in the folder"},
+      {"MissingInput", {dir_.Path(u"absent")}, "No such file or directory"},
+      {"FifoSettings", {u"--settings", dir_.Path(u"fifo"), dir_.Path(u"")}, "it is a FIFO"},
+      {"FifoOutput", {u"-o", dir_.Path(u"fifo"), dir_.Path(u"")}, "cannot write"},
+      {"DeviceOutput", {u"-o", u"/dev/null", dir_.Path(u"")}, "it is a device, not a regular file"},
+      {"FolderOutput", {u"-o", dir_.Path(u"empty"), dir_.Path(u"")}, "it is a folder, not a regular file"},
+      {"OutputFolderMissing", {u"-o", dir_.Path(u"nowhere/out.txt"), dir_.Path(u"")}, "No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = Batch(row.args);
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, row.message)) << r.err;
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+  }
+  ::close(sock);
+  EXPECT_EQ(fs::status(dir_.Native(u"fifo")).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+}
+
+TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+    fs::permissions(dir_.Native(u"JWC_TEMP.TXT"), mode);
+    ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
+    EXPECT_EQ(fs::status(dir_.Native(u"JWC_TEMP.TXT")).permissions(), mode);
+  }
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  fs::create_directories(dir_.Native(u"real"));
+  dir_.WriteBytes(u"real/sel.txt", kSelection);
+  fs::create_symlink(dir_.Native(u"real/sel.txt"), dir_.Native(u"link.txt"));
+  const Result r = Batch({u"--reset", dir_.Path(u"link.txt")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir_.Native(u"link.txt")));
+  EXPECT_EQ(dir_.ReadBytes(u"real/sel.txt").rfind("hd\r\n", 0), 0u);
+  EXPECT_EQ(fs::directory_iterator(dir_.Native(u"real"))->path().filename(), "sel.txt");
+}
+#endif
