@@ -8,7 +8,7 @@
 #   window.png        the dialog as it opens (first run)
 #   colour-list.png   the open list of SXF colour No. 3
 #   tooltip.png       the tooltip of the row of SXF colour No. 3
-#   system-menu.png   the system menu
+#   system-menu.png   the system menu, the preset export highlighted
 #
 #   bash scripts/screenshots.sh
 #
@@ -40,7 +40,9 @@ if [ ! -d "$locales/ja_JP.UTF-8" ]; then
     echo "warning: could not generate the ja_JP.UTF-8 locale" >&2
 fi
 export LOCPATH=$locales WINEPREFIX=$build/shots-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=ja_JP.UTF-8
+# The Japanese locale for Wine only; this shell need not have it.
+wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
+wineboot() { env LC_ALL=ja_JP.UTF-8 wineboot "$@"; }
 
 work=$(mktemp -d /tmp/r318-shots.XXXXXX)
 xvfbPid=
@@ -74,7 +76,7 @@ done
 # no settings file yet.
 cp "$exe" "$work/r318.exe"
 cp "$root/examples/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
-(cd "$work" && exec wine explorer /desktop=shots,1024x768 r318.exe) >"$work/app.log" 2>&1 &
+(cd "$work" && exec env LC_ALL=ja_JP.UTF-8 wine explorer /desktop=shots,1024x768 r318.exe) >"$work/app.log" 2>&1 &
 appPid=$!
 
 made=0
@@ -106,7 +108,8 @@ shoot window.png wait
 shoot colour-list.png drop 3
 wine "$shots" undrop 3 >/dev/null
 shoot tooltip.png tooltip 3
-shoot system-menu.png sysmenu
+# The highlight on the second item from the end: the preset export.
+shoot system-menu.png sysmenu 2
 
 echo "pictures: $made made, $missing not made (in $images)"
 [ "$missing" -eq 0 ]

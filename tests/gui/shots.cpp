@@ -7,7 +7,9 @@
 //   undrop K      closes list K again
 //   tooltip K     rests the mouse on row K's label until its tooltip shows;
 //                 prints the window with the tooltip (exit 3: no tooltip)
-//   sysmenu       opens the system menu; prints the window with the menu
+//   sysmenu [N]   opens the system menu and moves its highlight N items up
+//                 from the first (round to the last ones); prints the window
+//                 with the menu
 //
 // The program runs in Wine's virtual desktop "shots" (explorer /desktop=shots);
 // this helper joins that desktop first, or it would not see the window.
@@ -155,7 +157,11 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("the system menu did not open\n");
       return 1;
     }
-    Sleep(300);
+    for (int up = 0; up < k; ++up) {
+      PostMessageW(menu, WM_KEYDOWN, VK_UP, 1);
+      PostMessageW(menu, WM_KEYUP, VK_UP, 0xC0000001);
+    }
+    Sleep(500);
     Print(Union(WindowRect(form), menu));
     return 0;
   }
