@@ -18,9 +18,21 @@ string(REGEX REPLACE "!\\[([^]]*)\\]\\([^)]*images/([^)]+)\\)" "[図: \\1  image
 # [text](#section) and [text](url) -> text
 string(REGEX REPLACE "\\[([^]]+)\\]\\(#[^)]*\\)" "\\1" text "${text}")
 string(REGEX REPLACE "\\[([^]]+)\\]\\(([^)]+)\\)" "\\1 (\\2)" text "${text}")
-# Code fences, table rules, bold and code marks.
-string(REGEX REPLACE "```[a-z]*\n" "" text "${text}")
+# Code blocks lose their fences and are indented. Semicolons would split the
+# list of blocks, so they stand aside meanwhile.
+string(ASCII 31 semicolon)
+string(REPLACE ";" "${semicolon}" text "${text}")
+string(REGEX MATCHALL "```[a-z]*\n[^`]*```\n" blocks "${text}")
+foreach(block IN LISTS blocks)
+  string(REGEX REPLACE "^```[a-z]*\n(.*)```\n$" "\\1" code "${block}")
+  string(REGEX REPLACE "\n(.)" "\n    \\1" code "${code}")
+  string(REPLACE "${block}" "    ${code}" text "${text}")
+endforeach()
+string(REPLACE "${semicolon}" ";" text "${text}")
+# Table rules, bold and code marks. Bold is set off by blanks in the
+# Markdown; after Japanese text the blank goes too.
 string(REGEX REPLACE "\n\\|(---\\|)+\n" "\n" text "${text}")
+string(REGEX REPLACE "\\*\\*([^*]*[^*!-~])\\*\\* " "\\1" text "${text}")
 string(REGEX REPLACE "\\*\\*([^*]+)\\*\\*" "\\1" text "${text}")
 string(REGEX REPLACE "`([^`]+)`" "\\1" text "${text}")
 
