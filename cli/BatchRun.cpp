@@ -197,7 +197,8 @@ int RunBatchCommand(const std::vector<std::u16string>& args, std::string& out, s
 }
 
 int RunBatchProcess(const std::vector<std::u16string>& args) {
-  return cadtool::RunToolProcess(args, [](const std::vector<std::u16string>& a, OutputStream& out, std::string& err) {
-    return RunBatchCommand(a, out, err);
-  });
+  return cadtool::RunToolProcess(
+      args, [](const std::vector<std::u16string>& a, OutputStream& out, std::string& err) {
+        return RunBatchCommand(a, out, err);
+      });
 }

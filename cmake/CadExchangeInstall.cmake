@@ -13,6 +13,7 @@ include(GNUInstallDirs)
 
 set(CADEXCHANGE_COMPONENT library)
 set(CADEXCHANGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CadExchange)
+set(CADEXCHANGE_DETAIL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/cadexchange/detail)
 
 install(TARGETS CadExchange EXPORT CadExchangeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CADEXCHANGE_COMPONENT}
@@ -28,9 +29,9 @@ install(FILES
 # headers come along; they keep their in-tree paths under detail/, which the
 # package puts on the include path for CadExchange.h alone to find.
 install(FILES ${PROJECT_SOURCE_DIR}/exchange/CadList.h ${PROJECT_SOURCE_DIR}/exchange/OutBuf.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cadexchange/detail/exchange COMPONENT ${CADEXCHANGE_COMPONENT})
+        DESTINATION ${CADEXCHANGE_DETAIL_DIR}/exchange COMPONENT ${CADEXCHANGE_COMPONENT})
 install(FILES ${PROJECT_SOURCE_DIR}/platform/BlockMemory.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cadexchange/detail/platform COMPONENT ${CADEXCHANGE_COMPONENT})
+        DESTINATION ${CADEXCHANGE_DETAIL_DIR}/platform COMPONENT ${CADEXCHANGE_COMPONENT})
 
 install(EXPORT CadExchangeTargets NAMESPACE CadExchange:: FILE CadExchangeTargets.cmake
         DESTINATION ${CADEXCHANGE_CMAKE_DIR} COMPONENT ${CADEXCHANGE_COMPONENT})
@@ -40,5 +41,6 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/CadExchangeConfig.cmak
 # 1.x releases keep the interface; a tool asking for 1.0 takes any 1.y.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/CadExchangeConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/CadExchangeConfig.cmake ${PROJECT_BINARY_DIR}/CadExchangeConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/CadExchangeConfig.cmake
+              ${PROJECT_BINARY_DIR}/CadExchangeConfigVersion.cmake
         DESTINATION ${CADEXCHANGE_CMAKE_DIR} COMPONENT ${CADEXCHANGE_COMPONENT})

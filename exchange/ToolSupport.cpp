@@ -16,15 +16,21 @@ namespace cadtool {
 
 namespace {
 
-bool EndsWithSeparator(std::u16string_view p) { return !p.empty() && (p.back() == u'/' || p.back() == u'\\'); }
+bool EndsWithSeparator(std::u16string_view p) {
+  return !p.empty() && (p.back() == u'/' || p.back() == u'\\');
+}
 
 // Tells why path cannot be read as a regular file; empty when it can.
 std::string RefusalToRead(std::u16string_view path, PathKind kind, std::error_code error) {
   switch (kind) {
-    case PathKind::File: return {};
-    case PathKind::Missing: return "cannot read " + Show(path) + ": " + Reason(error);
-    case PathKind::Unknown: return "cannot read " + Show(path) + ": " + Reason(error);
-    default: return "cannot read " + Show(path) + ": it is " + DescribePathKind(kind) + ", not a regular file";
+    case PathKind::File:
+      return {};
+    case PathKind::Missing:
+      return "cannot read " + Show(path) + ": " + Reason(error);
+    case PathKind::Unknown:
+      return "cannot read " + Show(path) + ": " + Reason(error);
+    default:
+      return "cannot read " + Show(path) + ": it is " + DescribePathKind(kind) + ", not a regular file";
   }
 }
 
@@ -56,8 +62,8 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
     return failure.message.empty();
   }
   if (kind == PathKind::Missing) {
-    failure.message = "no selection at " + Show(input) + " (expected a file, or a folder holding JWC_TEMP.TXT): " +
-                      Reason(error);
+    failure.message = "no selection at " + Show(input) +
+                      " (expected a file, or a folder holding JWC_TEMP.TXT): " + Reason(error);
     return false;
   }
   failure.message = RefusalToRead(input, kind, error);
@@ -69,14 +75,16 @@ bool CheckTarget(std::u16string_view target, Failure& failure) {
   std::error_code error;
   const PathKind kind = KindOfPath(target, error);
   if (kind == PathKind::File || kind == PathKind::Missing) return true;
-  failure.message = "cannot write " + Show(target) + ": " +
-                    (kind == PathKind::Unknown ? Reason(error)
-                                               : std::string("it is ") + DescribePathKind(kind) + ", not a regular file");
+  failure.message =
+      "cannot write " + Show(target) + ": " +
+      (kind == PathKind::Unknown ? Reason(error)
+                                 : std::string("it is ") + DescribePathKind(kind) + ", not a regular file");
   return false;
 }
 
 bool IsSelectionStart(std::u16string_view firstLine) {
-  while (!firstLine.empty() && (firstLine.back() == u' ' || firstLine.back() == u'\t')) firstLine.remove_suffix(1);
+  while (!firstLine.empty() && (firstLine.back() == u' ' || firstLine.back() == u'\t'))
+    firstLine.remove_suffix(1);
   return firstLine == u"hq" || firstLine == u"hd";
 }
 
@@ -95,7 +103,8 @@ bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failur
     return false;
   }
   if (!force && report.anyLine && !IsSelectionStart(report.firstLine)) {
-    failure.message = "refusing " + Show(file) + ": not a selection file written by the host CAD (first line is " +
+    failure.message = "refusing " + Show(file) +
+                      ": not a selection file written by the host CAD (first line is " +
                       Show(report.firstLine) + "); --force converts it anyway";
     return false;
   }
@@ -120,7 +129,8 @@ int InterruptStatus() { return ::InterruptStatus(); }
 bool StopRequested() { return ::InterruptStatus() != 0; }
 
 std::string InterruptedMessage(std::u16string_view target) {
-  return std::string("interrupted; nothing was written") + (target.empty() ? "" : ", " + Show(target) + " is as it was");
+  return std::string("interrupted; nothing was written") +
+         (target.empty() ? "" : ", " + Show(target) + " is as it was");
 }
 
 std::string OutOfMemoryMessage(bool written, std::u16string_view target) {
@@ -142,7 +152,8 @@ bool StdOutput::Write(std::string_view text) {
 }
 
 std::string StdOutput::FailureReason() const {
-  return error_ != 0 ? std::error_code(error_, std::generic_category()).message() : std::string("write error");
+  return error_ != 0 ? std::error_code(error_, std::generic_category()).message()
+                     : std::string("write error");
 }
 
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work) {

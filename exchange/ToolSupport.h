@@ -112,7 +112,8 @@ class StdOutput final : public OutputStream {
 std::vector<std::u16string> ToolArguments(int argc, char** argv);
 
 // A tool's work: arguments in, output and messages out, the exit code back.
-using ToolMain = std::function<int(const std::vector<std::u16string>& args, OutputStream& out, std::string& err)>;
+using ToolMain =
+    std::function<int(const std::vector<std::u16string>& args, OutputStream& out, std::string& err)>;
 // The whole process around work: catches interrupts, makes them the stop
 // test of the bulk re-emission (which otherwise polls the Escape key; an
 // interrupt then empties its output, and StopRequested() tells the tool not

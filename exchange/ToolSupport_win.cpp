@@ -2,6 +2,7 @@
 // path outside the ANSI code page arrives whole even through main(); the
 // console shows UTF-8.
 #include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include "exchange/ToolSupport.h"

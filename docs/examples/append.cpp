@@ -35,6 +35,8 @@ int main() {
   store.S_Init();  // appending used the writer's fields: start the writing afresh
   store.SendMem(u"hd");
   store.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);  // everything as stored, curves as "pl" ... "#"
-  for (int32_t i = 0; i < store.t_MemN; ++i) std::printf("%s\n", cadtool::ToUtf8(store.t_Mem.Line(i)).c_str());
+  for (int32_t i = 0; i < store.t_MemN; ++i) {
+    std::printf("%s\n", cadtool::ToUtf8(store.t_Mem.Line(i)).c_str());
+  }
   return 0;
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   const auto t2 = Clock::now();
   const bool saved = store.SaveTempFile(u"perf.txt");
   const auto t3 = Clock::now();
-  std::printf("%d lines: append %ld ms, re-emit %ld ms (%d records), save %ld ms\n", n, ms(t0, t1), ms(t1, t2),
-              store.t_MemN, ms(t2, t3));
+  std::printf("%d lines: append %ld ms, re-emit %ld ms (%d records), save %ld ms\n", n, ms(t0, t1),
+              ms(t1, t2), store.t_MemN, ms(t2, t3));
   return saved ? 0 : 1;
 }

@@ -28,6 +28,8 @@ int main() {
   store.S_LGrp(store.CurLGrp);
   store.S_Lay(store.CurLay);
 
-  for (int32_t i = 0; i < store.t_MemN; ++i) std::printf("%s\n", cadtool::ToUtf8(store.t_Mem.Line(i)).c_str());
+  for (int32_t i = 0; i < store.t_MemN; ++i) {
+    std::printf("%s\n", cadtool::ToUtf8(store.t_Mem.Line(i)).c_str());
+  }
   return store.SaveTempFile(u"written.txt") ? 0 : 1;
 }

@@ -130,7 +130,8 @@ void SetText(TCadData& to, const TCadEntText& t) {
 
 // Appends entity e of from to to; crvOffset is added to curve numbers so that
 // copied curves stay apart from the originals.
-void Append(TCadData& to, const TCadData& from, const TCadEntNo& e, int32_t lgrp, int32_t lay, int32_t crvOffset) {
+void Append(TCadData& to, const TCadData& from, const TCadEntNo& e, int32_t lgrp, int32_t lay,
+            int32_t crvOffset) {
   switch (e.yn) {
     case kKindLine: {
       const TCadEntLine& l = from.EntLine[e.no];
@@ -255,10 +256,13 @@ int CopyToLayer(const Options& o, OutputStream& out, std::string& err) {
     TCadData result;
     TakeHostSettings(result, selection);
     int32_t highestCurve = 0;
-    for (int32_t i = 0; i < selection.EntLineN; ++i) highestCurve = std::max(highestCurve, selection.EntLine[i].CrvNo);
-    for (int32_t i = 0; i < selection.EntN; ++i) Append(result, selection, selection.EntNo[i], kKeep, kKeep, 0);
+    for (int32_t i = 0; i < selection.EntLineN; ++i)
+      highestCurve = std::max(highestCurve, selection.EntLine[i].CrvNo);
+    for (int32_t i = 0; i < selection.EntN; ++i)
+      Append(result, selection, selection.EntNo[i], kKeep, kKeep, 0);
     const int32_t kept = result.EntN;
-    for (int32_t i = 0; i < selection.EntN; ++i) Append(result, selection, selection.EntNo[i], o.lgrp, o.lay, highestCurve);
+    for (int32_t i = 0; i < selection.EntN; ++i)
+      Append(result, selection, selection.EntNo[i], o.lgrp, o.lay, highestCurve);
     const int32_t copied = result.EntN - kept;
 
     // Appending used the writer's fields; S_Init starts the writing afresh.
@@ -272,16 +276,17 @@ int CopyToLayer(const Options& o, OutputStream& out, std::string& err) {
     written = true;
 
     std::string summary = "selection: " + cadtool::ToUtf8(file) + "\n";
-    summary += "entities: " + std::to_string(kept) + " kept, " + std::to_string(copied) + " copied to layer group " +
-               std::to_string(o.lgrp) + ", layer " + std::to_string(o.lay) + "\n";
+    summary += "entities: " + std::to_string(kept) + " kept, " + std::to_string(copied) +
+               " copied to layer group " + std::to_string(o.lgrp) + ", layer " + std::to_string(o.lay) + "\n";
     if (selection.EntBlkN > 0) {
       summary += "block references left out: " + std::to_string(selection.EntBlkN) +
                  " (the host erases them when it reads the file back)\n";
     }
     summary += "written to: " + cadtool::ToUtf8(target) + "\n";
     if (!out.Write(summary)) {
-      return Fail(err, "the selection was written to " + cadtool::Show(target) +
-                           ", but its summary could not be written to standard output: " + out.FailureReason());
+      return Fail(err,
+                  "the selection was written to " + cadtool::Show(target) +
+                      ", but its summary could not be written to standard output: " + out.FailureReason());
     }
     return cadtool::kExitOk;
   } catch (const std::bad_alloc&) {

@@ -148,11 +148,13 @@ int Restyle(const Options& o, OutputStream& out, std::string& err) {
       summary += "block references left out: " + std::to_string(store.EntBlkN) +
                  " (the host erases them when it reads the file back)\n";
     }
-    if (o.wid != kKeep && !store.WidF) summary += "widths: the selection carries none, so none were written\n";
+    if (o.wid != kKeep && !store.WidF)
+      summary += "widths: the selection carries none, so none were written\n";
     summary += "written to: " + cadtool::ToUtf8(target) + "\n";
     if (!out.Write(summary)) {
-      return Fail(err, "the selection was written to " + cadtool::Show(target) +
-                           ", but its summary could not be written to standard output: " + out.FailureReason());
+      return Fail(err,
+                  "the selection was written to " + cadtool::Show(target) +
+                      ", but its summary could not be written to standard output: " + out.FailureReason());
     }
     return cadtool::kExitOk;
   } catch (const std::bad_alloc&) {

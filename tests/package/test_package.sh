@@ -28,20 +28,24 @@ if ! cmake --install "$build" --component library --prefix "$prefix" >"$work/ins
 fi
 echo "installed:"
 (cd "$prefix" && find . -type f | sort | sed 's/^\.\//  /')
+pkg=lib/cmake/CadExchange
 for f in lib/libCadExchange.a include/cadexchange/CadExchange.h include/cadexchange/ToolSupport.h \
-         include/cadexchange/MyFunc.h lib/cmake/CadExchange/CadExchangeConfig.cmake \
-         lib/cmake/CadExchange/CadExchangeConfigVersion.cmake lib/cmake/CadExchange/CadExchangeTargets.cmake; do
+         include/cadexchange/MyFunc.h $pkg/CadExchangeConfig.cmake $pkg/CadExchangeConfigVersion.cmake \
+         $pkg/CadExchangeTargets.cmake; do
   [ -f "$prefix/$f" ] && ok || bad "not installed: $f"
 done
 # No system header and no internal one beyond the three in detail/.
-if grep -rnE '#include <(windows|shellapi|unistd|fcntl|pthread|iconv|signal)\.h>|#include <sys/' "$prefix/include"; then
+system='#include <(windows|shellapi|unistd|fcntl|pthread|iconv|signal)\.h>|#include <sys/'
+if grep -rnE "$system" "$prefix/include"; then
   bad "a system header leaks into the installed headers"
 else ok; fi
 internal=$(cd "$prefix/include/cadexchange/detail" && find . -type f | sort | tr '\n' ' ')
 [ "$internal" = "./exchange/CadList.h ./exchange/OutBuf.h ./platform/BlockMemory.h " ] && ok ||
   bad "detail/ holds: $internal"
 # The package must not point back into the source or build tree.
-if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake"; then bad "the package names the build's folders"; else ok; fi
+if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake"; then
+  bad "the package names the build's folders"
+else ok; fi
 
 # --- building against it ----------------------------------------------------------
 src=$work/src
@@ -60,7 +64,10 @@ endif()
 CMAKE
 args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON)
 if [ "$mode" = windows ]; then
-  args+=(-DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake")
+  # The toolchain file keeps find_package inside the MinGW root; the
+  # package's own folder is named instead.
+  args+=(-DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake"
+         -DCadExchange_DIR="$prefix/lib/cmake/CadExchange")
   exe=.exe
 else
   exe=""
@@ -109,7 +116,8 @@ check_output() {  # name, expected file, actual file, exit code, stdout file
     ok
   else
     bad "$name: output differs from $(basename "$expected")"
-    diff <(tr -d '\r' <"$expected" | iconv -f CP932 -t UTF-8) <(tr -d '\r' <"$actual" | iconv -f CP932 -t UTF-8) | head -n 20
+    diff <(tr -d '\r' <"$expected" | iconv -f CP932 -t UTF-8) \
+         <(tr -d '\r' <"$actual" | iconv -f CP932 -t UTF-8) | head -n 20
   fi
 }
 
@@ -121,7 +129,8 @@ grep -q "block references left out: 1" "$work/out" && ok || bad "restyle does no
 mkdir "$work/inplace"
 cp "$sample" "$work/inplace/JWC_TEMP.TXT"
 run "$restyle" --lay 4 "$work/inplace" >"$work/out" 2>&1
-check_output "restyle in place, layer only" "$data/restyle-layer.txt" "$work/inplace/JWC_TEMP.TXT" $? "$work/out"
+check_output "restyle in place, layer only" "$data/restyle-layer.txt" "$work/inplace/JWC_TEMP.TXT" $? \
+  "$work/out"
 
 run "$copytolayer" --lgrp 5 --lay 1 -o "$work/copy.txt" "$sample" >"$work/out" 2>&1
 check_output "copy-to-layer" "$data/copy-to-layer.txt" "$work/copy.txt" $? "$work/out"
@@ -172,7 +181,8 @@ for tool in restyle copytolayer; do
   done
   # --force takes a file that is no selection; nothing stray is left beside it.
   cp "$f/notsel.txt" "$f/forced.txt"
-  if "$prog" --lgrp 1 --lay 1 --force "$f/forced.txt" >"$work/out" 2>&1 && head -c 2 "$f/forced.txt" | grep -q hd; then
+  if "$prog" --lgrp 1 --lay 1 --force "$f/forced.txt" >"$work/out" 2>&1 &&
+     head -c 2 "$f/forced.txt" | grep -q hd; then
     ok
   else
     bad "$tool --force"
@@ -196,7 +206,8 @@ for name in model read walk write append reemit encoding errors threads perf too
     cat "$work/guide-$name.out"
   fi
 done
-grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok || bad "the encoding example's fallback"
+grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok ||
+  bad "the encoding example's fallback"
 grep -q "^27 entities" "$work/guide-tool.out" && ok || bad "the tool example's count"
 # The guide shows each example whole: its code blocks are the files.
 guide=$source/docs/library.md
@@ -207,7 +218,9 @@ for file in "$source"/docs/examples/*.cpp; do
     grab == 1 && /^```cpp$/ { grab = 2; next }
     grab == 2 && /^```$/ { exit }
     grab == 2 { print }' "$guide" >"$work/shown.cpp"
-  if cmp -s "$file" "$work/shown.cpp"; then ok; else bad "docs/library.md does not show docs/examples/$name as it is"; fi
+  if cmp -s "$file" "$work/shown.cpp"; then ok; else
+    bad "docs/library.md does not show docs/examples/$name as it is"
+  fi
 done
 
 echo "package: $passed passed, $failed failed"
