@@ -1,8 +1,6 @@
 // Running one batch conversion; see BatchRun.h.
 #include "cli/BatchRun.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <future>
 #include <new>
 #include <system_error>
@@ -15,71 +13,18 @@
 #include "conversion/SettingsFile.h"
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
-#include "platform/Interrupt.h"
 
 namespace {
 
-std::string Show(std::u16string_view path) {
-  std::string s = "'";
-  Utf16ToUtf8(path, s);
-  s += '\'';
-  return s;
-}
-
-std::string Reason(std::error_code error) {
-  return error ? error.message() : std::string("unknown reason");
-}
-
-bool EndsWithSeparator(std::u16string_view p) {
-  return !p.empty() && (p.back() == u'/' || p.back() == u'\\');
-}
-
-// A run that has failed: the message for standard error and the exit code.
-struct Failure {
-  std::string message;
-  int code = kExitFile;
-};
-
-// Tells why path cannot be read as a regular file; empty when it can.
-std::string RefusalToRead(std::u16string_view path, PathKind kind, std::error_code error) {
-  switch (kind) {
-    case PathKind::File: return {};
-    case PathKind::Missing: return "cannot read " + Show(path) + ": " + Reason(error);
-    case PathKind::Unknown: return "cannot read " + Show(path) + ": " + Reason(error);
-    default: return "cannot read " + Show(path) + ": it is " + DescribePathKind(kind) + ", not a regular file";
-  }
-}
-
-// The selection file an INPUT names: the file itself, or JWC_TEMP.TXT in the
-// folder. Nothing is opened.
-bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure) {
-  std::error_code error;
-  const PathKind kind = KindOfPath(input, error);
-  if (kind == PathKind::Folder) {
-    std::u16string inFolder(input);
-    if (!EndsWithSeparator(inFolder)) inFolder += u'/';
-    inFolder += kSelectionFileName;
-    const PathKind inner = KindOfPath(inFolder, error);
-    if (inner == PathKind::Missing) {
-      failure.message = "no selection in the folder " + Show(input) + " (expected JWC_TEMP.TXT there)";
-      return false;
-    }
-    failure.message = RefusalToRead(inFolder, inner, error);
-    file = std::move(inFolder);
-    return failure.message.empty();
-  }
-  if (kind == PathKind::Missing) {
-    failure.message = "no selection at " + Show(input) + " (expected a file, or a folder holding JWC_TEMP.TXT): " +
-                      Reason(error);
-    return false;
-  }
-  failure.message = RefusalToRead(input, kind, error);
-  file = std::u16string(input);
-  return failure.message.empty();
-}
+using cadtool::CheckTarget;
+using cadtool::Failure;
+using cadtool::ReadSelection;
+using cadtool::Reason;
+using cadtool::ResolveInput;
+using cadtool::Show;
+using cadtool::StopRequested;
 
 bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& failure) {
   if (options.reset) {
@@ -107,44 +52,6 @@ bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& fail
   return true;
 }
 
-// An existing output target must be a regular file (or a link to one).
-bool CheckTarget(std::u16string_view target, Failure& failure) {
-  std::error_code error;
-  const PathKind kind = KindOfPath(target, error);
-  if (kind == PathKind::File || kind == PathKind::Missing) return true;
-  failure.message = "cannot write " + Show(target) + ": " +
-                    (kind == PathKind::Unknown ? Reason(error)
-                                               : std::string("it is ") + DescribePathKind(kind) + ", not a regular file");
-  return false;
-}
-
-bool IsSelectionStart(std::u16string_view firstLine) {
-  while (!firstLine.empty() && (firstLine.back() == u' ' || firstLine.back() == u'\t')) firstLine.remove_suffix(1);
-  return firstLine == u"hq" || firstLine == u"hd";
-}
-
-bool ReadSelection(const std::u16string& input, bool force, TCadData& store, Failure& failure) {
-  TempFileReport report;
-  switch (LoadSelection(store, input, &report)) {
-    case SelectionState::Read: break;
-    case SelectionState::CutAtNul:
-      failure.message = "refusing " + Show(input) +
-                        ": it holds a NUL character, which would cut the selection short there";
-      return false;
-    case SelectionState::Absent:
-    case SelectionState::Unreadable:
-      failure.message = report.outOfMemory ? "out of memory while reading " + Show(input)
-                                           : "cannot read " + Show(input) + ": " + Reason(report.error);
-      return false;
-  }
-  if (!force && report.anyLine && !IsSelectionStart(report.firstLine)) {
-    failure.message = "refusing " + Show(input) + ": not a selection file written by the host CAD (first line is " +
-                      Show(report.firstLine) + "); --force converts it anyway";
-    return false;
-  }
-  return true;
-}
-
 // Counts the written entities on a second thread while the save finishes;
 // -1 when memory ran out for the count.
 int32_t CountWhileSaving(const TCadData& store, BackgroundSave& save, bool& saved) {
@@ -163,8 +70,6 @@ int32_t CountWhileSaving(const TCadData& store, BackgroundSave& save, bool& save
   }
 }
 
-bool StopRequested() { return InterruptStatus() != 0; }
-
 class Runner {
  public:
   Runner(const BatchOptions& options, OutputStream& out, std::string& err)
@@ -174,8 +79,7 @@ class Runner {
     try {
       return Work();
     } catch (const std::bad_alloc&) {
-      return Fail(written_ ? "out of memory after the converted selection was written to " + Show(target_)
-                           : "out of memory; nothing was written");
+      return Fail(cadtool::OutOfMemoryMessage(written_, target_));
     }
   }
 
@@ -187,9 +91,8 @@ class Runner {
   int Fail(const Failure& f) { return Fail(f.message, f.code); }
 
   int Interrupted() {
-    return Fail(std::string("interrupted; nothing was written") +
-                    (options_.report || options_.dump ? "" : ", " + Show(target_) + " is as it was"),
-                InterruptStatus());
+    return Fail(cadtool::InterruptedMessage(options_.report || options_.dump ? u"" : target_),
+                cadtool::InterruptStatus());
   }
 
   bool Print(std::string_view text) {
@@ -242,8 +145,7 @@ class Runner {
       written = CountWhileSaving(store, save, saved);
     }
     if (!saved) {
-      return Fail("cannot write " + Show(target_) + ": " + Reason(LastSaveError()) + "; nothing was written" +
-                  (options_.outputPath.empty() ? ", the selection is as it was" : ""));
+      return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
     }
     written_ = true;
     const std::string summary = "selection: " + Utf16ToUtf8(input) + "\n" +
@@ -262,29 +164,6 @@ class Runner {
   std::u16string target_;
   bool written_ = false;    // the converted file is in place
   bool outFailed_ = false;  // a write to standard output failed
-};
-
-// Standard output, every write flushed and checked.
-class StdOutput final : public OutputStream {
- public:
-  bool Write(std::string_view text) override {
-    errno = 0;
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-      error_ = errno;
-      return false;
-    }
-    if (std::fflush(stdout) != 0) {
-      error_ = errno;
-      return false;
-    }
-    return true;
-  }
-  std::string FailureReason() const override {
-    return error_ != 0 ? std::error_code(error_, std::generic_category()).message() : std::string("write error");
-  }
-
- private:
-  int error_ = 0;
 };
 
 }  // namespace
@@ -325,13 +204,8 @@ int RunBatchCommand(const std::vector<std::u16string>& args, std::string& out, s
 }
 
 int RunBatchProcess(const std::vector<std::u16string>& args) {
-  CatchInterrupts();
-  StdOutput out;
-  std::string err;
-  const int code = RunBatchCommand(args, out, err);
-  if (!err.empty()) {
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    std::fflush(stderr);
-  }
-  return code;
+  return cadtool::RunToolProcess(
+      args, [](const std::vector<std::u16string>& a, OutputStream& out, std::string& err) {
+        return RunBatchCommand(a, out, err);
+      });
 }

@@ -17,36 +17,15 @@
 #include <vector>
 
 #include "cli/BatchOptions.h"
+#include "exchange/ToolSupport.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFile = 1;   // a file could not be read or written, memory ran out
-inline constexpr int kExitUsage = 2;  // the command line was not understood
-// An interrupt ends the run with the status InterruptStatus() gives (130 for
-// SIGINT, 143 for SIGTERM, 1 on Windows).
-
-// Where the program's standard output goes.
-class OutputStream {
- public:
-  virtual ~OutputStream() = default;
-  // False when the text could not be written; the run then fails.
-  virtual bool Write(std::string_view text) = 0;
-  // Why the last write failed.
-  virtual std::string FailureReason() const = 0;
-};
-
-// Collects the output in a string.
-class StringOutput final : public OutputStream {
- public:
-  explicit StringOutput(std::string& text) : text_(text) {}
-  bool Write(std::string_view text) override {
-    text_ += text;
-    return true;
-  }
-  std::string FailureReason() const override { return {}; }
-
- private:
-  std::string& text_;
-};
+// The exit codes, the output streams and the refusals are those every tool
+// of the library shares (exchange/ToolSupport.h).
+using cadtool::kExitFile;
+using cadtool::kExitOk;
+using cadtool::kExitUsage;
+using cadtool::OutputStream;
+using cadtool::StringOutput;
 
 int RunBatch(const BatchOptions& options, OutputStream& out, std::string& err);
 int RunBatch(const BatchOptions& options, std::string& out, std::string& err);

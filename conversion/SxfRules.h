@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "exchange/ToolSupport.h"
+
 // The file the host CAD writes the selection into, in the tool's folder.
-inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
+inline constexpr std::u16string_view kSelectionFileName = cadtool::kSelectionFileName;
 
 // Lists 1..17 are the colour lists (SXF No. 1..16, USER), 18..33 the
 // line-type lists (SXF No. 1..15, USER).

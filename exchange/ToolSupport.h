@@ -1,0 +1,129 @@
+// What every command-line external transformation needs around the store:
+// finding the selection an INPUT names, refusing what must not be read or
+// replaced, reading with the reason of a failure, stopping on an interrupt,
+// saving in one step with the reason of a failure, checked standard output
+// and the exit codes. r318-batch and the example tools share it, so they
+// accept the same INPUT, refuse the same files and end with the same codes.
+//
+// Messages are UTF-8 for standard error, without the program's name; the
+// caller puts "name: " in front. Paths are UTF-16.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+class TCadData;
+
+namespace cadtool {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFile = 1;   // a file could not be read or written, or memory ran out
+inline constexpr int kExitUsage = 2;  // the command line was not understood
+// An interrupt ends a run with InterruptStatus(): 130 for SIGINT, 143 for
+// SIGTERM, 1 on Windows.
+
+// The file the host CAD writes the selection into, in the tool's folder.
+inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
+
+// A step that failed: the message for standard error and the exit code.
+struct Failure {
+  std::string message;
+  int code = kExitFile;
+};
+
+// 'path' in UTF-8, for messages.
+std::string Show(std::u16string_view path);
+// The system's reason, or "unknown reason".
+std::string Reason(std::error_code error);
+
+// The selection file an INPUT names: the file itself, or JWC_TEMP.TXT in the
+// folder it names. Only a regular file (or a link to one) is accepted; a
+// FIFO, device, socket or folder is refused without being opened.
+bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure);
+// An output target must be a regular file (or a link to one) or not exist yet.
+bool CheckTarget(std::u16string_view target, Failure& failure);
+// Whether a first line is the host's "hq" or "hd" (trailing blanks allowed).
+bool IsSelectionStart(std::u16string_view firstLine);
+// Reads the selection file into store and prepares its writer (S_Init).
+// Refused: a file that cannot be read (with the system's reason), one that
+// memory does not suffice for, one that a NUL character cuts short, and,
+// unless force is set, one whose first line is not "hq" or "hd".
+bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure);
+
+// Writes the store's output buffer to target in one step (SaveTempFile):
+// either the whole new file is in place or the old one is as it was.
+// inPlace: target is the selection that was read (the message says so).
+bool SaveSelection(TCadData& store, std::u16string_view target, bool inPlace, Failure& failure);
+// The message for a save that failed on this thread, with the system's reason.
+std::string SaveFailureMessage(std::u16string_view target, bool inPlace);
+
+// Starts noting interrupts (Ctrl+C, SIGINT, SIGTERM, SIGHUP; the console's
+// close events on Windows) for the rest of the process; a second one ends it.
+void CatchInterrupts();
+// 0 while no interrupt came, else the exit status it asks for.
+int InterruptStatus();
+// The stop test for long walks: an interrupt came.
+bool StopRequested();
+// The message for an interrupted run; target, when not empty, is named as
+// left as it was.
+std::string InterruptedMessage(std::u16string_view target);
+// The message when memory ran out; written: the output was already in place.
+std::string OutOfMemoryMessage(bool written, std::u16string_view target);
+
+// Where a tool's standard output goes.
+class OutputStream {
+ public:
+  virtual ~OutputStream() = default;
+  // False when the text could not be written; the run then fails.
+  virtual bool Write(std::string_view text) = 0;
+  // Why the last write failed.
+  virtual std::string FailureReason() const = 0;
+};
+
+// Collects the output in a string (tests).
+class StringOutput final : public OutputStream {
+ public:
+  explicit StringOutput(std::string& text) : text_(text) {}
+  bool Write(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  std::string FailureReason() const override { return {}; }
+
+ private:
+  std::string& text_;
+};
+
+// Standard output, every write flushed and checked.
+class StdOutput final : public OutputStream {
+ public:
+  bool Write(std::string_view text) override;
+  std::string FailureReason() const override;
+
+ private:
+  int error_ = 0;
+};
+
+// The process's arguments after the program name, as UTF-16: on Windows from
+// the wide command line (argv is ignored), elsewhere argv taken as UTF-8.
+std::vector<std::u16string> ToolArguments(int argc, char** argv);
+
+// A tool's work: arguments in, output and messages out, the exit code back.
+using ToolMain =
+    std::function<int(const std::vector<std::u16string>& args, OutputStream& out, std::string& err)>;
+// The whole process around work: catches interrupts, makes them the stop
+// test of the bulk re-emission (which otherwise polls the Escape key; an
+// interrupt then empties its output, and StopRequested() tells the tool not
+// to save), sets a Windows console to UTF-8, gives work checked standard
+// output and writes its messages to standard error. The result is the exit
+// code.
+int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work);
+
+// UTF-16 <-> UTF-8 for messages and arguments (invalid input becomes U+FFFD).
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+}  // namespace cadtool

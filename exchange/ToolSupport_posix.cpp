@@ -1,0 +1,15 @@
+// The tool frame outside Windows: arguments are UTF-8, the terminal takes UTF-8.
+#include "exchange/ToolSupport.h"
+#include "exchange/ToolSupportDetail.h"
+
+namespace cadtool {
+
+std::vector<std::u16string> ToolArguments(int argc, char** argv) {
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
+  return args;
+}
+
+void detail::PrepareConsole() {}
+
+}  // namespace cadtool

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The exchange library as tool authors get it: installs the package of a
+# finished build into a temporary prefix, builds the example tools and the
+# guide's examples from copies of their sources against that prefix alone,
+# and runs them on fixtures with expected outputs.
+#
+#   test_package.sh native  BUILD_DIR SOURCE_DIR [sanitized]
+#   test_package.sh windows BUILD_DIR SOURCE_DIR      (MinGW build; runs under wine)
+set -u
+mode=$1
+build=$2
+source=$3
+sanitized=${4:-0}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+data=$source/tests/data/package
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); }
+bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+# --- the package ---------------------------------------------------------------
+prefix=$work/prefix
+if ! cmake --install "$build" --component library --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+echo "installed:"
+(cd "$prefix" && find . -type f | sort | sed 's/^\.\//  /')
+pkg=lib/cmake/CadExchange
+for f in lib/libCadExchange.a include/cadexchange/CadExchange.h include/cadexchange/ToolSupport.h \
+         include/cadexchange/MyFunc.h $pkg/CadExchangeConfig.cmake $pkg/CadExchangeConfigVersion.cmake \
+         $pkg/CadExchangeTargets.cmake; do
+  [ -f "$prefix/$f" ] && ok || bad "not installed: $f"
+done
+# No system header and no internal one beyond the three in detail/.
+system='#include <(windows|shellapi|unistd|fcntl|pthread|iconv|signal)\.h>|#include <sys/'
+if grep -rnE "$system" "$prefix/include"; then
+  bad "a system header leaks into the installed headers"
+else ok; fi
+internal=$(cd "$prefix/include/cadexchange/detail" && find . -type f | sort | tr '\n' ' ')
+[ "$internal" = "./exchange/CadList.h ./exchange/OutBuf.h ./platform/BlockMemory.h " ] && ok ||
+  bad "detail/ holds: $internal"
+# The package must not point back into the source or build tree.
+if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake"; then
+  bad "the package names the build's folders"
+else ok; fi
+
+# --- building against it ----------------------------------------------------------
+src=$work/src
+mkdir -p "$src"
+cp -R "$source/examples/restyle" "$source/examples/copy-to-layer" "$src/"
+cp -R "$source/docs/examples" "$src/guide"
+cat >"$src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(cadexchange_package_test LANGUAGES CXX)
+add_subdirectory(restyle)
+add_subdirectory(copy-to-layer)
+# The guide's examples once, in the native build.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_subdirectory(guide)
+endif()
+CMAKE
+args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON)
+if [ "$mode" = windows ]; then
+  # The toolchain file keeps find_package inside the MinGW root; the
+  # package's own folder is named instead.
+  args+=(-DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake"
+         -DCadExchange_DIR="$prefix/lib/cmake/CadExchange")
+  exe=.exe
+else
+  exe=""
+  if [ "$sanitized" = 1 ]; then
+    args+=(-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all"
+           -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined")
+  fi
+fi
+if cmake -S "$src" -B "$work/build" "${args[@]}" >"$work/configure.log" 2>&1 &&
+   cmake --build "$work/build" -j2 >"$work/build.log" 2>&1; then
+  ok
+else
+  cat "$work/configure.log" "$work/build.log" 2>/dev/null | tail -n 60
+  echo "FAIL: the examples do not build against the installed package"
+  echo "package: $passed passed, $((failed + 1)) failed"
+  exit 1
+fi
+if grep -n "warning:" "$work/build.log"; then bad "warnings in the examples' build"; else ok; fi
+bin=$work/build
+restyle=$bin/restyle/restyle$exe
+copytolayer=$bin/copy-to-layer/copy-to-layer$exe
+
+# Runs a built program; under wine for the Windows build, paths through Z:.
+run() {
+  if [ "$mode" = windows ]; then
+    local prog=$1
+    shift
+    local a=()
+    for x in "$@"; do
+      case $x in /*) a+=("Z:$x") ;; *) a+=("$x") ;; esac
+    done
+    wine "$prog" "${a[@]}"
+  else
+    "$@"
+  fi
+}
+
+# --- the example tools on the sample selection ---------------------------------------
+sample=$source/examples/JWC_TEMP.TXT
+check_output() {  # name, expected file, actual file, exit code, stdout file
+  local name=$1 expected=$2 actual=$3 code=$4 out=$5
+  if [ "$code" -ne 0 ]; then
+    bad "$name: exit $code"
+    cat "$out"
+  elif cmp -s "$expected" "$actual"; then
+    ok
+  else
+    bad "$name: output differs from $(basename "$expected")"
+    diff <(tr -d '\r' <"$expected" | iconv -f CP932 -t UTF-8) \
+         <(tr -d '\r' <"$actual" | iconv -f CP932 -t UTF-8) | head -n 20
+  fi
+}
+
+run "$restyle" --lgrp 3 --lay 10 --col 2 --ltp 1 --wid 5 -o "$work/all.txt" "$sample" >"$work/out" 2>&1
+check_output "restyle with every override" "$data/restyle-all.txt" "$work/all.txt" $? "$work/out"
+grep -q "block references left out: 1" "$work/out" && ok || bad "restyle does not tell of the block reference"
+
+# In place, INPUT a folder, most attributes kept.
+mkdir "$work/inplace"
+cp "$sample" "$work/inplace/JWC_TEMP.TXT"
+run "$restyle" --lay 4 "$work/inplace" >"$work/out" 2>&1
+check_output "restyle in place, layer only" "$data/restyle-layer.txt" "$work/inplace/JWC_TEMP.TXT" $? \
+  "$work/out"
+
+run "$copytolayer" --lgrp 5 --lay 1 -o "$work/copy.txt" "$sample" >"$work/out" 2>&1
+check_output "copy-to-layer" "$data/copy-to-layer.txt" "$work/copy.txt" $? "$work/out"
+grep -q "entities: 26 kept, 26 copied to layer group 5, layer 1" "$work/out" && ok ||
+  { bad "copy-to-layer's summary"; cat "$work/out"; }
+
+if [ "$mode" = windows ]; then
+  echo "package: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+fi
+
+# --- refusals: the same INPUT rules, safety and exit codes as r318-batch -----------------
+f=$work/refuse
+mkdir -p "$f/empty" "$f/outfolder"
+printf 'lg0\r\n 0 0 1 1\r\n' >"$f/notsel.txt"
+printf 'hq\r\n 0 0 1 1\r\n\0 2 2 3 3\r\n' >"$f/nul.txt"
+cp "$sample" "$f/sel.txt"
+mkfifo "$f/fifo"
+# tool-args | expected exit | message part | file that must stay as it was
+cases=(
+  "$f/absent|1|no selection at|"
+  "$f/empty|1|no selection in the folder|"
+  "$f/fifo|1|it is a FIFO, not a regular file|"
+  "$f/notsel.txt|1|not a selection file written by the host CAD|$f/notsel.txt"
+  "$f/nul.txt|1|holds a NUL character|$f/nul.txt"
+  "-o $f/no/such/folder/out.txt $f/sel.txt|1|cannot write|$f/sel.txt"
+  "-o $f/outfolder $f/sel.txt|1|it is a folder, not a regular file|$f/sel.txt"
+  "--bogus $f/sel.txt|2|unknown option|$f/sel.txt"
+  "--lgrp 16 $f/sel.txt|2|--lgrp needs a number from 0 to 15|$f/sel.txt"
+)
+for tool in restyle copytolayer; do
+  prog=${!tool}
+  for row in "${cases[@]}"; do
+    IFS='|' read -r a code part keep <<<"$row"
+    [ -n "$keep" ] && cp "$keep" "$work/before"
+    # shellcheck disable=SC2086
+    timeout 20 "$prog" --lgrp 1 --lay 1 $a >"$work/out" 2>&1
+    got=$?
+    if [ "$got" -ne "$code" ] || ! grep -qF -- "$part" "$work/out"; then
+      bad "$tool $a: exit $got, wanted $code with '$part'"
+      cat "$work/out"
+    elif [ -n "$keep" ] && ! cmp -s "$keep" "$work/before"; then
+      bad "$tool $a: $keep was changed"
+    else
+      ok
+    fi
+  done
+  # --force takes a file that is no selection; nothing stray is left beside it.
+  cp "$f/notsel.txt" "$f/forced.txt"
+  if "$prog" --lgrp 1 --lay 1 --force "$f/forced.txt" >"$work/out" 2>&1 &&
+     head -c 2 "$f/forced.txt" | grep -q hd; then
+    ok
+  else
+    bad "$tool --force"
+    cat "$work/out"
+  fi
+  rm -f "$f/forced.txt"
+done
+[ -z "$(ls -A "$f/outfolder")" ] && [ ! -e "$f/no" ] && ok || bad "a refused run left a file behind"
+timeout 20 "$copytolayer" --lgrp 1 "$f/sel.txt" >"$work/out" 2>&1
+[ $? -eq 2 ] && grep -q "both needed" "$work/out" && ok || bad "copy-to-layer without --lay"
+
+# --- the guide's examples ------------------------------------------------------------------
+g=$work/guide-run
+mkdir "$g"
+cp "$sample" "$g/JWC_TEMP.TXT"
+for name in model read walk write append reemit encoding errors threads perf tool; do
+  a=()
+  [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
+  if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
+    bad "guide example $name"
+    cat "$work/guide-$name.out"
+  fi
+done
+grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok ||
+  bad "the encoding example's fallback"
+grep -q "^27 entities" "$work/guide-tool.out" && ok || bad "the tool example's count"
+# The guide shows each example whole: its code blocks are the files.
+guide=$source/docs/library.md
+for file in "$source"/docs/examples/*.cpp; do
+  name=$(basename "$file")
+  awk -v want="$name" '
+    $0 == "<!-- example: " want " -->" { grab = 1; next }
+    grab == 1 && /^```cpp$/ { grab = 2; next }
+    grab == 2 && /^```$/ { exit }
+    grab == 2 { print }' "$guide" >"$work/shown.cpp"
+  if cmp -s "$file" "$work/shown.cpp"; then ok; else
+    bad "docs/library.md does not show docs/examples/$name as it is"
+  fi
+done
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
