@@ -3,6 +3,8 @@
 // close).
 #include "app/Unit1.h"
 
+#include <new>
+
 #include "app/FormLayout.h"
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
@@ -128,13 +130,18 @@ void TForm1::StoreEnd() {
     // The label gets a pair only every ProgressThrottle::kInterval: setting
     // and repainting it 10,000 times would cost more than the pass itself.
     ProgressThrottle throttle;
-    RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kSelectionFileName),
-                      [&](std::u16string_view text) {
-                        if (progressWatcher_) progressWatcher_(text);
-                        if (!label || !throttle.Pass(text, clock_())) return;
-                        label->SetText(text);
-                        label->Repaint();
-                      });
+    try {
+      RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kSelectionFileName),
+                        [&](std::u16string_view text) {
+                          if (progressWatcher_) progressWatcher_(text);
+                          if (!label || !throttle.Pass(text, clock_())) return;
+                          label->SetText(text);
+                          label->Repaint();
+                        });
+    } catch (const std::bad_alloc&) {
+      // Memory ran out in the pass or the save: the half-done save has been
+      // dropped and the host's file is as it was, which it reads as nothing done.
+    }
   }
   Store.reset();
 }
