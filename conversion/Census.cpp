@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int32_t kSolidOwnRgb = 10;
-
-bool IsSxfColour(int32_t code) { return code > 9; }
-bool IsSxfLineType(int32_t code) { return code > 19; }
-
 // Collects the codes of one entity without counting a code twice.
 struct EntityCodes {
   std::array<int32_t, 3> col{};
@@ -120,16 +115,6 @@ class CodeCounter {
   std::map<int32_t, int32_t>& rest_;
 };
 
-int ColourList(int32_t code) {
-  if (!IsSxfColour(code)) return 0;
-  return code >= 101 && code <= 116 ? code - 100 : kColourListCount;
-}
-
-int LineTypeList(int32_t code) {
-  if (!IsSxfLineType(code)) return 0;
-  return kColourListCount + (code >= 31 && code <= 45 ? code - 30 : kListCount - kColourListCount);
-}
-
 SxfCensus TakeCensus(const TCadData& store) {
   SxfCensus census;
   census.entities = store.EntN;
@@ -157,12 +142,12 @@ SxfCensus TakeCensus(const TCadData& store) {
 }
 
 int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code) {
-  const int32_t k = code >= 101 && code <= 116 ? code - 100 : 17;
+  const int k = SxfColourElement(code);
   return store.ColIndexToCode(mapping.cl[static_cast<std::size_t>(k)]);
 }
 
 int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code) {
-  const int32_t k = code >= 31 && code <= 45 ? code - 30 : 16;
+  const int k = SxfLineTypeElement(code);
   return store.LtpIndexToCode(mapping.tp[static_cast<std::size_t>(k)]);
 }
 
@@ -211,7 +196,7 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
   } else {
     s += "SXF colours:\n";
     for (const auto& [code, n] : census.colours) {
-      s += "  " + SxfName(code, 101, 116, 100) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
+      s += "  " + SxfName(code, kSxfColourBase + 1, kSxfColourBase + kSxfColourCount, kSxfColourBase) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
            " -> colour " + Num(MappedColour(store, mapping, code)) + "\n";
     }
   }
@@ -220,7 +205,7 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
   } else {
     s += "SXF line types:\n";
     for (const auto& [code, n] : census.lineTypes) {
-      s += "  " + SxfName(code, 31, 45, 30) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
+      s += "  " + SxfName(code, kSxfLineTypeBase + 1, kSxfLineTypeBase + kSxfLineTypeCount, kSxfLineTypeBase) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
            " -> line type " + Num(MappedLineType(store, mapping, code)) + "\n";
     }
   }

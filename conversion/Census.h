@@ -22,10 +22,6 @@ struct SxfCensus {
   std::array<int32_t, kListCount + 1> rows{};
 };
 
-// The list (1..17) that converts an SXF colour code, 0 for a normal colour.
-int ColourList(int32_t code);
-// The list (18..33) that converts an SXF line-type code, 0 for a normal one.
-int LineTypeList(int32_t code);
 
 // Counts, per SXF code, the entities whose converted colour or line type
 // carries it (the same attributes the conversion pass converts; a solid's
