@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
 #include "platform/KeyState.h"
@@ -55,18 +56,12 @@ inline std::string DatBytes(int left, int top, const Positions& positions) {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("r318_form_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-            "_" + std::to_string(counter++));
-    fs::create_directories(dir_);
+    dir_ = folder_.Root();
     previousEscape_ = SetEscapeSource([] { return false; });
   }
   void TearDown() override {
     window_.reset();
     SetEscapeSource(previousEscape_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   fs::path Exe() const { return dir_ / "r318.exe"; }
@@ -88,7 +83,8 @@ class DialogTest : public ::testing::Test {
     return p;
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  fs::path dir_;  // the folder's path
   ui::HeadlessToolkit toolkit_;
   std::unique_ptr<TForm1> window_;
   std::function<bool()> previousEscape_;

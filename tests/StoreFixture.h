@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TempFolder.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 
@@ -28,24 +29,12 @@ enum class FixtureEncoding {
   Utf16BEBom,  // FE FF then UTF-16 BE
 };
 
-// A file in the system's temporary folder, deleted with the object.
+// A file in a temporary folder of its own, deleted with the object.
 class TempFile {
  public:
-  explicit TempFile(std::string_view bytes, std::string_view suffix = ".txt") {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("r318_fixture_" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-             std::to_string(counter++) +
-             std::string(suffix));
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    EXPECT_TRUE(out.good()) << "cannot write " << path_;
-  }
-  ~TempFile() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
+  explicit TempFile(std::string_view bytes, std::string_view suffix = ".txt")
+      : path_(folder_.Native(u"fixture" + std::u16string(suffix.begin(), suffix.end()))) {
+    folder_.WriteBytes(path_.filename().u16string(), bytes);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -54,6 +43,7 @@ class TempFile {
   std::u16string Path16() const { return path_.u16string(); }
 
  private:
+  TempFolder folder_;
   std::filesystem::path path_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "StoreFixture.h"
 #include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
@@ -268,8 +269,8 @@ TEST(ConversionCurve, CurveFromTheReaderRoundTrips) {
 // ---- empty stores, progress and the Escape stop
 
 TEST(ConversionPass, SelectionStates) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("r318_states_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  TempFolder folder;
+  const std::filesystem::path dir = folder.Root();
   std::filesystem::create_directories(dir / "folder");
   std::ofstream(dir / "read.txt", std::ios::binary) << "lg0\r\n0 0 1 1\r\n";
   std::ofstream(dir / "empty.txt", std::ios::binary).flush();
@@ -293,8 +294,6 @@ TEST(ConversionPass, SelectionStates) {
     EXPECT_EQ(LoadSelection(store, row.path.u16string()), row.state) << row.name;
     EXPECT_EQ(store.EntN, row.entities) << row.name;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(ConversionPass, MissingSelectionGivesHdAndHostLayers) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
 
@@ -24,11 +25,6 @@ std::string ReadBytes(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-fs::path TempPath(const std::string& name) {
-  return fs::temp_directory_path() /
-         ("r318_roundtrip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-          name);
-}
 
 // One entity as the conversion pass would write it: its attributes, then its
 // record(s). What the reader gives back is compared field by field.
@@ -461,7 +457,8 @@ TEST_P(RoundTripEveryKind, EveryKindComesBackWithEqualFields) {
   out.AreaX2 = 1e20;
   out.AreaY2 = 841;
   WriteAll(out, ents);
-  const fs::path path = TempPath(std::string(c.name) + ".txt");
+  TempFolder folder;
+  const fs::path path = folder.Native(u"selection.txt");
   ASSERT_TRUE(out.SaveTempFile(path.u16string()));
 
   TCadData in;
@@ -497,7 +494,8 @@ TEST(RoundTrip, PolylineBufferReadsBackAsOneCurve) {
   out.S_PLineReset();
   out.S_PLineSet(9, 9, 8, 8);
   out.S_PLine();
-  const fs::path path = TempPath("pline.txt");
+  TempFolder folder;
+  const fs::path path = folder.Native(u"pline.txt");
   ASSERT_TRUE(out.SaveTempFile(path.u16string()));
   TCadData in;
   ASSERT_TRUE(in.OpenTempFile(path.u16string()));
@@ -516,7 +514,8 @@ TEST(RoundTrip, PolylineBufferReadsBackAsOneCurve) {
 // the return to layer 0.
 TEST(RoundTrip, LineAndCircleComeBackAsEightRecords) {
   const fs::path data = fs::path(R318_TEST_DATA) / "writer";
-  const fs::path work = TempPath("JWC_TEMP.TXT");
+  TempFolder folder;
+  const fs::path work = folder.Native(u"JWC_TEMP.TXT");
   fs::copy_file(data / "eight_lines_in.txt", work, fs::copy_options::overwrite_existing);
   TCadData store;
   LoadSelection(store, work.u16string());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 
@@ -34,32 +35,6 @@ std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A fresh folder in the temporary directory, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("r318_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-             std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
 
 // ---- the caching rule ---------------------------------------------------
 
@@ -457,8 +432,8 @@ class SaveBytes : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(SaveBytes, WritesExpectedBytes) {
   const SaveCase& c = GetParam();
   if (c.needsCp932 && !AnsiIsCp932()) GTEST_SKIP() << "ANSI code page is " << AnsiCodePageName();
-  TempDir dir;
-  const fs::path target = dir.Path() / "JWC_TEMP.TXT";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "JWC_TEMP.TXT";
   TCadData d;
   d.MojiCode = c.mojiCode;
   for (const auto& line : c.lines) d.SendMem(line);
@@ -475,8 +450,8 @@ INSTANTIATE_TEST_SUITE_P(Writer, SaveBytes, ::testing::ValuesIn(kSaveCases),
 
 TEST(SaveTempFileAnsi, LargeJapaneseBufferConvertedBlockByBlock) {
   if (!AnsiIsCp932()) GTEST_SKIP() << "ANSI code page is " << AnsiCodePageName();
-  TempDir dir;
-  const fs::path target = dir.Path() / "big.txt";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "big.txt";
   TCadData d;
   std::u16string all;
   for (int i = 0; i < 60000; ++i) {
@@ -490,8 +465,8 @@ TEST(SaveTempFileAnsi, LargeJapaneseBufferConvertedBlockByBlock) {
 }
 
 TEST(SaveTempFileFailure, MissingFolderLeavesNoFile) {
-  TempDir dir;
-  const fs::path target = dir.Path() / "no such folder" / "JWC_TEMP.TXT";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "no such folder" / "JWC_TEMP.TXT";
   TCadData d;
   d.SendMem(u"hd");
   EXPECT_FALSE(d.SaveTempFile(target.u16string()));
@@ -500,8 +475,8 @@ TEST(SaveTempFileFailure, MissingFolderLeavesNoFile) {
 }
 
 TEST(SaveTempFileFailure, FolderOfThatNameStaysAndNoTemporaryFileRemains) {
-  TempDir dir;
-  const fs::path target = dir.Path() / "JWC_TEMP.TXT";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "JWC_TEMP.TXT";
   fs::create_directory(target);
   std::ofstream(target / "inside.txt") << "kept";
   TCadData d;
@@ -518,8 +493,8 @@ TEST(SaveTempFileFailure, EmptyNameFails) {
 }
 
 TEST(SaveTempFile, ReplacesAnExistingFile) {
-  TempDir dir;
-  const fs::path target = dir.Path() / "JWC_TEMP.TXT";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "JWC_TEMP.TXT";
   std::ofstream(target, std::ios::binary) << "old content that is longer than the new one\r\n";
   TCadData d;
   d.SendMem(u"hd");
@@ -529,8 +504,8 @@ TEST(SaveTempFile, ReplacesAnExistingFile) {
 }
 
 TEST(SaveTempFile, LoweredCountSavesOnlyCountedLines) {
-  TempDir dir;
-  const fs::path target = dir.Path() / "t.txt";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "t.txt";
   TCadData d;
   d.SendMem(u"a");
   d.SendMem(u"b");
@@ -568,8 +543,8 @@ class FileSizeLimit {
 // The old file is whole (the save writes beside it), so it stays: deleting it
 // would lose the host's selection.
 TEST(SaveTempFileFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
-  TempDir dir;
-  const fs::path target = dir.Path() / "JWC_TEMP.TXT";
+  TempFolder dir;
+  const fs::path target = dir.Root() / "JWC_TEMP.TXT";
   std::ofstream(target, std::ios::binary) << "hq\r\n";
   TCadData d;
   for (int i = 0; i < 100000; ++i) d.SendMem(u"10 20 30 40");
