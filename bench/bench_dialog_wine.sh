@@ -12,6 +12,9 @@
 # dialog's extra time should be at most 1.3 x the batch program's.
 #
 #   bench/bench_dialog_wine.sh [ENTITIES] [RUNS]
+#
+# R318_DIALOG_EXE=<r318.exe> times that build of the dialog instead (say, an
+# older one, for a comparison).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,7 +57,8 @@ wineserver -p  # one server for every run: no server start inside a measurement
 mkdir -p "$work/in"
 "$nativeBuild/bench/gen_selection" "$work/in/big.txt" "$entities" >/dev/null
 "$nativeBuild/bench/gen_selection" "$work/in/tiny.txt" "$tiny" >/dev/null
-cp "$winBuild/r318.exe" "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
+cp "${R318_DIALOG_EXE:-$winBuild/r318.exe}" "$work/r318.exe"
+cp "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A program folder with a fresh copy of the selection and the reset mapping.
