@@ -12,6 +12,9 @@
 # dialog's extra time should be at most 1.3 x the batch program's.
 #
 #   bench/bench_dialog_wine.sh [ENTITIES] [RUNS]
+#
+# R318_DIALOG_EXE=<r318.exe> times that build of the dialog instead (say, an
+# older one, for a comparison).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,7 +57,8 @@ wineserver -p  # one server for every run: no server start inside a measurement
 mkdir -p "$work/in"
 "$nativeBuild/bench/gen_selection" "$work/in/big.txt" "$entities" >/dev/null
 "$nativeBuild/bench/gen_selection" "$work/in/tiny.txt" "$tiny" >/dev/null
-cp "$winBuild/r318.exe" "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
+cp "${R318_DIALOG_EXE:-$winBuild/r318.exe}" "$work/r318.exe"
+cp "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A program folder with a fresh copy of the selection and the reset mapping.
@@ -70,13 +74,20 @@ prepare() {  # <input file>
 now() { date +%s.%N; }
 
 # Start to exit of the dialog, OK pressed by the driver once the window shows.
+# The driver is started first and is already watching when the clock starts:
+# its own start-up must not hide the dialog's reading of the selection.
 time_dialog() {  # <input file>
   prepare "$1"
-  local t0 t1 app
+  local t0 t1 app driver
+  rm -f "$work/driver-ready"
+  wine "$(winpath "$work/r318_gui_driver.exe")" touch "$(winpath "$work/driver-ready")" wait click 1 \
+    >/dev/null 2>&1 &
+  driver=$!
+  for _ in $(seq 600); do [ -e "$work/driver-ready" ] && break; sleep 0.05; done
   t0=$(now)
   (cd "$work/run" && exec wine "$(winpath "$work/run/r318.exe")") >/dev/null 2>&1 &
   app=$!
-  wine "$(winpath "$work/r318_gui_driver.exe")" wait click 1 >/dev/null 2>&1 || true
+  wait "$driver" || true
   wait "$app" || true
   t1=$(now)
   head -c 2 "$work/run/JWC_TEMP.TXT" | grep -q hd || { echo "dialog did not convert" >&2; exit 1; }

@@ -2,6 +2,7 @@
 // what its window shows. Runs under Wine beside the program; every argument
 // is one step, executed in order:
 //
+//   touch FILE         creates FILE (tells a script the driver is running)
 //   wait               the window is shown (up to a minute)
 //   window             caption, class, fixed client size 455 x 437
 //   pos L T            the window's outer top-left corner
@@ -432,6 +433,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring step = argv[i];
     auto arg = [&](int n) -> const wchar_t* { return i + n < argc ? argv[i + n] : L""; };
+    if (step == L"touch") {
+      HANDLE h = CreateFileW(arg(1), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h == INVALID_HANDLE_VALUE) Fail("touch", "cannot create " + Utf8(arg(1)));
+      else CloseHandle(h);
+      i += 1;
+      continue;
+    }
     if (step == L"wait") {
       if (!WaitFor(true)) {
         Fail("wait", "no window");
