@@ -233,7 +233,7 @@ void SxfConverter::Emit(int32_t j, int32_t& open) {
 }
 
 std::u16string ProgressText(int32_t j, int32_t n) {
-  return u"処理中(ESC:中断)：" + IntToStrS(j + 1) + u"／" + IntToStrS(n);
+  return std::u16string(kProgressPrefix) + IntToStrS(j + 1) + u"／" + IntToStrS(n);
 }
 
 }  // namespace
@@ -280,7 +280,7 @@ ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, co
   // the host would replace the whole selection by it. Dropping the output
   // also drops any open curve bracket, so none is closed here.
   if (result.stopped) store.StopOutput();
-  if (progress) progress(u"ファイル生成中です");
+  if (progress) progress(kProgressDone);
   store.S_LGrp(store.CurLGrp);
   store.S_Lay(store.CurLay);
   return result;

@@ -19,6 +19,11 @@
 class TCadData;
 struct TempFileReport;
 
+// The progress text while the walk runs is this prefix and the pair
+// "j／n"; at the end it is kProgressDone.
+inline constexpr std::u16string_view kProgressPrefix = u"処理中(ESC:中断)：";
+inline constexpr std::u16string_view kProgressDone = u"ファイル生成中です";
+
 // Receives the progress text; the dialog shows it in its label at once.
 using ProgressSink = std::function<void(std::u16string_view text)>;
 // Asked every 100 entities whether the walk is to stop: for the dialog the
