@@ -74,14 +74,14 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
       queue.pop_front();
       busy = true;
       lock.unlock();
-      BodyResult result = BodyResult::kFailed;
+      BodyResult result = BodyResult::Failed;
       try {
         result = WriteSavedBytes(file, block, !utf8, scratch);
       } catch (...) {
       }
       lock.lock();
       busy = false;
-      if (result != BodyResult::kWritten) {
+      if (result != BodyResult::Written) {
         valid = false;
         queue.clear();
       }

@@ -56,15 +56,15 @@ void ForEachChunk(const TOutBuf& buf, int32_t lines, Put&& put) {
 }
 
 BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, bool utf8) {
-  if (utf8 && !file.Write(kUtf8Mark)) return BodyResult::kFailed;
-  if (lines == 0) return file.Write(kEmptyOutput) ? BodyResult::kWritten : BodyResult::kFailed;
+  if (utf8 && !file.Write(kUtf8Mark)) return BodyResult::Failed;
+  if (lines == 0) return file.Write(kEmptyOutput) ? BodyResult::Written : BodyResult::Failed;
   // The ANSI code pages in use keep ASCII as it is.
   const bool convert = !utf8 && !buf.AllAscii();
-  BodyResult result = BodyResult::kWritten;
+  BodyResult result = BodyResult::Written;
   std::string scratch;
   ForEachChunk(buf, lines, [&](std::string_view chunk) {
     result = WriteSavedBytes(file, chunk, convert, scratch);
-    return result == BodyResult::kWritten;
+    return result == BodyResult::Written;
   });
   return result;
 }
@@ -103,12 +103,12 @@ bool TCadData::SaveTempFile(std::u16string_view fn) {
   bool ok = file.Open(fn);
   if (ok) {
     BodyResult result = WriteBody(file, t_Mem, lines, MojiCode);
-    if (result == BodyResult::kUnrepresentable) {
+    if (result == BodyResult::Unrepresentable) {
       // UTF-8 with the mark is how a UTF-8 input comes back, so the host
       // reads it, and nothing of the drawing is replaced by '?'.
-      result = file.Rewind() ? WriteBody(file, t_Mem, lines, true) : BodyResult::kFailed;
+      result = file.Rewind() ? WriteBody(file, t_Mem, lines, true) : BodyResult::Failed;
     }
-    ok = result == BodyResult::kWritten && file.Commit();
+    ok = result == BodyResult::Written && file.Commit();
   }
   // The file in place is still whole (the save writes beside it): removing it
   // would lose the selection the host gave rather than a half-written file.

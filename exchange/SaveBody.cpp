@@ -15,7 +15,7 @@ constexpr std::size_t kConvertSlice = std::size_t{256} << 10;
 
 BodyResult WriteSavedBytes(AtomicFileWriter& file, std::string_view bytes, bool ansi,
                            std::string& scratch) {
-  if (!ansi) return file.Write(bytes) ? BodyResult::kWritten : BodyResult::kFailed;
+  if (!ansi) return file.Write(bytes) ? BodyResult::Written : BodyResult::Failed;
   // Converted a slice of whole lines at a time, so that the converted text
   // stays small and in cache however large the blocks are.
   while (!bytes.empty()) {
@@ -31,9 +31,9 @@ BodyResult WriteSavedBytes(AtomicFileWriter& file, std::string_view bytes, bool 
       }
     }
     scratch.clear();
-    if (!Utf8ToAnsi(bytes.substr(0, cut), scratch)) return BodyResult::kUnrepresentable;
-    if (!file.Write(scratch)) return BodyResult::kFailed;
+    if (!Utf8ToAnsi(bytes.substr(0, cut), scratch)) return BodyResult::Unrepresentable;
+    if (!file.Write(scratch)) return BodyResult::Failed;
     bytes.remove_prefix(cut);
   }
-  return BodyResult::kWritten;
+  return BodyResult::Written;
 }

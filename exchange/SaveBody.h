@@ -11,9 +11,9 @@ class AtomicFileWriter;
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 enum class BodyResult {
-  kWritten,
-  kFailed,           // a write did not go through
-  kUnrepresentable,  // the ANSI code page cannot hold some character
+  Written,
+  Failed,           // a write did not go through
+  Unrepresentable,  // the ANSI code page cannot hold some character
 };
 
 // Writes bytes (whole lines, UTF-8 with CR LF) to file, converted to the

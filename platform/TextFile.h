@@ -7,10 +7,10 @@
 // empty line, and a NUL ends the text. Malformed sequences become U+FFFD; no
 // input reads out of bounds.
 //
-// Saving writes CR LF after every line, in UTF-8 with the mark or in the ANSI
-// code page without one, through a temporary file beside the target that is
-// renamed over it: a failed save leaves the old file (or none) and no
-// temporary file behind.
+// Saving writes CR LF after every line, in UTF-8 or UTF-16 with their mark or
+// in the ANSI code page without one, through a temporary file beside the
+// target that is renamed over it: a failed save leaves the old file (or none)
+// and no temporary file behind.
 #pragma once
 
 #include <cstddef>
@@ -56,8 +56,8 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
 bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines,
                   TextEncoding& encoding);
 
-// Saves lines with CR LF after each, atomically. encoding is Utf8 (with the
-// mark) or Ansi (without). allRepresentable, when given, is set to whether
+// Saves lines with CR LF after each, atomically. encoding is Utf8, Utf16LE or
+// Utf16BE (with the mark) or Ansi (without). allRepresentable, when given, is set to whether
 // every character could be represented in the chosen encoding (unrepresentable
 // ones are written as the code page's default character). Returns true only
 // when the whole file was written and put in place.

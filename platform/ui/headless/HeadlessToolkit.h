@@ -1,5 +1,5 @@
 // The headless widget backend: the same forms as the Win32 backend, kept in
-// memory, for tests and the batch program.
+// memory, for tests.
 //
 // A test builds the application's form through HeadlessToolkit, then drives it
 // as a user would (show, pick an entry, click, press Enter or Escape, close by
