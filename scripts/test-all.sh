@@ -102,7 +102,8 @@ configure_and_build() {  # name, build dir, log, cmake args...
 
 # --- 2. native ----------------------------------------------------------------
 start=$SECONDS
-if want native && configure_and_build native "$buildRoot/native" "$logs/native-build.log" -DCMAKE_BUILD_TYPE=Release; then
+if want native && configure_and_build native "$buildRoot/native" "$logs/native-build.log" -DCMAKE_BUILD_TYPE=Release \
+    -DR318_WERROR=ON; then
   run_ctest native "$buildRoot/native" "$logs/native-test.log"
 fi
 want native && say "native took $(elapsed $((SECONDS - start)))"
@@ -110,7 +111,7 @@ want native && say "native took $(elapsed $((SECONDS - start)))"
 # --- 3. sanitizers --------------------------------------------------------------
 start=$SECONDS
 if want sanitize && configure_and_build sanitize "$buildRoot/sanitize" "$logs/sanitize-build.log" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR318_SANITIZE=ON; then
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR318_SANITIZE=ON -DR318_WERROR=ON; then
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     run_ctest sanitize "$buildRoot/sanitize" "$logs/sanitize-test.log"
@@ -165,7 +166,7 @@ want fuzz && say "fuzz took $(elapsed $((SECONDS - start)))"
 start=$SECONDS
 winBuild=$buildRoot/windows
 if want windows && configure_and_build windows "$winBuild" "$logs/windows-build.log" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release; then
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release -DR318_WERROR=ON; then
   # Wine takes its ANSI code page (932) from a Japanese locale; generating it
   # privately also lets Wine map Japanese file names to the Linux side.
   locales=$buildRoot/locale
