@@ -96,8 +96,15 @@ constexpr ui::ComponentDesc kComponents[] = {
     {u"ComboBox33", K::ComboBox, u"GroupBox2", {104, 340, 121, 22}, u"", 15, 0, kDefaultColor, R::None, A::Left, 133},
 };
 
+// The mapping presets, after the system's own items; the ids are the
+// WM_SYSCOMMAND commands a Windows test driver sends.
+constexpr ui::MenuItemDesc kSystemMenu[] = {
+    {kExportItem, u"設定の書き出し(&E)...", kExportCommand},
+    {kImportItem, u"設定の読み込み(&L)...", kImportCommand},
+};
+
 constexpr ui::FormDesc kMainForm{
-    u"Form1", kCaption, 455, 437, u"Tahoma", 13, kLightGreen, kIconId, kComponents,
+    u"Form1", kCaption, 455, 437, u"Tahoma", 13, kLightGreen, kIconId, kComponents, kSystemMenu,
 };
 
 // A run of list entries: text alone when last < first, else text followed by
@@ -129,6 +136,8 @@ std::vector<std::u16string> Expand(std::span<const EntryRun> runs) {
 const ui::FormDesc& MainForm() { return kMainForm; }
 
 std::u16string ListName(int k) { return u"ComboBox" + IntToStrS(k); }
+
+std::u16string LabelName(int k) { return u"Label" + IntToStrS(k); }
 
 std::span<const std::u16string> ListEntries(int k) {
   static const std::vector<std::u16string> colours = Expand(kColourRuns);

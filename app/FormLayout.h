@@ -17,10 +17,22 @@ inline constexpr std::u16string_view kCaption = u"r318－SXF→通常・線色�
 inline constexpr uint32_t kLightGreen = ui::Rgb(192, 220, 192);
 inline constexpr int kIconId = 1;
 
+// The system-menu items that export and import a mapping preset.
+inline constexpr std::u16string_view kExportItem = u"ExportSettings";
+inline constexpr std::u16string_view kImportItem = u"ImportSettings";
+inline constexpr int kExportCommand = 0x0100;
+inline constexpr int kImportCommand = 0x0110;
+// The file dialogs' one filter: preset files are settings files.
+inline constexpr std::u16string_view kPresetFilterName = u"r318 設定 (*.dat)";
+inline constexpr std::u16string_view kPresetPattern = u"*.dat";
+inline constexpr std::u16string_view kPresetExtension = u"dat";
+
 const ui::FormDesc& MainForm();
 
 // "ComboBox" followed by the list number k (1..33).
 std::u16string ListName(int k);
+// "Label" followed by k: the caption of list k's row.
+std::u16string LabelName(int k);
 
 // The entries of list k in order: the colour entries for k <= 17, the
 // line-type entries after.

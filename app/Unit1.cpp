@@ -1,13 +1,19 @@
 // TForm1: show and close handlers, the buttons, filling and reading the 33
-// lists, and the store's life (created at show, freed at close).
+// lists, the rows' tooltips, and the store's life (created at show, freed at
+// close).
 #include "app/Unit1.h"
+
+#include <new>
 
 #include "app/FormLayout.h"
 #include "common/MyFunc.h"
+#include "conversion/Census.h"
 #include "platform/FileSys.h"
 
-TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath)
-    : exePath_(std::move(exePath)), form_(toolkit.CreateForm(form_layout::MainForm(), *this)) {}
+TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath, ProgressClock clock)
+    : exePath_(std::move(exePath)),
+      clock_(clock ? std::move(clock) : ProgressClock(SteadyNow)),
+      form_(toolkit.CreateForm(form_layout::MainForm(), *this)) {}
 
 // The form goes first: it must not call back into a half-destroyed TForm1.
 TForm1::~TForm1() { form_.reset(); }
@@ -32,6 +38,7 @@ void TForm1::FormShow() {
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(u"");
   FillLists();
   StoreStart();
+  ShowSelectionHints();
 }
 
 void TForm1::FormClose() {
@@ -47,6 +54,14 @@ void TForm1::OnClick(std::u16string_view buttonName) {
     Button2Click();
   } else if (buttonName == u"Button3") {
     Button3Click();
+  }
+}
+
+void TForm1::OnMenu(std::u16string_view itemName) {
+  if (itemName == form_layout::kExportItem) {
+    ExportSettingsClick();
+  } else if (itemName == form_layout::kImportItem) {
+    ImportSettingsClick();
   }
 }
 
@@ -71,9 +86,36 @@ void TForm1::FillLists() {
 }
 
 void TForm1::ReadLists() {
+  const SxfMapping shown = ListsMapping();
+  cl = shown.cl;
+  tp = shown.tp;
+}
+
+SxfMapping TForm1::ListsMapping() {
+  SxfMapping m;
   for (int k = 1; k <= kListCount; ++k) {
     ui::ComboBox* list = form_->FindComboBox(form_layout::ListName(k));
-    Position(k) = list ? list->ItemIndex() : -1;
+    MappingPosition(m, k) = list ? list->ItemIndex() : -1;
+  }
+  return m;
+}
+
+void TForm1::SelectPositions(const SxfMapping& mapping) {
+  for (int k = 1; k <= kListCount; ++k) {
+    if (ui::ComboBox* list = form_->FindComboBox(form_layout::ListName(k))) {
+      list->SetItemIndex(ListPosition(k, MappingPosition(mapping, k)));
+    }
+  }
+}
+
+void TForm1::ShowSelectionHints() {
+  if (!Store) return;
+  const SxfCensus census = TakeCensus(*Store);
+  for (int k = 1; k <= kListCount; ++k) {
+    const int32_t n = census.rows[static_cast<std::size_t>(k)];
+    const std::u16string hint = n > 0 ? u"この選択: " + IntToStrS(n) + u" 個" : u"この選択にはありません";
+    form_->SetHint(form_layout::LabelName(k), hint);
+    form_->SetHint(form_layout::ListName(k), hint);
   }
 }
 
@@ -85,12 +127,21 @@ void TForm1::StoreStart() {
 void TForm1::StoreEnd() {
   if (OKflag && Store && !selectionUnreadable_) {
     ui::Label* label = form_->FindLabel(u"LabelM");
-    RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kSelectionFileName),
-                      [label](std::u16string_view text) {
-                        if (!label) return;
-                        label->SetText(text);
-                        label->Repaint();
-                      });
+    // The label gets a pair only every ProgressThrottle::kInterval: setting
+    // and repainting it 10,000 times would cost more than the pass itself.
+    ProgressThrottle throttle;
+    try {
+      RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kSelectionFileName),
+                        [&](std::u16string_view text) {
+                          if (progressWatcher_) progressWatcher_(text);
+                          if (!label || !throttle.Pass(text, clock_())) return;
+                          label->SetText(text);
+                          label->Repaint();
+                        });
+    } catch (const std::bad_alloc&) {
+      // Memory ran out in the pass or the save: the half-done save has been
+      // dropped and the host's file is as it was, which it reads as nothing done.
+    }
   }
   Store.reset();
 }

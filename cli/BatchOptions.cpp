@@ -27,6 +27,7 @@ const char* const kBatchUsage =
     "  --force          convert a file whose first line is not \"hq\" or \"hd\"\n"
     "                   (one the host CAD did not write)\n"
     "  -h, --help       print this text\n"
+    "  --version        print the version and the licence\n"
     "\n"
     "Only a regular file is read or replaced; the file in place is replaced in one\n"
     "step by a complete output, or left as it was.\n"
@@ -110,6 +111,8 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
       ok = noValue(options.force);
     } else if (name == u"-h" || name == u"--help") {
       ok = noValue(options.help);
+    } else if (name == u"--version") {
+      ok = noValue(options.version);
     } else {
       error = "unknown option '" + Narrow(arg) + "'";
       return false;

@@ -1,5 +1,6 @@
 // Command line of the batch program:
 //   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force] [INPUT]
+//   r318-batch --version
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ struct BatchOptions {
   bool dump = false;            // print the store, write nothing
   bool force = false;           // convert a file whose first line is not "hq" or "hd"
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the program name; false with a message for the

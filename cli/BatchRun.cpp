@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "cli/BatchVersion.h"
 #include "cli/Dump.h"
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
@@ -102,6 +103,7 @@ class Runner {
   }
 
   int OutputFailed(const std::string& what) {
+    if (StopRequested()) return Interrupted();  // the interrupt cut the write short
     return Fail("cannot write " + what + " to standard output: " + out_.FailureReason());
   }
 
@@ -185,6 +187,11 @@ int RunBatchCommand(const std::vector<std::u16string>& args, OutputStream& out, 
   }
   if (options.help) {
     if (out.Write(kBatchUsage)) return kExitOk;
+    err += "r318-batch: cannot write to standard output: " + out.FailureReason() + "\n";
+    return kExitFile;
+  }
+  if (options.version) {
+    if (out.Write(BatchVersionText())) return kExitOk;
     err += "r318-batch: cannot write to standard output: " + out.FailureReason() + "\n";
     return kExitFile;
   }

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int32_t kSolidOwnRgb = 10;
-
-bool IsSxfColour(int32_t code) { return code > 9; }
-bool IsSxfLineType(int32_t code) { return code > 19; }
-
 // Collects the codes of one entity without counting a code twice.
 struct EntityCodes {
   std::array<int32_t, 3> col{};
@@ -130,18 +125,29 @@ SxfCensus TakeCensus(const TCadData& store) {
       const EntityCodes c = CodesOf(store, store.EntNo[j]);
       for (int i = 0; i < c.nCol; ++i) colours.Add(c.col[static_cast<std::size_t>(i)]);
       for (int i = 0; i < c.nLtp; ++i) lineTypes.Add(c.ltp[static_cast<std::size_t>(i)]);
+      // Distinct codes of one entity can share a list (two user colours).
+      std::array<int, 5> lists{};
+      int nLists = 0;
+      auto countList = [&](int k) {
+        for (int i = 0; i < nLists; ++i)
+          if (lists[static_cast<std::size_t>(i)] == k) return;
+        lists[static_cast<std::size_t>(nLists++)] = k;
+        ++census.rows[static_cast<std::size_t>(k)];
+      };
+      for (int i = 0; i < c.nCol; ++i) countList(ColourList(c.col[static_cast<std::size_t>(i)]));
+      for (int i = 0; i < c.nLtp; ++i) countList(LineTypeList(c.ltp[static_cast<std::size_t>(i)]));
     }
   }
   return census;
 }
 
 int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code) {
-  const int32_t k = code >= 101 && code <= 116 ? code - 100 : 17;
+  const int k = SxfColourElement(code);
   return store.ColIndexToCode(mapping.cl[static_cast<std::size_t>(k)]);
 }
 
 int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code) {
-  const int32_t k = code >= 31 && code <= 45 ? code - 30 : 16;
+  const int k = SxfLineTypeElement(code);
   return store.LtpIndexToCode(mapping.tp[static_cast<std::size_t>(k)]);
 }
 
@@ -190,7 +196,7 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
   } else {
     s += "SXF colours:\n";
     for (const auto& [code, n] : census.colours) {
-      s += "  " + SxfName(code, 101, 116, 100) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
+      s += "  " + SxfName(code, kSxfColourBase + 1, kSxfColourBase + kSxfColourCount, kSxfColourBase) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
            " -> colour " + Num(MappedColour(store, mapping, code)) + "\n";
     }
   }
@@ -199,7 +205,7 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
   } else {
     s += "SXF line types:\n";
     for (const auto& [code, n] : census.lineTypes) {
-      s += "  " + SxfName(code, 31, 45, 30) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
+      s += "  " + SxfName(code, kSxfLineTypeBase + 1, kSxfLineTypeBase + kSxfLineTypeCount, kSxfLineTypeBase) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
            " -> line type " + Num(MappedLineType(store, mapping, code)) + "\n";
     }
   }

@@ -3,6 +3,7 @@
 // many entities the converted output hands back to the host.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,7 +16,12 @@ struct SxfCensus {
   int32_t entities = 0;                 // entities in the store
   std::map<int32_t, int32_t> colours;   // SXF colour code -> entities carrying it
   std::map<int32_t, int32_t> lineTypes; // SXF line-type code -> entities carrying it
+  // By the dialog's lists: rows[k] (k = 1..33) counts the entities carrying
+  // a code that list k converts, once per entity: an entity with two SXF
+  // user colours counts once for the USER row. Element 0 is unused.
+  std::array<int32_t, kListCount + 1> rows{};
 };
+
 
 // Counts, per SXF code, the entities whose converted colour or line type
 // carries it (the same attributes the conversion pass converts; a solid's

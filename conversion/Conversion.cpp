@@ -10,9 +10,6 @@
 namespace {
 
 constexpr int32_t kProgressStep = 100;
-constexpr int32_t kSxfColourFirst = 101, kSxfColourLast = 116, kSxfColourUser = 17;
-constexpr int32_t kSxfLtpFirst = 31, kSxfLtpLast = 45, kSxfLtpUser = 16;
-constexpr int32_t kSolidOwnRgb = 10;
 constexpr int32_t kModeCode = 0, kModePosition = 1;
 
 class SxfConverter {
@@ -28,12 +25,10 @@ class SxfConverter {
 
   // Sends the line type of a stored line-type code.
   void ConvLtp(int32_t ltp) {
-    if (ltp <= 19) {
+    if (!IsSxfLineType(ltp)) {
       s_.S_Ltp(ltp, kModeCode);
-    } else if (ltp >= kSxfLtpFirst && ltp <= kSxfLtpLast) {
-      s_.S_Ltp(map_.tp[static_cast<std::size_t>(ltp - 30)], kModePosition);
     } else {
-      s_.S_Ltp(map_.tp[kSxfLtpUser], kModePosition);
+      s_.S_Ltp(map_.tp[static_cast<std::size_t>(SxfLineTypeElement(ltp))], kModePosition);
     }
   }
 
@@ -44,15 +39,12 @@ class SxfConverter {
   // A normal colour goes out as its code; an SXF colour as the position
   // chosen for it, which the writer turns into a code.
   int32_t MapColour(int32_t col, int32_t& mode) const {
-    if (col <= 9) {
+    if (!IsSxfColour(col)) {
       mode = kModeCode;
       return col;
     }
     mode = kModePosition;
-    if (col >= kSxfColourFirst && col <= kSxfColourLast) {
-      return map_.cl[static_cast<std::size_t>(col - 100)];
-    }
-    return map_.cl[kSxfColourUser];
+    return map_.cl[static_cast<std::size_t>(SxfColourElement(col))];
   }
 
   // A text in an SXF colour loses its numbered style: style 0 carries the

@@ -35,6 +35,40 @@ struct SxfMapping {
 int32_t& MappingPosition(SxfMapping& mapping, int k);
 int32_t MappingPosition(const SxfMapping& mapping, int k);
 
+// The classes of stored codes. A colour code of 9 or less is a normal
+// colour, 101..116 the SXF colours No. 1..16, any other value SXF USER; a
+// line-type code of 19 or less is a normal, random or double-length line
+// type, 31..45 the SXF line types No. 1..15, any other value SXF USER. On
+// solids, colour code 10 means the solid's own RGB colour, no SXF colour.
+inline constexpr int32_t kLastNormalColour = 9;
+inline constexpr int32_t kSxfColourBase = 100;  // SXF colour No. n is code 100 + n
+inline constexpr int32_t kSxfColourCount = 16;
+inline constexpr int32_t kLastNormalLineType = 19;
+inline constexpr int32_t kSxfLineTypeBase = 30;  // SXF line type No. n is code 30 + n
+inline constexpr int32_t kSxfLineTypeCount = 15;
+inline constexpr int32_t kSolidOwnRgb = 10;
+
+constexpr bool IsSxfColour(int32_t code) { return code > kLastNormalColour; }
+constexpr bool IsSxfLineType(int32_t code) { return code > kLastNormalLineType; }
+
+// The element of cl that converts an SXF colour code: No. n -> n, USER -> 17.
+constexpr int SxfColourElement(int32_t code) {
+  return code > kSxfColourBase && code <= kSxfColourBase + kSxfColourCount ? code - kSxfColourBase
+                                                                           : kSxfColourCount + 1;
+}
+// The element of tp that converts an SXF line-type code: No. n -> n, USER -> 16.
+constexpr int SxfLineTypeElement(int32_t code) {
+  return code > kSxfLineTypeBase && code <= kSxfLineTypeBase + kSxfLineTypeCount ? code - kSxfLineTypeBase
+                                                                                 : kSxfLineTypeCount + 1;
+}
+
+// The list (1..17) that converts a colour code, 0 for a normal colour.
+constexpr int ColourList(int32_t code) { return IsSxfColour(code) ? SxfColourElement(code) : 0; }
+// The list (18..33) that converts a line-type code, 0 for a normal one.
+constexpr int LineTypeList(int32_t code) {
+  return IsSxfLineType(code) ? kColourListCount + SxfLineTypeElement(code) : 0;
+}
+
 // Entries in list k (1..33).
 constexpr int ListEntryCount(int k) { return k <= kColourListCount ? kColourEntryCount : kLineTypeEntryCount; }
 

@@ -54,9 +54,12 @@ for signal in TERM INT; do
     kill -$signal "$pid" 2>/dev/null
     wait "$pid"
     code=$?
+    # 143 / 130 also when the signal came before the handler was in place
+    # (the process then ends without a message): either way nothing changed.
     if [ $code -eq "$want" ]; then
-      if cmp -s "$d/JWC_TEMP.TXT" "$work/old.txt" && grep -q "interrupted; nothing was written" "$work/err.txt"; then ok; else
-        bad "SIG$signal after ${delay}s: exit $code but the input changed or no message"
+      if cmp -s "$d/JWC_TEMP.TXT" "$work/old.txt" &&
+         { [ ! -s "$work/err.txt" ] || grep -q "interrupted; nothing was written" "$work/err.txt"; }; then ok; else
+        bad "SIG$signal after ${delay}s: exit $code but the input changed or the message is wrong"
       fi
     elif [ $code -eq 0 ]; then
       if cmp -s "$d/JWC_TEMP.TXT" "$work/new.txt"; then ok; else bad "SIG$signal after ${delay}s: exit 0 but not the new file"; fi

@@ -184,6 +184,28 @@ TEST_F(BatchTest, HelpPrintsUsage) {
   EXPECT_EQ(r.out.rfind("usage: r318-batch", 0), 0u);
 }
 
+// --version prints the version CMake's project() gives, in the GNU form: name
+// and version on the first line, one line naming the licence; it wins over
+// everything else on the command line and touches no file.
+TEST_F(BatchTest, VersionIsTheProjectVersion) {
+  for (const std::vector<std::u16string>& args :
+       {std::vector<std::u16string>{u"--version"}, {u"--reset", dir_.Path(u""), u"--version"}}) {
+    const BatchResult r = Batch(args);
+    EXPECT_EQ(r.code, kExitOk);
+    EXPECT_EQ(r.err, "");
+    const std::string firstLine = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(firstLine, "r318-batch " R318_PROJECT_VERSION);
+    std::size_t licenceLines = 0;
+    for (std::size_t at = 0; (at = r.out.find("\nLicense: ", at)) != std::string::npos; ++at) ++licenceLines;
+    EXPECT_EQ(licenceLines, 1u) << r.out;
+    EXPECT_NE(r.out.find("\nLicense: MIT\n"), std::string::npos) << r.out;
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  }
+  EXPECT_EQ(Batch({u"--version=2"}).code, kExitUsage);
+  EXPECT_NE(Batch({u"--help"}).out.find("--version"), std::string::npos);
+}
+
 // The dialog with the given settings file, shown and confirmed with OK.
 std::string DialogOutput(const TempFolder& folder, const std::string& datBytes) {
   folder.WriteBytes(u"r318.dat", datBytes);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogFixture.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
 #include "common/MyFunc.h"
@@ -23,70 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Positions = std::vector<int>;  // the 33 list positions in list order
-
-const Positions kZeros(33, 0);
-const Positions kReset(kResetPositions.begin(), kResetPositions.end());
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The settings file as the program writes it.
-std::string DatBytes(int left, int top, const Positions& positions) {
-  std::string s = "\xEF\xBB\xBF" + std::to_string(left) + "\r\n" + std::to_string(top) + "\r\n";
-  for (int p : positions) s += std::to_string(p) + "\r\n";
-  return s;
-}
-
-// A program folder of its own per test, with r318.exe standing in it.
-class DialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("r318_form_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-            "_" + std::to_string(counter++));
-    fs::create_directories(dir_);
-    previousEscape_ = SetEscapeSource([] { return false; });
-  }
-  void TearDown() override {
-    window_.reset();
-    SetEscapeSource(previousEscape_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path Exe() const { return dir_ / "r318.exe"; }
-  fs::path Dat() const { return dir_ / "r318.dat"; }
-  fs::path Temp() const { return dir_ / "JWC_TEMP.TXT"; }
-
-  // Creates the window and shows it, as the program's start does.
-  ui::HeadlessForm& Start() {
-    window_ = std::make_unique<TForm1>(toolkit_, Exe().u16string());
-    ui::HeadlessForm* form = toolkit_.LastForm();
-    EXPECT_NE(form, nullptr);
-    EXPECT_TRUE(form->Show());
-    return *form;
-  }
-
-  Positions Shown(const ui::HeadlessForm& form) const {
-    Positions p;
-    for (int k = 1; k <= kListCount; ++k) p.push_back(form.ItemIndex(form_layout::ListName(k)));
-    return p;
-  }
-
-  fs::path dir_;
-  ui::HeadlessToolkit toolkit_;
-  std::unique_ptr<TForm1> window_;
-  std::function<bool()> previousEscape_;
-};
+using namespace dialog_fixture;
 
 // ---- the component table
 
@@ -251,7 +189,7 @@ TEST(WidgetLayout, CreationOrderAndInheritance) {
       {u"LoopB", K::Panel, u"LoopA", {}, u"", 0, 0},
       {u"Ok", K::Button, u"", {}, u"", 1, 0},
   };
-  const ui::FormDesc desc{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows};
+  const ui::FormDesc desc{u"F", u"", 10, 10, u"Tahoma", 13, ui::Rgb(4, 5, 6), 0, rows, {}};
   std::vector<std::u16string_view> names;
   for (const ui::ComponentDesc* c : ui::CreationOrder(desc)) names.push_back(c->name);
   EXPECT_EQ(names, (std::vector<std::u16string_view>{u"Box", u"First", u"Second", u"Note", u"Ok"}));
@@ -328,11 +266,6 @@ struct SettingsCase {
   Positions shown;  // -1: the list shows no selection
   Positions saved;  // after Cancel without changes
 };
-
-Positions With(Positions p, std::initializer_list<std::pair<int, int>> changes) {
-  for (auto [k, v] : changes) p[static_cast<std::size_t>(k - 1)] = v;
-  return p;
-}
 
 std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n",
                   std::string_view mark = "\xEF\xBB\xBF") {

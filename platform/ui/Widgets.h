@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,16 @@ struct ComponentDesc {
   int controlId = 0;  // the id a Windows test driver finds the control by
 };
 
+// An item appended to the window's system menu (the title-bar menu), after a
+// separator that sets the form's own items apart from the system's.
+struct MenuItemDesc {
+  std::u16string_view name;
+  std::u16string_view caption;
+  // The command the menu sends (WM_SYSCOMMAND on Win32): below 0xF000 and a
+  // multiple of 16, since the system keeps the low four bits for itself.
+  int commandId = 0;
+};
+
 // The main window and its components.
 struct FormDesc {
   std::u16string_view name;
@@ -71,6 +82,18 @@ struct FormDesc {
   uint32_t color = kDefaultColor;
   int iconId = 0;  // resource id of the window's icon (Win32)
   std::span<const ComponentDesc> components;
+  std::span<const MenuItemDesc> systemMenu;  // none: the system's items only
+};
+
+enum class FileDialogKind { Save, Open };
+
+// The system's file dialog: one filter, and the extension that a typed name
+// without one gets.
+struct FileDialogDesc {
+  FileDialogKind kind = FileDialogKind::Open;
+  std::u16string_view filterName;  // "r318 設定 (*.dat)"
+  std::u16string_view pattern;     // "*.dat"
+  std::u16string_view defaultExtension;  // "dat", without the dot
 };
 
 // What the application hears from its form.
@@ -82,6 +105,8 @@ class FormEvents {
   // Once, while the window is still visible, whatever closed it.
   virtual void OnClose() = 0;
   virtual void OnClick(std::u16string_view buttonName) = 0;
+  // An item of the form's system menu was chosen.
+  virtual void OnMenu(std::u16string_view itemName) { (void)itemName; }
 };
 
 class Label {
@@ -118,6 +143,14 @@ class Form {
   virtual void SetPosition(int left, int top) = 0;
   // Closes the window; OnClose runs once, however often this is called.
   virtual void Close() = 0;
+  // The system's Save or Open dialog, owned by the window (modal): the full
+  // path chosen, or nothing when the user cancelled.
+  virtual std::optional<std::u16string> AskFileName(const FileDialogDesc& dialog) = 0;
+  // A modal message box with an error sign, captioned like the window.
+  virtual void ShowError(std::u16string_view text) = 0;
+  // The tooltip shown while the mouse rests on a label or list; false for an
+  // unknown component.
+  virtual bool SetHint(std::u16string_view component, std::u16string_view text) = 0;
 };
 
 class Toolkit {

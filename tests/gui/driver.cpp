@@ -13,9 +13,24 @@
 //   key escape|enter   the key, as the message loop receives it
 //   close              the title bar's close button
 //   gone               the window has closed (up to a minute)
+//   sysmenu            opens the system menu (Alt+Space) and leaves it open
+//   menuclose          closes an open menu (Escape)
+//   export FILE        the preset export: its system-menu item chosen with
+//                      its key (Alt+Space, E), the file named in the real
+//                      Save dialog
+//   import FILE        the preset import, the same way (Alt+Space, L) and
+//                      the real Open dialog
+//   dialog e|l         opens the export (e) or import (l) file dialog and
+//                      leaves it open
+//   dialogcancel       cancels the open file dialog
+//   tip K N            row K's label and list carry the tooltip that counts
+//                      N entities (0: none in the selection)
+//   tips N             the tooltip control holds N tools
+//   hover K            rests the mouse on row K's label until its tooltip shows
 //
 // Prints each failure and exits 1 if any step failed, 2 on a bad step.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +220,211 @@ void Key(HWND f, WPARAM vk) {
   PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
 }
 
+// Wine keeps menus inside the program's process, so another process cannot
+// read the system menu's items; the driver uses the menu as a user does, by
+// its keys. The keys reach the program's menu loop through its queue.
+void OpenSystemMenu(HWND f) { PostMessageW(f, WM_SYSCOMMAND, SC_KEYMENU, L' '); }
+
+bool WaitMenuShown(bool shown) {
+  for (int i = 0; i < 50; ++i) {
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if ((popup && IsWindowVisible(popup)) == shown) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+void CloseMenu(HWND f) {
+  PostMessageW(f, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageW(f, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  PostMessageW(f, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageW(f, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+}
+
+struct OwnedSearch {
+  HWND owner;
+  const wchar_t* cls;
+  HWND found;
+};
+
+// A visible top-level window of that class owned by the form.
+HWND Owned(HWND f, const wchar_t* cls, bool mustBeVisible = true) {
+  OwnedSearch s{f, cls, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<OwnedSearch*>(p);
+        wchar_t name[64] = {};
+        GetClassNameW(h, name, 64);
+        if (std::wstring(name) != s->cls || GetWindow(h, GW_OWNER) != s->owner) return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  if (s.found && mustBeVisible && !IsWindowVisible(s.found)) return nullptr;
+  return s.found;
+}
+
+HWND WaitOwned(HWND f, const wchar_t* cls) {
+  for (int i = 0; i < 300; ++i) {
+    if (HWND h = Owned(f, cls)) return h;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// The message text of a message box: its static control with the most text.
+HWND FirstStatic(HWND box) {
+  Search s{0, nullptr};
+  EnumChildWindows(
+      box,
+      [](HWND h, LPARAM p) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(h, name, 32);
+        auto* s = reinterpret_cast<Search*>(p);
+        if (_wcsicmp(name, L"Static") == 0 &&
+            (!s->found || GetWindowTextLengthW(h) > GetWindowTextLengthW(s->found))) {
+          s->found = h;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND FirstEdit(HWND parent) {
+  Search s{0, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM p) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(h, name, 32);
+        if (_wcsicmp(name, L"Edit") != 0 || !IsWindowVisible(h)) return TRUE;
+        reinterpret_cast<Search*>(p)->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// Chooses the system-menu item, then fills in the file dialog that opens and
+// presses its default button, as a user typing the name would.
+void PresetThroughDialog(HWND f, const char* step, wchar_t key, const std::wstring& file) {
+  OpenSystemMenu(f);
+  if (!WaitMenuShown(true)) {
+    Fail(step, "the system menu did not open");
+    return;
+  }
+  PostMessageW(f, WM_CHAR, key, 1);
+  HWND dialog = WaitOwned(f, L"#32770");
+  if (!dialog) {
+    Fail(step, "no file dialog owned by the window");
+    return;
+  }
+  Sleep(500);  // let the dialog fill its folder view
+  // The name field: the explorer dialog's combo box (cmb13), the older edt1,
+  // or else the first edit control.
+  HWND name = GetDlgItem(dialog, 0x47c);
+  if (!name) name = GetDlgItem(dialog, 0x480);
+  if (!name) name = FirstEdit(dialog);
+  if (!name) {
+    Fail(step, "the dialog has no file-name field");
+    return;
+  }
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
+  if (IsWindow(dialog)) {
+    Fail(step, "the dialog did not close");
+    return;
+  }
+  Sleep(300);  // the item's work follows the dialog
+  if (HWND box = Owned(f, L"#32770")) Fail(step, "a message box: " + Utf8(Text(FirstStatic(box))));
+}
+
+// The tools of the window's tooltip control: control id -> text. The control
+// lives in the program's process, so its messages' buffers are put there.
+std::vector<std::pair<int, std::wstring>> Tools(HWND f) {
+  std::vector<std::pair<int, std::wstring>> tools;
+  HWND tip = Owned(f, TOOLTIPS_CLASSW, false);
+  if (!tip) return tools;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tip, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return tools;
+  constexpr SIZE_T kTextOffset = 1024, kTextChars = 1024;
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, kTextOffset + kTextChars * sizeof(wchar_t), MEM_COMMIT | MEM_RESERVE,
+                     PAGE_READWRITE));
+  if (!remote) {
+    CloseHandle(process);
+    return tools;
+  }
+  const LRESULT count = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    WriteProcessMemory(process, remote, &ti, sizeof(ti), nullptr);
+    const WPARAM index = static_cast<WPARAM>(i);
+    if (!SendMessageW(tip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(remote))) continue;
+    ReadProcessMemory(process, remote, &ti, sizeof(ti), nullptr);
+    ti.lpszText = reinterpret_cast<wchar_t*>(remote + kTextOffset);
+    const wchar_t empty[1] = {};
+    WriteProcessMemory(process, remote + kTextOffset, empty, sizeof(empty), nullptr);
+    WriteProcessMemory(process, remote, &ti, sizeof(ti), nullptr);
+    SendMessageW(tip, TTM_GETTEXTW, kTextChars, reinterpret_cast<LPARAM>(remote));
+    std::wstring text(kTextChars, L'\0');
+    ReadProcessMemory(process, remote + kTextOffset, text.data(), kTextChars * sizeof(wchar_t), nullptr);
+    text.resize(wcsnlen(text.c_str(), kTextChars));
+    const int id = (ti.uFlags & TTF_IDISHWND) ? GetDlgCtrlID(reinterpret_cast<HWND>(ti.uId)) : -1;
+    tools.emplace_back(id, text);
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return tools;
+}
+
+void CheckTip(HWND f, int k, int n) {
+  const std::wstring want = n > 0 ? L"この選択: " + std::to_wstring(n) + L" 個" : L"この選択にはありません";
+  const auto tools = Tools(f);
+  for (int id : {kLabelIdBase + k, kListIdBase + k}) {
+    bool found = false;
+    for (const auto& [toolId, text] : tools) {
+      if (toolId != id) continue;
+      found = true;
+      if (text != want) Fail("tip", "control " + std::to_string(id) + " reads " + Utf8(text));
+    }
+    if (!found) Fail("tip", "control " + std::to_string(id) + " has no tooltip");
+  }
+}
+
+// Moves the mouse onto row k's label as a user would, and waits for the
+// tooltip to appear.
+void Hover(HWND f, int k) {
+  HWND label = Control(f, kLabelIdBase + k);
+  RECT r{};
+  GetWindowRect(label, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  HWND tip = Owned(f, TOOLTIPS_CLASSW, false);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    // A move onto the label, then stillness: the tooltip shows after its delay.
+    SetCursorPos(x - 2 + attempt % 2 * 4, y);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE;
+    in.mi.dx = attempt % 2 ? 1 : -1;
+    SendInput(1, &in, sizeof(in));
+    for (int wait = 0; wait < 30; ++wait) {
+      Sleep(100);
+      if (tip && IsWindowVisible(tip)) {
+        Sleep(300);
+        return;
+      }
+    }
+  }
+  Fail("hover", "no tooltip appeared");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -259,6 +479,44 @@ int wmain(int argc, wchar_t** argv) {
       i += 1;
     } else if (step == L"close") {
       PostMessageW(form, WM_CLOSE, 0, 0);
+    } else if (step == L"sysmenu") {
+      OpenSystemMenu(form);
+      if (!WaitMenuShown(true)) Fail("sysmenu", "the system menu did not open");
+      Sleep(300);
+    } else if (step == L"menuclose") {
+      CloseMenu(form);
+      if (!WaitMenuShown(false)) Fail("menuclose", "the menu stays open");
+    } else if (step == L"export" || step == L"import") {
+      const bool save = step == L"export";
+      PresetThroughDialog(form, save ? "export" : "import", save ? L'e' : L'l', arg(1));
+      i += 1;
+    } else if (step == L"dialog") {
+      OpenSystemMenu(form);
+      if (!WaitMenuShown(true)) Fail("dialog", "the system menu did not open");
+      PostMessageW(form, WM_CHAR, arg(1)[0], 1);
+      if (!WaitOwned(form, L"#32770")) Fail("dialog", "no file dialog owned by the window");
+      Sleep(1000);  // let it fill its folder view
+      i += 1;
+    } else if (step == L"dialogcancel") {
+      HWND dialog = Owned(form, L"#32770");
+      if (!dialog) {
+        Fail("dialogcancel", "no dialog");
+      } else {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        for (int n = 0; n < 100 && IsWindow(dialog); ++n) Sleep(100);
+        if (IsWindow(dialog)) Fail("dialogcancel", "the dialog stays open");
+      }
+    } else if (step == L"tip") {
+      CheckTip(form, _wtoi(arg(1)), _wtoi(arg(2)));
+      i += 2;
+    } else if (step == L"tips") {
+      const std::size_t n = Tools(form).size();
+      if (n != static_cast<std::size_t>(_wtoi(arg(1)))) Fail("tips", std::to_string(n) + " tools");
+      i += 1;
+    } else if (step == L"hover") {
+      Hover(form, _wtoi(arg(1)));
+      i += 1;
     } else {
       std::printf("bad step %s\n", Utf8(step).c_str());
       return 2;

@@ -7,7 +7,11 @@
 # then compares JWC_TEMP.TXT and r318.dat byte for byte with what they must
 # hold. Always makes its own Wine prefix (with the settings these tests need)
 # and its own Xvfb, and removes them afterwards.
-# R318_GUI_SCREENSHOT=<file.png> also saves a picture of the first window.
+# R318_GUI_SCREENSHOT=<file.png> also saves a picture of the first window;
+# R318_GUI_TOOLTIP_SHOT=<file.png> one of the window with a row's tooltip
+# shown, R318_GUI_MENU_SHOT=<file.png> one with the system menu open and
+# R318_GUI_DIALOG_SHOT=<file.png> one with the export's Save dialog, in Wine's
+# virtual desktop (which draws frames and captions).
 #
 # usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples>
 set -u
@@ -66,6 +70,17 @@ fi
 
 # The Windows form of a path below /: Z:\...
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Wine's virtual desktop for every program started while it is on (the
+# program and the driver share it, and `wine` still waits for the driver).
+desktop() {  # on|off
+  if [ "$1" = on ]; then
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shots /d 1024x768 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shots /f >/dev/null 2>&1
+  else
+    wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+  fi
+}
 
 # start_app <case> [settings file]: a program folder of its own, then the program.
 start_app() {
@@ -157,6 +172,60 @@ drive wait key enter gone
 finish_app
 expect_file JWC_TEMP.TXT "$DATA/JWC_TEMP.expected.TXT"
 report "Enter presses OK"
+
+# The sample selection by row: entities per SXF colour / line type row.
+tip_steps() {
+  local k n
+  for k in $(seq 33); do
+    case $k in
+      1|2|4|22|23) n=1 ;;
+      10|17|27) n=2 ;;
+      16|32) n=3 ;;
+      20) n=4 ;;
+      3) n=7 ;;
+      *) n=0 ;;
+    esac
+    printf ' tip %s %s' "$k" "$n"
+  done
+}
+read -r -a TIPS <<<"$(tip_steps)"
+
+start_app presets mapping.dat
+cp "$DATA/first_run.dat" "$CASE_DIR/other.dat"
+drive wait tips 66 "${TIPS[@]}" \
+  export "$(winpath "$CASE_DIR/preset.dat")" sel "$MAPPED" \
+  import "$(winpath "$CASE_DIR/other.dat")" sel "$ZEROS" pos 120 80 \
+  click 3 import "$(winpath "$CASE_DIR/preset.dat")" sel "$MAPPED" pos 120 80 \
+  click 2 gone
+finish_app
+expect_file preset.dat "$DATA/mapping.dat"
+expect_file r318.dat "$DATA/mapping.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+report "system menu presets: export and import through the file dialogs; row tooltips"
+
+desktop on
+start_app tooltip-shown mapping.dat
+drive wait sysmenu
+if [ -n "${R318_GUI_MENU_SHOT:-}" ]; then
+  import -window root "$R318_GUI_MENU_SHOT" || echo "  no screenshot"
+fi
+drive wait menuclose hover 3
+if [ -n "${R318_GUI_TOOLTIP_SHOT:-}" ]; then
+  import -window root "$R318_GUI_TOOLTIP_SHOT" || echo "  no screenshot"
+fi
+drive wait dialog e
+if [ -n "${R318_GUI_DIALOG_SHOT:-}" ]; then
+  import -window root "$R318_GUI_DIALOG_SHOT" || echo "  no screenshot"
+fi
+drive wait dialogcancel
+drive wait click 2 gone
+finish_app
+expect_file r318.dat "$DATA/mapping.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+extra=$(ls "$CASE_DIR" | grep -v -x -e r318.exe -e JWC_TEMP.TXT -e r318.dat -e app.log -e driver.log)
+[ -z "$extra" ] || { echo "  unexpected files: $extra"; CASE_OK=0; }
+report "the system menu opens; a row's tooltip shows on its label; a cancelled export writes nothing"
+desktop off
 
 echo "gui: $PASSED passed, $FAILED failed"
 [ "$FAILED" = 0 ]

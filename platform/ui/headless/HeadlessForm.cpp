@@ -130,6 +130,50 @@ bool HeadlessForm::CloseByTitleBar() {
 
 void HeadlessForm::MoveTo(int left, int top) { SetPosition(left, top); }
 
+std::optional<std::u16string> HeadlessForm::AskFileName(const FileDialogDesc& dialog) {
+  fileDialogs_.push_back({dialog.kind, std::u16string(dialog.filterName), std::u16string(dialog.pattern),
+                          std::u16string(dialog.defaultExtension)});
+  if (fileAnswers_.empty()) return std::nullopt;
+  std::optional<std::u16string> answer = std::move(fileAnswers_.front());
+  fileAnswers_.pop_front();
+  return answer;
+}
+
+void HeadlessForm::ShowError(std::u16string_view text) { errors_.emplace_back(text); }
+
+bool HeadlessForm::SetHint(std::u16string_view component, std::u16string_view text) {
+  const Component* c = Get(component);
+  if (!c || (c->Desc().kind != Kind::Label && c->Desc().kind != Kind::ComboBox)) return false;
+  hints_.insert_or_assign(std::u16string(component), std::u16string(text));
+  return true;
+}
+
+bool HeadlessForm::ChooseSystemMenu(std::u16string_view item) {
+  if (!visible_) return false;
+  for (const MenuItemDesc& m : desc_.systemMenu) {
+    if (m.name == item) {
+      events_.OnMenu(m.name);
+      return true;
+    }
+  }
+  return false;
+}
+
+void HeadlessForm::AnswerFileDialog(std::optional<std::u16string> path) {
+  fileAnswers_.push_back(std::move(path));
+}
+
+std::vector<std::u16string> HeadlessForm::SystemMenu() const {
+  std::vector<std::u16string> captions;
+  for (const MenuItemDesc& m : desc_.systemMenu) captions.emplace_back(m.caption);
+  return captions;
+}
+
+std::u16string HeadlessForm::Hint(std::u16string_view name) const {
+  auto it = hints_.find(name);
+  return it == hints_.end() ? u"" : it->second;
+}
+
 std::u16string HeadlessForm::Caption(std::u16string_view name) const {
   if (name.empty()) return std::u16string(desc_.caption);
   const Component* c = Get(name);

@@ -9,8 +9,10 @@
 // entry a list does not have, changes nothing and returns false.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,9 @@ class HeadlessForm : public Form {
   int Top() const override { return top_; }
   void SetPosition(int left, int top) override;
   void Close() override;
+  std::optional<std::u16string> AskFileName(const FileDialogDesc& dialog) override;
+  void ShowError(std::u16string_view text) override;
+  bool SetHint(std::u16string_view component, std::u16string_view text) override;
 
   // ---- what a user does
   // Runs the show handler and makes the window visible; false if already shown.
@@ -58,6 +63,16 @@ class HeadlessForm : public Form {
   bool CloseByTitleBar();
   // Drags the window to a new place.
   void MoveTo(int left, int top);
+  // Chooses the system-menu item of that name; false for an unknown one.
+  bool ChooseSystemMenu(std::u16string_view item);
+  // What the user will do in the next file dialog: pick this path, or cancel
+  // (nullopt). Answers are used in the order given.
+  void AnswerFileDialog(std::optional<std::u16string> path);
+
+  struct FileDialogSeen {
+    FileDialogKind kind;
+    std::u16string filterName, pattern, defaultExtension;
+  };
 
   // ---- what a user sees
   bool Visible() const { return visible_; }
@@ -72,6 +87,13 @@ class HeadlessForm : public Form {
   // The texts a label showed at each immediate repaint, in order.
   const std::vector<std::u16string>& Repaints(std::u16string_view label) const;
   bool Has(std::u16string_view name) const;
+  // Captions of the items the form added to the system menu, in menu order.
+  std::vector<std::u16string> SystemMenu() const;
+  // The tooltip of a component; "" when it has none.
+  std::u16string Hint(std::u16string_view name) const;
+  const std::vector<FileDialogSeen>& FileDialogs() const { return fileDialogs_; }
+  // The texts of the message boxes shown, in order.
+  const std::vector<std::u16string>& Errors() const { return errors_; }
 
  private:
   class Component;
@@ -86,6 +108,10 @@ class HeadlessForm : public Form {
   int left_ = 0, top_ = 0;
   bool visible_ = false, closed_ = false;
   int closeCount_ = 0;
+  std::map<std::u16string, std::u16string, std::less<>> hints_;
+  std::deque<std::optional<std::u16string>> fileAnswers_;
+  std::vector<FileDialogSeen> fileDialogs_;
+  std::vector<std::u16string> errors_;
 };
 
 }  // namespace ui

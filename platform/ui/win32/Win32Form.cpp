@@ -3,13 +3,17 @@
 // buttons and drop-down lists, built in creation order from the component
 // table. Colours come through WM_CTLCOLOR*, fonts are created once per
 // height. A control the system refuses to create is simply missing (lookups
-// give nullptr); nothing here shows a message.
+// give nullptr). The form's own system-menu items arrive as WM_SYSCOMMAND;
+// tooltips come from one tooltip control with a tool per label or list; file
+// dialogs and message boxes are the system's, owned by the form.
 #include "platform/ui/win32/Win32Toolkit.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <imm.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -71,6 +75,9 @@ class Win32Form : public Form {
   int Top() const override;
   void SetPosition(int left, int top) override;
   void Close() override;
+  std::optional<std::u16string> AskFileName(const FileDialogDesc& dialog) override;
+  void ShowError(std::u16string_view text) override;
+  bool SetHint(std::u16string_view component, std::u16string_view text) override;
 
   void ShowWindowNow(int showCommand);
   HWND Handle() const { return hwnd_; }
@@ -83,6 +90,8 @@ class Win32Form : public Form {
   HFONT Font(int height);
   HBRUSH Brush(uint32_t color);
   void Build();
+  void AddSystemMenu();
+  HWND Tooltip();
   void FitLabel(HWND label, const ComponentDesc& c, HWND parent);
   void Click(int id, HWND from);
   LRESULT CtlColor(HWND child, HDC dc, bool& handled);
@@ -101,6 +110,7 @@ class Win32Form : public Form {
   FormEvents& events_;
   HWND hwnd_ = nullptr;
   HWND savedFocus_ = nullptr;
+  HWND tooltip_ = nullptr;  // owned by the form: destroyed with it
   bool closing_ = false;
   bool closeRequested_ = false;
   std::vector<std::unique_ptr<Control>> controls_;
@@ -170,6 +180,86 @@ Win32Form::Win32Form(Win32Toolkit& owner, const FormDesc& desc, FormEvents& even
   SetPropW(hwnd_, kFormProp, this);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc.fontHeight)), FALSE);
   Build();
+  AddSystemMenu();
+}
+
+void Win32Form::AddSystemMenu() {
+  if (desc_.systemMenu.empty()) return;
+  HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  if (!menu) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (const MenuItemDesc& item : desc_.systemMenu) {
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.commandId), Wide(item.caption).c_str());
+  }
+}
+
+HWND Win32Form::Tooltip() {
+  if (!tooltip_ && hwnd_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               owner_.instance_, nullptr);
+    if (tooltip_) {
+      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+      SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc_.fontHeight)), FALSE);
+    }
+  }
+  return tooltip_;
+}
+
+bool Win32Form::SetHint(std::u16string_view component, std::u16string_view text) {
+  auto it = byName_.find(component);
+  if (it == byName_.end()) return false;
+  const Kind kind = it->second->Desc().kind;
+  if (kind != Kind::Label && kind != Kind::ComboBox) return false;
+  HWND tip = Tooltip();
+  if (!tip) return false;
+  HWND control = it->second->Handle();
+  // A static control lets the mouse through to its parent unless it notifies;
+  // the tooltip has to see the mouse over the label itself.
+  if (kind == Kind::Label) SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | SS_NOTIFY);
+  std::wstring wide = Wide(text);
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = GetParent(control);
+  ti.uId = reinterpret_cast<UINT_PTR>(control);
+  ti.hinst = owner_.instance_;
+  ti.lpszText = wide.data();  // the tooltip keeps a copy
+  const bool known = SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+  ti.lpszText = wide.data();
+  if (known) {
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    return true;
+  }
+  return SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+}
+
+std::optional<std::u16string> Win32Form::AskFileName(const FileDialogDesc& dialog) {
+  if (!hwnd_) return std::nullopt;
+  std::wstring filter = Wide(dialog.filterName);
+  filter.push_back(L'\0');
+  filter += Wide(dialog.pattern);
+  filter.push_back(L'\0');  // the list ends with an empty pair
+  const std::wstring extension = Wide(dialog.defaultExtension);
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = hwnd_;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  const bool save = dialog.kind == FileDialogKind::Save;
+  ofn.Flags |= save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+  if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return std::nullopt;
+  return Narrow(file.data(), std::wcslen(file.data()));
+}
+
+void Win32Form::ShowError(std::u16string_view text) {
+  MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 Win32Form::~Win32Form() {
@@ -417,6 +507,14 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& ha
   }
   if (hwnd != hwnd_) return 0;
   switch (msg) {
+    case WM_SYSCOMMAND:
+      for (const MenuItemDesc& item : desc_.systemMenu) {
+        if ((wp & 0xFFF0) != static_cast<WPARAM>(item.commandId)) continue;
+        handled = true;
+        if (!closeRequested_ && !closing_) Guarded([this, &item] { events_.OnMenu(item.name); });
+        return 0;
+      }
+      return 0;
     case DM_GETDEFID:
       for (const auto& c : controls_) {
         if (c->Desc().kind == Kind::Button && c->Desc().role == ButtonRole::Default) {

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of the Windows dialog against the Windows batch
+# program, both under Wine in the same run: what a million entities cost the
+# dialog on OK beyond what they cost the batch program.
+#
+# For a selection of ENTITIES entities (default 1,000,000) and a tiny one
+# (100), times from the start of r318.exe to its exit, with the gui test
+# driver pressing OK as soon as the window is shown, and the same for
+# `r318-batch.exe --reset` converting the file in place. Each time is the best
+# of RUNS runs (default 3). Subtracting the tiny run removes Wine's start-up
+# and the driver's pauses; what is left is the work on the entities: the
+# dialog's extra time should be at most 1.3 x the batch program's.
+#
+#   bench/bench_dialog_wine.sh [ENTITIES] [RUNS]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+winBuild=${R318_WINDOWS_BUILD:-$root/build/windows}
+nativeBuild=${R318_BENCH_BUILD:-$root/build/bench}
+entities=${1:-1000000}
+runs=${2:-3}
+tiny=100
+
+for tool in wine wineserver Xvfb x86_64-w64-mingw32-g++-posix; do
+  command -v "$tool" >/dev/null || { echo "bench_dialog_wine: $tool is not installed" >&2; exit 1; }
+done
+
+cmake -S "$root" -B "$winBuild" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$winBuild" -j2 --target r318 r318-batch r318_gui_driver >/dev/null
+# The generator runs natively: the Windows build has no benchmarks.
+cmake -S "$root" -B "$nativeBuild" -DCMAKE_BUILD_TYPE=Release -DR318_TESTS=OFF >/dev/null
+cmake --build "$nativeBuild" -j2 --target gen_selection >/dev/null
+
+work=$(mktemp -d /tmp/r318-bench-wine.XXXXXX)
+xvfb=
+cleanup() {
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+n=120
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$n" WINEDEBUG=-all WINEPREFIX="$work/prefix" LC_ALL=ja_JP.UTF-8
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+wineboot -i >/dev/null 2>&1
+wineserver -w
+wineserver -p  # one server for every run: no server start inside a measurement
+
+mkdir -p "$work/in"
+"$nativeBuild/bench/gen_selection" "$work/in/big.txt" "$entities" >/dev/null
+"$nativeBuild/bench/gen_selection" "$work/in/tiny.txt" "$tiny" >/dev/null
+cp "$winBuild/r318.exe" "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# A program folder with a fresh copy of the selection and the reset mapping.
+prepare() {  # <input file>
+  rm -rf "$work/run"
+  mkdir -p "$work/run"
+  cp "$work/r318.exe" "$work/run/"
+  cp "$1" "$work/run/JWC_TEMP.TXT"
+  cp "$root/tests/data/form/reset.dat" "$work/run/r318.dat"
+  cat "$work/run/JWC_TEMP.TXT" >/dev/null
+}
+
+now() { date +%s.%N; }
+
+# Start to exit of the dialog, OK pressed by the driver once the window shows.
+time_dialog() {  # <input file>
+  prepare "$1"
+  local t0 t1 app
+  t0=$(now)
+  (cd "$work/run" && exec wine "$(winpath "$work/run/r318.exe")") >/dev/null 2>&1 &
+  app=$!
+  wine "$(winpath "$work/r318_gui_driver.exe")" wait click 1 >/dev/null 2>&1 || true
+  wait "$app" || true
+  t1=$(now)
+  head -c 2 "$work/run/JWC_TEMP.TXT" | grep -q hd || { echo "dialog did not convert" >&2; exit 1; }
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
+}
+
+time_batch() {  # <input file>
+  prepare "$1"
+  local t0 t1
+  t0=$(now)
+  wine "$(winpath "$work/r318-batch.exe")" --reset "$(winpath "$work/run")" >/dev/null 2>&1
+  t1=$(now)
+  head -c 2 "$work/run/JWC_TEMP.TXT" | grep -q hd || { echo "batch did not convert" >&2; exit 1; }
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
+}
+
+best() {  # <function> <input>
+  local b="" t
+  for _ in $(seq "$runs"); do
+    t=$("$1" "$2")
+    if [ -z "$b" ] || awk -v a="$t" -v b="$b" 'BEGIN { exit !(a < b) }'; then b=$t; fi
+  done
+  echo "$b"
+}
+
+time_dialog "$work/in/tiny.txt" >/dev/null  # warm-up: the prefix's first start
+dialogTiny=$(best time_dialog "$work/in/tiny.txt")
+dialogBig=$(best time_dialog "$work/in/big.txt")
+batchTiny=$(best time_batch "$work/in/tiny.txt")
+batchBig=$(best time_batch "$work/in/big.txt")
+
+awk -v n="$entities" -v size="$(stat -c %s "$work/in/big.txt")" -v dt="$dialogTiny" -v db="$dialogBig" \
+    -v bt="$batchTiny" -v bb="$batchBig" -v runs="$runs" 'BEGIN {
+  printf "selection: %d entities, %.1f MB (tiny: 100 entities); best of %d runs under Wine\n",
+         n, size / 1048576, runs
+  printf "r318.exe, OK pressed:   big %.2f s, tiny %.2f s, extra %.2f s\n", db, dt, db - dt
+  printf "r318-batch.exe --reset: big %.2f s, tiny %.2f s, extra %.2f s\n", bb, bt, bb - bt
+  printf "ratio of the extras:    %.2f (dialog / batch; target <= 1.3)\n",
+         (bb - bt > 0 ? (db - dt) / (bb - bt) : 0)
+}'

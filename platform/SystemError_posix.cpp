@@ -1,0 +1,14 @@
+// errno and its text (see SystemError.h).
+#include <cerrno>
+#include <cstring>
+
+#include "platform/CodePage.h"
+#include "platform/SystemError.h"
+
+void ClearSystemError() { errno = 0; }
+
+std::u16string LastSystemErrorText() {
+  const int code = errno;
+  if (code == 0) return u"";
+  return Utf8ToUtf16(std::strerror(code));
+}

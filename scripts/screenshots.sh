@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Makes the user guide's pictures in docs/images/ from the real program:
+# builds r318.exe (cross build), starts it under Wine in a virtual desktop
+# (which draws Windows frames, captions and menus) on a private Xvfb display,
+# with the Japanese locale and the bundled sample selection beside it, poses
+# it with the tests/gui/shots.cpp helper and cuts each picture to the window:
+#
+#   window.png        the dialog as it opens (first run)
+#   colour-list.png   the open list of SXF colour No. 3
+#   tooltip.png       the tooltip of the row of SXF colour No. 3
+#   system-menu.png   the system menu, the preset export highlighted
+#
+#   bash scripts/screenshots.sh
+#
+# Needs what scripts/test-all.sh installs (MinGW-w64, Wine, Xvfb, ImageMagick,
+# fonts-noto-cjk, locales). R318_SHOTS_EXE=<r318.exe> pictures another build
+# of the program instead of this checkout's. Build folder: $R318_BUILD_ROOT/windows (default
+# build/windows); the Wine prefix lives in it as shots-prefix. A picture that
+# cannot be made is reported and the one already in docs/images/ is kept.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+buildRoot=${R318_BUILD_ROOT:-$root/build}
+build=$buildRoot/windows
+images=$root/docs/images
+mkdir -p "$buildRoot" "$images"
+
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  >/dev/null || exit 1
+cmake --build "$build" -j"$(nproc)" --target r318 r318_shots >/dev/null || exit 1
+exe=${R318_SHOTS_EXE:-$build/r318.exe}
+shots=$build/tests/gui/r318_shots.exe
+
+# Wine's code page 932 and Japanese glyphs come from a Japanese locale, made
+# privately so the machine's locales need not change.
+locales=$buildRoot/locale
+if [ ! -d "$locales/ja_JP.UTF-8" ]; then
+  mkdir -p "$locales"
+  localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 ||
+    echo "warning: could not generate the ja_JP.UTF-8 locale" >&2
+fi
+export LOCPATH=$locales WINEPREFIX=$build/shots-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The Japanese locale for Wine only; this shell need not have it.
+wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
+wineboot() { env LC_ALL=ja_JP.UTF-8 wineboot "$@"; }
+
+work=$(mktemp -d /tmp/r318-shots.XXXXXX)
+xvfbPid=
+appPid=
+cleanup() {
+  wineserver -k 2>/dev/null
+  [ -n "$appPid" ] && kill "$appPid" 2>/dev/null
+  [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+n=150
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfbPid=$!
+export DISPLAY=":$n"
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+
+if [ ! -d "$WINEPREFIX" ]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# The title bar's buttons are drawn with Wine's Marlett font, which this Wine
+# does not load from its own folder; in the prefix's font folder it does.
+for font in /usr/share/wine/fonts/marlett.ttf; do
+  [ -f "$font" ] && cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+done
+
+# A program folder as a user has it: the program and the host's selection,
+# no settings file yet.
+cp "$exe" "$work/r318.exe"
+cp "$root/examples/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
+(cd "$work" && exec env LC_ALL=ja_JP.UTF-8 wine explorer /desktop=shots,1024x768 r318.exe) >"$work/app.log" 2>&1 &
+appPid=$!
+
+made=0
+missing=0
+# shoot <picture> <step> [list]: poses the window and cuts the screen to the
+# rectangle the helper prints.
+shoot() {
+  local picture=$1 rect status
+  shift
+  rect=$(wine "$shots" "$@" | tr -d '\r')
+  status=${PIPESTATUS[0]}
+  if [ "$status" -ne 0 ] || ! [[ $rect =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]]; then
+    echo "$picture: not made ($*: ${rect:-no answer})" >&2
+    missing=$((missing + 1))
+    return 1
+  fi
+  read -r left top width height <<<"$rect"
+  import -window root "$work/screen.png" &&
+    convert "$work/screen.png" -crop "${width}x${height}+${left}+${top}" +repage "$images/$picture" || {
+      echo "$picture: capture failed" >&2
+      missing=$((missing + 1))
+      return 1
+    }
+  echo "$picture: ${width}x${height}"
+  made=$((made + 1))
+}
+
+shoot window.png wait
+shoot colour-list.png drop 3
+wine "$shots" undrop 3 >/dev/null
+shoot tooltip.png tooltip 3
+# The highlight on the second item from the end: the preset export.
+shoot system-menu.png sysmenu 2
+
+echo "pictures: $made made, $missing not made (in $images)"
+[ "$missing" -eq 0 ]

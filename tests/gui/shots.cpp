@@ -1,0 +1,169 @@
+// Poses the real r318.exe for the user guide's pictures and tells the
+// screenshot script where to cut: each call runs one step on the open window
+// and prints the screen rectangle (left top width height) that shows it.
+//
+//   wait          the window is shown; prints the window
+//   drop K        opens list K; prints the window with the open list
+//   undrop K      closes list K again
+//   tooltip K     rests the mouse on row K's label until its tooltip shows;
+//                 prints the window with the tooltip (exit 3: no tooltip)
+//   sysmenu [N]   opens the system menu and moves its highlight N items up
+//                 from the first (round to the last ones); prints the window
+//                 with the menu
+//
+// The program runs in Wine's virtual desktop "shots" (explorer /desktop=shots);
+// this helper joins that desktop first, or it would not see the window.
+// Exits 1 when the step cannot be done, 2 on a bad command line.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const wchar_t kCaption[] = L"r318－SXF→通常・線色線種変更";
+const wchar_t kClass[] = L"R318Form";
+constexpr int kListIdBase = 100, kLabelIdBase = 200;
+
+HWND FindForm() { return FindWindowW(kClass, kCaption); }
+
+HWND WaitForForm() {
+  bool joined = false;
+  for (int i = 0; i < 600; ++i) {
+    // The desktop exists once explorer has made it.
+    if (!joined) {
+      HDESK desktop = OpenDesktopW(L"shots", 0, FALSE, GENERIC_ALL);
+      joined = desktop && SetThreadDesktop(desktop);
+    }
+    HWND f = joined ? FindForm() : nullptr;
+    if (f && IsWindowVisible(f)) return f;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+struct Search {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindById(HWND h, LPARAM p) {
+  auto* s = reinterpret_cast<Search*>(p);
+  if (GetDlgCtrlID(h) != s->id) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+HWND List(HWND form, int k) {
+  Search s{kListIdBase + k, nullptr};
+  EnumChildWindows(form, FindById, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+RECT Union(RECT a, HWND h) {
+  RECT b{};
+  GetWindowRect(h, &b);
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+void Print(RECT r) { std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+RECT WindowRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+// A visible top-level window of the class in the form's process, up to the
+// given time.
+HWND WaitForPopup(HWND form, const wchar_t* cls, int tenths) {
+  DWORD formProcess = 0;
+  GetWindowThreadProcessId(form, &formProcess);
+  for (int i = 0; i < tenths; ++i) {
+    for (HWND h = FindWindowExW(nullptr, nullptr, cls, nullptr); h; h = FindWindowExW(nullptr, h, cls, nullptr)) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(h, &process);
+      if (process == formProcess && IsWindowVisible(h)) return h;
+    }
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  const std::wstring step = argv[1];
+  const int k = argc > 2 ? _wtoi(argv[2]) : 0;
+  HWND form = WaitForForm();
+  if (!form) {
+    std::printf("no window\n");
+    return 1;
+  }
+  if (step == L"wait") {
+    Sleep(500);  // let the first paint settle
+    Print(WindowRect(form));
+    return 0;
+  }
+  if ((step == L"drop" || step == L"undrop" || step == L"tooltip") && (k < 1 || k > 33)) return 2;
+  if (step == L"drop" || step == L"undrop") {
+    HWND list = List(form, k);
+    SendMessageW(list, CB_SHOWDROPDOWN, step == L"drop", 0);
+    if (step == L"drop") {
+      // The open list is a top-level window of its own.
+      HWND open = WaitForPopup(form, L"ComboLBox", 30);
+      if (!open) {
+        std::printf("the list did not open\n");
+        return 1;
+      }
+      Sleep(300);
+      Print(Union(WindowRect(form), open));
+    }
+    return 0;
+  }
+  if (step == L"tooltip") {
+    // Row K's label, reached by the mouse as a user would: a move onto it,
+    // then stillness until the tooltip's delay has passed; a few tries, as
+    // Wine may miss the first move.
+    Search s{kLabelIdBase + k, nullptr};
+    EnumChildWindows(form, FindById, reinterpret_cast<LPARAM>(&s));
+    const RECT r = WindowRect(s.found ? s.found : List(form, k));
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      SetCursorPos(x - 2 + attempt % 2 * 4, y);
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = MOUSEEVENTF_MOVE;
+      in.mi.dx = attempt % 2 ? 1 : -1;
+      SendInput(1, &in, sizeof(in));
+      if (HWND tip = WaitForPopup(form, L"tooltips_class32", 30)) {
+        Sleep(300);
+        Print(Union(WindowRect(form), tip));
+        return 0;
+      }
+    }
+    std::printf("no tooltip\n");
+    return 3;
+  }
+  if (step == L"sysmenu") {
+    SetForegroundWindow(form);
+    // What Alt+Space does: the system menu, opened from the keyboard.
+    PostMessageW(form, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+    HWND menu = WaitForPopup(form, L"#32768", 50);
+    if (!menu) {
+      std::printf("the system menu did not open\n");
+      return 1;
+    }
+    for (int up = 0; up < k; ++up) {
+      PostMessageW(menu, WM_KEYDOWN, VK_UP, 1);
+      PostMessageW(menu, WM_KEYUP, VK_UP, 0xC0000001);
+    }
+    Sleep(500);
+    Print(Union(WindowRect(form), menu));
+    return 0;
+  }
+  return 2;
+}
