@@ -32,6 +32,9 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENTS_ALL ${R318_PACKAGE_COMPONENT})
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+# One archive of this component alone: the exchange library's install rules
+# (component "library", for tool authors) stay out of the release package.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${R318_PACKAGE_COMPONENT};/")
 include(CPack)
 
 # Builds the package and checks what it holds and that its programs run.

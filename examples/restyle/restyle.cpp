@@ -54,14 +54,16 @@ struct NumberOption {
 };
 
 bool AnyValue(int32_t) { return true; }
-// 10 is the solids' own RGB colour, no colour of its own; 0 is no colour.
-bool ColourCode(int32_t v) { return v != 10; }
-// 10 is no line type.
-bool LineTypeCode(int32_t v) { return v != 10; }
+// 10 is no line type, and as a colour it only says that a solid has an RGB
+// value of its own.
+bool NotTen(int32_t v) { return v != 10; }
 
+constexpr int32_t kNoLimit = 1 << 30;
 constexpr NumberOption kNumbers[] = {
-    {u"--lgrp", &Options::lgrp, 0, 15, AnyValue},      {u"--lay", &Options::lay, 0, 15, AnyValue},
-    {u"--col", &Options::col, 1, 1 << 30, ColourCode}, {u"--ltp", &Options::ltp, 1, 1 << 30, LineTypeCode},
+    {u"--lgrp", &Options::lgrp, 0, 15, AnyValue},
+    {u"--lay", &Options::lay, 0, 15, AnyValue},
+    {u"--col", &Options::col, 1, kNoLimit, NotTen},
+    {u"--ltp", &Options::ltp, 1, kNoLimit, NotTen},
     {u"--wid", &Options::wid, 0, 30000, AnyValue},
 };
 
@@ -84,7 +86,7 @@ bool Parse(const std::vector<std::u16string>& args, Options& o, std::string& err
       int32_t v = 0;
       if (i + 1 >= args.size() || !ScanInt(args[i + 1], v) || v < n.low || v > n.high || !n.valid(v)) {
         error = cadtool::ToUtf8(n.name) + " needs a number from " + std::to_string(n.low) +
-                (n.high == (1 << 30) ? " on" : " to " + std::to_string(n.high)) +
+                (n.high == kNoLimit ? " on" : " to " + std::to_string(n.high)) +
                 (n.valid == AnyValue ? "" : ", not 10");
         return false;
       }

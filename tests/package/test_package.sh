@@ -47,6 +47,17 @@ if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake"; then
   bad "the package names the build's folders"
 else ok; fi
 
+# Each public header stands alone.
+if [ "$mode" = native ]; then
+  for h in CadExchange ToolSupport MyFunc; do
+    if echo "#include <cadexchange/$h.h>" | c++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ \
+         -I"$prefix/include" -I"$prefix/include/cadexchange/detail" - 2>"$work/header.log"; then ok; else
+      bad "cadexchange/$h.h does not compile on its own"
+      cat "$work/header.log"
+    fi
+  done
+fi
+
 # --- building against it ----------------------------------------------------------
 src=$work/src
 mkdir -p "$src"
@@ -193,6 +204,38 @@ done
 [ -z "$(ls -A "$f/outfolder")" ] && [ ! -e "$f/no" ] && ok || bad "a refused run left a file behind"
 timeout 20 "$copytolayer" --lgrp 1 "$f/sel.txt" >"$work/out" 2>&1
 [ $? -eq 2 ] && grep -q "both needed" "$work/out" && ok || bad "copy-to-layer without --lay"
+
+# An interrupt while reading or re-emitting leaves the selection as it was
+# and ends with 130; one that comes later lets the save finish whole.
+big=$work/big
+mkdir "$big"
+awk 'BEGIN {
+  printf "hq\r\nlg0\r\nly0\r\nlc2\r\nlt1\r\n"
+  for (i = 0; i < 1000000; i++) printf "lc%d\r\n %d 0 %d 10\r\n", 101 + i % 16, i, i
+}' >"$big/old.txt"
+"$restyle" --col 3 -o "$big/new.txt" "$big/old.txt" >/dev/null || bad "restyle on a million lines"
+stopped=0
+for delay in 0.05 0.3 0.8; do
+  cp "$big/old.txt" "$big/JWC_TEMP.TXT"
+  "$restyle" --col 3 "$big" >/dev/null 2>"$work/err" &
+  pid=$!
+  sleep "$delay"
+  kill -INT "$pid" 2>/dev/null
+  wait "$pid"
+  code=$?
+  if [ "$code" -eq 130 ] && cmp -s "$big/JWC_TEMP.TXT" "$big/old.txt" &&
+     grep -q "interrupted" "$work/err"; then
+    stopped=$((stopped + 1))
+    ok
+  elif [ "$code" -eq 0 ] && cmp -s "$big/JWC_TEMP.TXT" "$big/new.txt"; then
+    ok
+  else
+    bad "restyle interrupted after ${delay}s: exit $code, the selection is neither the old nor the new one"
+  fi
+  [ "$(ls -A "$big" | sort | tr '\n' ' ')" = "JWC_TEMP.TXT new.txt old.txt " ] && ok ||
+    bad "restyle interrupted after ${delay}s left: $(ls -A "$big")"
+done
+[ "$stopped" -gt 0 ] && ok || bad "no interrupt stopped restyle"
 
 # --- the guide's examples ------------------------------------------------------------------
 g=$work/guide-run
