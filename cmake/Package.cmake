@@ -36,9 +36,9 @@ include(CPack)
 
 # Builds the package and checks what it holds and that its programs run.
 if(R318_TESTS AND TARGET r318_version_check)
-  add_test(NAME package
+  add_test(NAME release_package
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_package.sh ${CMAKE_COMMAND}
                    ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_FILE:r318_version_check>
                    ${CMAKE_CURRENT_SOURCE_DIR}/docs/images)
-  set_tests_properties(package PROPERTIES TIMEOUT 600)
+  set_tests_properties(release_package PROPERTIES TIMEOUT 600)
 endif()
