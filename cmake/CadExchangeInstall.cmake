@@ -7,7 +7,7 @@
 #
 # A tool links CadExchange::CadExchange. Everything goes to the install
 # component "library", so that a package of the Windows program can leave it
-# out (CPACK_COMPONENTS_ALL without "library").
+# out (it installs its own component only, cmake/Package.cmake).
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 

@@ -4,7 +4,7 @@
 # file for Notepad with its pictures, the licence, the change log and the
 # sample selection, in one folder of the package's name. Only the cross
 # build of the Windows programs includes this file; its install rules all
-# belong to the windows_package component.
+# belong to the windows_package component, the only one the package takes.
 set(R318_PACKAGE_COMPONENT windows_package)
 set(R318_GUIDE_TEXT ${CMAKE_CURRENT_BINARY_DIR}/package/README-ja.txt)
 
@@ -30,8 +30,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME r318-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_COMPONENTS_ALL ${R318_PACKAGE_COMPONENT})
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+# One archive of this component alone: a package of one piece installs every
+# component unless told which (the library's install rules are another one).
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_CURRENT_BINARY_DIR};${PROJECT_NAME};${R318_PACKAGE_COMPONENT};/")
 include(CPack)
 
 # Builds the package and checks what it holds and that its programs run.
