@@ -6,8 +6,8 @@
 #   <prefix>/lib/cmake/CadExchange/            the package: find_package(CadExchange 1.0)
 #
 # A tool links CadExchange::CadExchange. Everything goes to the install
-# component "library"; the release package of the Windows programs packs its
-# own component alone (cmake/Package.cmake) and so leaves this out.
+# component "library", so that a package of the Windows program can leave it
+# out (it installs its own component only, cmake/Package.cmake).
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 

@@ -4,7 +4,7 @@
 # file for Notepad with its pictures, the licence, the change log and the
 # sample selection, in one folder of the package's name. Only the cross
 # build of the Windows programs includes this file; its install rules all
-# belong to the windows_package component.
+# belong to the windows_package component, the only one the package takes.
 set(R318_PACKAGE_COMPONENT windows_package)
 set(R318_GUIDE_TEXT ${CMAKE_CURRENT_BINARY_DIR}/package/README-ja.txt)
 
@@ -30,18 +30,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME r318-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_COMPONENTS_ALL ${R318_PACKAGE_COMPONENT})
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-# One archive of this component alone: the exchange library's install rules
-# (component "library", for tool authors) stay out of the release package.
+# One archive of this component alone: a package of one piece installs every
+# component unless told which (the library's install rules are another one).
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${R318_PACKAGE_COMPONENT};/")
 include(CPack)
 
 # Builds the package and checks what it holds and that its programs run.
 if(R318_TESTS AND TARGET r318_version_check)
-  add_test(NAME package
+  add_test(NAME release_package
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_package.sh ${CMAKE_COMMAND}
                    ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_FILE:r318_version_check>
                    ${CMAKE_CURRENT_SOURCE_DIR}/docs/images)
-  set_tests_properties(package PROPERTIES TIMEOUT 600)
+  set_tests_properties(release_package PROPERTIES TIMEOUT 600)
 endif()

@@ -95,7 +95,7 @@ shoot() {
   fi
   read -r left top width height <<<"$rect"
   import -window root "$work/screen.png" &&
-    convert "$work/screen.png" -crop "${width}x${height}+${left}+${top}" +repage "$images/$picture" || {
+    convert "$work/screen.png" -crop "${width}x${height}+${left}+${top}" +repage -strip "$images/$picture" || {
       echo "$picture: capture failed" >&2
       missing=$((missing + 1))
       return 1
