@@ -152,13 +152,14 @@ struct AtomicFileWriter::Impl {
     temp.clear();
   }
 
-  bool OpenNamed() {
+  // Gives the temporary file the first free name of this run's own: make
+  // creates it under a name and fails with EEXIST when the name is taken.
+  template <class Make>
+  bool Claim(Make make) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::string name = NewName();
       atomic_file_detail::MarkLive(Utf8ToUtf16(name), true);
-      const int f = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (f >= 0) {
-        fd = f;
+      if (make(name)) {
         temp = std::move(name);
         return true;
       }
@@ -171,6 +172,13 @@ struct AtomicFileWriter::Impl {
     }
     errno = EEXIST;
     return false;
+  }
+
+  bool OpenNamed() {
+    return Claim([this](const std::string& name) {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      return fd >= 0;
+    });
   }
 
   bool OpenUnnamed() {
@@ -190,22 +198,9 @@ struct AtomicFileWriter::Impl {
   bool Name() {
     if (!temp.empty()) return true;
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      std::string name = NewName();
-      atomic_file_detail::MarkLive(Utf8ToUtf16(name), true);
-      if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        temp = std::move(name);
-        return true;
-      }
-      const int e = errno;
-      atomic_file_detail::MarkLive(Utf8ToUtf16(name), false);
-      if (e != EEXIST) {
-        errno = e;
-        return false;
-      }
-    }
-    errno = EEXIST;
-    return false;
+    return Claim([&proc](const std::string& name) {
+      return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
   }
 
   void Discard() {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BatchFixture.h"
 #include "TempFolder.h"
 #include "app/Unit1.h"
 #include "cli/BatchRun.h"
@@ -51,28 +52,11 @@ const std::string kSelection =
     "cn0 3 3 0 116\r\n"
     "ch 0 0 1 0 \"note\r\n";
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-Result Batch(const std::vector<std::u16string>& args) {
-  Result r;
-  r.code = RunBatchCommand(args, r.out, r.err);
-  return r;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-class BatchSafety : public ::testing::Test {
+class BatchSafety : public BatchFolderTest {
  protected:
-  void SetUp() override {
-    previousEscape_ = SetEscapeSource([] { return false; });
-    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
-  }
+  BatchSafety() : BatchFolderTest(kSelection) {}
   void TearDown() override {
-    SetEscapeSource(previousEscape_);
-    SetInterruptStatus(0);
+    BatchFolderTest::TearDown();
     atomic_file_seam::SetFailHook(nullptr);
   }
 
@@ -85,8 +69,6 @@ class BatchSafety : public ::testing::Test {
     EXPECT_EQ(entries, names);
   }
 
-  TempFolder dir_;
-  std::function<bool()> previousEscape_;
 };
 
 // A settings file with every position 0 but list k at position.
@@ -131,7 +113,7 @@ TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     dir_.WriteBytes(u"sel.txt", row.bytes);
-    const Result r = Batch({dir_.Path(u"sel.txt")});
+    const BatchResult r = Batch({dir_.Path(u"sel.txt")});
     if (row.message == nullptr) {
       EXPECT_EQ(r.code, kExitOk) << r.err;
       EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd", 0) == 0 || dir_.ReadBytes(u"sel.txt").rfind("\xEF\xBB\xBFhd", 0) == 0, true);
@@ -147,7 +129,7 @@ TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
 
 TEST_F(BatchSafety, ForceConvertsAFileTheHostDidNotWriteButNeverACutOne) {
   dir_.WriteBytes(u"sel.txt", "xyz\r\n 0 0 1 1\r\n");
-  Result r = Batch({u"--force", dir_.Path(u"sel.txt")});
+  BatchResult r = Batch({u"--force", dir_.Path(u"sel.txt")});
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd\r\n", 0), 0u);
   const std::string cut("hq\r\n\0 0 0 1 1\r\n", 15);
@@ -182,7 +164,7 @@ TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
       SCOPED_TRACE("list " + std::to_string(k) + " position " + std::to_string(position));
       const std::string settings = SettingsWith(k, position);
       dir_.WriteBytes(u"my.dat", settings);
-      const Result r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+      const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
       ASSERT_EQ(r.code, kExitOk) << r.err;
       EXPECT_EQ(dir_.ReadBytes(u"out.txt"), DialogOutput(kSelection, settings));
     }
@@ -219,10 +201,10 @@ TEST_F(BatchSafety, NeverConsultsTheEscapeKey) {
   std::string big = "hq\r\n";
   for (int i = 0; i < 450; ++i) big += "lc103\r\n " + std::to_string(i) + " 0 1 1\r\n";
   dir_.WriteBytes(u"JWC_TEMP.TXT", big);
-  const Result reference = Batch({u"--reset", u"-o", dir_.Path(u"ref.txt"), dir_.Path(u"")});
+  const BatchResult reference = Batch({u"--reset", u"-o", dir_.Path(u"ref.txt"), dir_.Path(u"")});
   ASSERT_EQ(reference.code, kExitOk);
   SetEscapeSource([] { return true; });
-  const Result r = Batch({u"--reset", dir_.Path(u"")});
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), dir_.ReadBytes(u"ref.txt"));
 }
@@ -230,7 +212,7 @@ TEST_F(BatchSafety, NeverConsultsTheEscapeKey) {
 TEST_F(BatchSafety, AnInterruptWritesNothing) {
   for (const int status : {130, 143}) {
     SetInterruptStatus(status);
-    const Result r = Batch({u"--reset", dir_.Path(u"")});
+    const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
     EXPECT_EQ(r.code, status);
     EXPECT_TRUE(Has(r.err, "interrupted; nothing was written")) << r.err;
     EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
@@ -240,7 +222,7 @@ TEST_F(BatchSafety, AnInterruptWritesNothing) {
 
 TEST_F(BatchSafety, SummaryNamesTheBlockReferencesNotWrittenBack) {
   dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection + "BL 0 0 door\r\nBL 5 5 window\r\n");
-  const Result r = Batch({u"--reset", dir_.Path(u"")});
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(Has(r.out, "block references: 2 (not written; the host CAD erases them from the drawing unless "
                          "its batch settings exclude blocks)\n"))
@@ -336,7 +318,7 @@ TEST_F(BatchSafety, AFailureAtEachStepOfTheSaveLeavesTheTargetAsItWas) {
     dir_.WriteBytes(u"JWC_TEMP.TXT", before);
     gFailing = step;
     atomic_file_seam::SetFailHook(FailOneStep);
-    const Result r = Batch({u"--reset", dir_.Path(u"")});
+    const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
     atomic_file_seam::SetFailHook(nullptr);
     EXPECT_EQ(r.code, kExitFile);
     EXPECT_TRUE(Has(r.err, "cannot write")) << r.err;
@@ -394,7 +376,7 @@ TEST_F(BatchSafety, ConcurrentRunsOnOneTargetBothSucceedWhole) {
   for (int i = 0; i < 20000; ++i) big += "lc103\r\n " + std::to_string(i) + " 0 1 1\r\n";
   dir_.WriteBytes(u"JWC_TEMP.TXT", big);
   ASSERT_EQ(Batch({u"--reset", u"-o", dir_.Path(u"ref.txt"), dir_.Path(u"")}).code, kExitOk);
-  Result first, second;
+  BatchResult first, second;
   std::thread a([&] { first = Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")}); });
   std::thread b([&] { second = Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")}); });
   a.join();
@@ -440,7 +422,7 @@ TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Result r = Batch(row.args);
+    const BatchResult r = Batch(row.args);
     EXPECT_EQ(r.code, kExitFile);
     EXPECT_TRUE(Has(r.err, row.message)) << r.err;
     EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
@@ -462,7 +444,7 @@ TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
   fs::create_directories(dir_.Native(u"real"));
   dir_.WriteBytes(u"real/sel.txt", kSelection);
   fs::create_symlink(dir_.Native(u"real/sel.txt"), dir_.Native(u"link.txt"));
-  const Result r = Batch({u"--reset", dir_.Path(u"link.txt")});
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"link.txt")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(fs::is_symlink(dir_.Native(u"link.txt")));
   EXPECT_EQ(dir_.ReadBytes(u"real/sel.txt").rfind("hd\r\n", 0), 0u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchFixture.h"
 #include "TempFolder.h"
 #include "conversion/SettingsFile.h"
 #include "app/Unit1.h"
@@ -36,27 +37,9 @@ const std::string kSelection =
     "ch 0 0 1 0 \"note\r\n"
     "BL 0 0 block\r\n";
 
-struct BatchResult {
-  int code = -1;
-  std::string out, err;
-};
-
-BatchResult Batch(const std::vector<std::u16string>& args) {
-  BatchResult r;
-  r.code = RunBatchCommand(args, r.out, r.err);
-  return r;
-}
-
-class BatchTest : public ::testing::Test {
+class BatchTest : public BatchFolderTest {
  protected:
-  void SetUp() override {
-    previousEscape_ = SetEscapeSource([] { return false; });
-    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
-  }
-  void TearDown() override { SetEscapeSource(previousEscape_); }
-
-  TempFolder dir_;
-  std::function<bool()> previousEscape_;
+  BatchTest() : BatchFolderTest(kSelection) {}
 };
 
 }  // namespace
