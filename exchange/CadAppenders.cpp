@@ -14,20 +14,15 @@
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
+#include "exchange/EntityRules.h"
 
 namespace {
 
-constexpr double kTol = 1e-10;
-
-// Two points coincide when both coordinate differences are strictly below 1e-10.
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
-}
-
-bool IsZero(double v) { return std::fabs(v) <= kTol; }
-
-// Signed test: a negative radius is missing too.
-bool NoRadius(double r) { return r <= kTol; }
+using entity_rules::Coincide;
+using entity_rules::IsZero;
+using entity_rules::kMaxWidth;
+using entity_rules::kTol;
+using entity_rules::NoRadius;
 
 // Texts and dimension texts take cc, style, sizes, colour and font from the
 // current values; a numbered style supplies its own sizes and colour.
@@ -87,7 +82,7 @@ void TCadData::A_Ltp(int32_t ltp, int32_t mode) {
 
 void TCadData::A_Wid(int32_t wid) {
   if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
+  if (wid < 0 || wid > kMaxWidth) wid = 0;
   w_Wid = wid;
 }
 

@@ -13,18 +13,15 @@
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
+#include "exchange/EntityRules.h"
 #include "exchange/RecordText.h"
 
 namespace {
 
-constexpr double kTol = 1e-10;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
-}
-bool IsZero(double v) { return std::fabs(v) <= kTol; }
-// A negative radius is as missing as a zero one.
-bool RadiusMissing(double r) { return r <= kTol; }
+using entity_rules::Coincide;
+using entity_rules::IsZero;
+using entity_rules::kTol;
+using entity_rules::NoRadius;
 
 // Whether DelSpc(m) would keep anything, without building it.
 bool HasVisible(std::u16string_view m) {
@@ -106,14 +103,14 @@ void TCadData::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TCadData::S_Circle(double x, double y, double r) {
-  if (RadiusMissing(r)) return;
+  if (NoRadius(r)) return;
   RecordText rec("ci ");
   rec.Float(x).SpFloat(y).SpFloat(r);
   SendAscii(rec.View());
 }
 
 void TCadData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (RadiusMissing(r) || IsZero(h)) return;
+  if (NoRadius(r) || IsZero(h)) return;
   RecordText rec("ci ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(sa).SpFloat(ea).SpFloat(h).SpFloat(ka);
   SendAscii(rec.View());
@@ -178,7 +175,7 @@ void TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, d
 
 void TCadData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                         int32_t cod) {
-  if (RadiusMissing(r) || IsZero(h)) return;
+  if (NoRadius(r) || IsZero(h)) return;
   if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
   RecordText rec("sc ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpInt(cod);
@@ -187,7 +184,7 @@ void TCadData::S_SolidC(double x, double y, double r, double h, double ka, doubl
 
 void TCadData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                         int32_t cod) {
-  if (RadiusMissing(r) || IsZero(h)) return;
+  if (NoRadius(r) || IsZero(h)) return;
   if (cod != 0 && cod != 100) return;
   RecordText rec("se ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpInt(cod);
@@ -198,7 +195,7 @@ namespace {
 
 // A ring needs an inner radius strictly between 0 and the outer one.
 bool RingValid(double r, double h, double ri) {
-  return !RadiusMissing(r) && ri > kTol && ri < r - kTol && !IsZero(h);
+  return !NoRadius(r) && ri > kTol && ri < r - kTol && !IsZero(h);
 }
 
 }  // namespace

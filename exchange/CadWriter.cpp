@@ -16,6 +16,7 @@
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
+#include "exchange/EntityRules.h"
 #include "exchange/RecordText.h"
 #include "exchange/SaveBody.h"
 #include "platform/AtomicFile.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr std::string_view kEmptyOutput = "hq\r\n";
-constexpr int32_t kMaxWidth = 30000;
+using entity_rules::kMaxWidth;
 constexpr int32_t kMaxSolidColour = 0xFFFFFF;
 
 // Upper-case hexadecimal without padding; a negative value gives the eight
