@@ -19,46 +19,20 @@
 namespace {
 
 using entity_rules::Coincide;
+using entity_rules::FillTextStyle;
 using entity_rules::IsZero;
-using entity_rules::kMaxWidth;
-using entity_rules::kTol;
+using entity_rules::NoDirection;
 using entity_rules::NoRadius;
 
-// Texts and dimension texts take cc, style, sizes, colour and font from the
-// current values; a numbered style supplies its own sizes and colour.
-void FillTextStyle(const TCadData& cad, TCadEntText& t) {
-  t.cc = cad.w_Mbs;
-  t.cn = cad.w_Mjs;
-  if (cad.w_Mjs >= 1 && cad.w_Mjs <= 10) {
-    const TCadMojisyu& style = cad.Mojisyu[cad.w_Mjs];
-    t.mw = style.MjsW;
-    t.mh = style.MjsH;
-    t.md = style.MjsD;
-    t.att.Col = style.MjsC;
-  } else {
-    t.mw = cad.w_MjsW;
-    t.mh = cad.w_MjsH;
-    t.md = cad.w_MjsD;
-    t.att.Col = cad.w_MjsC;
-  }
-  t.fo = cad.w_Font;
-}
-
-// The length of a dimension line as its text, rounded half up to a multiple
-// of 1e-10 in extended precision. trunc rather than an integer cast keeps
-// huge or non-finite lengths defined.
-std::u16string LengthText(double x1, double y1, double x2, double y2) {
-  const long double len = Dist2P(x1, y1, x2, y2);
-  const long double rounded = std::trunc(len / 1e-10L + 0.5L) * 1e-10L;
-  return FloatToStrS(static_cast<double>(rounded));
-}
-
-// The with-attribute overloads: the plain appender ran; when it added a record,
-// that record's attributes become `at`.
-template <class T>
-void OverwriteAttr(TCadList<T>& list, int32_t countBefore, int32_t countAfter,
-                   const TCadEntAttr& at) {
-  if (countAfter != countBefore) list[countAfter - 1].att = at;
+// The with-attribute overloads: the plain appender runs; when it added a
+// record, that record's attributes become `at`. `at` is copied first: it may
+// be a record of the list the appender grows.
+template <class T, class Append>
+void AppendWithAttr(TCadList<T>& list, const int32_t& count, const TCadEntAttr& at, Append append) {
+  const TCadEntAttr attr = at;
+  const int32_t before = count;
+  append();
+  if (count != before) list[count - 1].att = attr;
 }
 
 }  // namespace
@@ -80,36 +54,24 @@ void TCadData::A_Ltp(int32_t ltp, int32_t mode) {
   w_Ltp = ltp;
 }
 
-void TCadData::A_Wid(int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > kMaxWidth) wid = 0;
-  w_Wid = wid;
-}
+void TCadData::A_Wid(int32_t wid) { w_Wid = entity_rules::Width(wid, CurWid); }
 
 void TCadData::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == 1) col = ColIndexToCode(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  w_MjsW = mw;
-  w_MjsH = mh;
-  w_MjsD = md;
-  w_MjsC = col;
-  w_Mjs = mjs;
-  aCol = ColCodeToRGB(col);
+  const entity_rules::TextStyle style = entity_rules::ResolveTextStyle(*this, {mjs, mw, mh, md, col});
+  w_MjsW = style.mw;
+  w_MjsH = style.mh;
+  w_MjsD = style.md;
+  w_MjsC = style.col;
+  w_Mjs = style.mjs;
+  aCol = ColCodeToRGB(style.col);
 }
 
-void TCadData::A_Mbs(int32_t mbs) { w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs; }
+void TCadData::A_Mbs(int32_t mbs) { w_Mbs = entity_rules::TextBase(mbs); }
 
 void TCadData::A_Font(std::u16string_view fnt) {
   // A copy first: fnt may view w_Font or CurFont itself.
-  std::u16string font = (fnt.empty() || fnt == u"<>") ? CurFont : std::u16string(fnt);
+  std::u16string font(entity_rules::Font(fnt, CurFont));
   w_Font = std::move(font);
 }
 
@@ -120,24 +82,16 @@ void TCadData::A_PCol(int32_t col, int32_t mode) {
 }
 
 void TCadData::A_SCol(int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
-  w_SlCol = col;
-  aSCol = col;
+  w_SlCol = entity_rules::SolidColour(col);
+  aSCol = w_SlCol;
 }
 
 void TCadData::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  auto component = [](int32_t v) { return (v < 0 || v > 255) ? 0 : v; };
-  const int32_t rgb = MakeRGB(component(r), component(g), component(b));
-  w_SlCol = rgb;
-  aSCol = rgb;
+  w_SlCol = entity_rules::SolidColour(r, g, b);
+  aSCol = w_SlCol;
 }
 
-void TCadData::A_Attr(int32_t att) {
-  // The host never takes "z4" together with "z5": bit 8 is dropped under 16.
-  int32_t bits = att & (1 | 2 | 4 | 16);
-  if ((att & 8) != 0 && (att & 16) == 0) bits |= 8;
-  w_Attr = bits;
-}
+void TCadData::A_Attr(int32_t att) { w_Attr = entity_rules::AttrBits(att); }
 
 // ---- entity appenders
 
@@ -154,10 +108,7 @@ void TCadData::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TCadData::A_Line(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntLineN;
-  A_Line(ax1, ay1, ax2, ay2);
-  OverwriteAttr(EntLine, before, EntLineN, attr);
+  AppendWithAttr(EntLine, EntLineN, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
 }
 
 void TCadData::A_Ten(double ax, double ay) {
@@ -170,15 +121,12 @@ void TCadData::A_Ten(double ax, double ay) {
 }
 
 void TCadData::A_Ten(const TCadEntAttr& at, double ax, double ay) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntPntN;
-  A_Ten(ax, ay);
-  OverwriteAttr(EntPnt, before, EntPntN, attr);
+  AppendWithAttr(EntPnt, EntPntN, at, [&] { A_Ten(ax, ay); });
 }
 
 void TCadData::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  if (acod < -7 || acod > 11) acod = -3;
-  if (IsZero(abai)) abai = 1.0;
+  acod = entity_rules::MarkCode(acod);
+  abai = entity_rules::MarkScale(abai);
   AddEntNo(kKindMark, EntMarkN);
   TCadEntMark& e = EntMark.Grow(EntMarkN);
   GetCurAttr(e.att);
@@ -192,10 +140,7 @@ void TCadData::A_Mark(double ax, double ay, double abai, double aang, int32_t ac
 
 void TCadData::A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang,
                       int32_t acod) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntMarkN;
-  A_Mark(ax, ay, abai, aang, acod);
-  OverwriteAttr(EntMark, before, EntMarkN, attr);
+  AppendWithAttr(EntMark, EntMarkN, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
 void TCadData::A_Circle(double ax, double ay, double ar) {
@@ -209,10 +154,7 @@ void TCadData::A_Circle(double ax, double ay, double ar) {
 }
 
 void TCadData::A_Circle(const TCadEntAttr& at, double ax, double ay, double ar) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntCircN;
-  A_Circle(ax, ay, ar);
-  OverwriteAttr(EntCirc, before, EntCircN, attr);
+  AppendWithAttr(EntCirc, EntCircN, at, [&] { A_Circle(ax, ay, ar); });
 }
 
 void TCadData::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
@@ -234,17 +176,13 @@ void TCadData::A_Arc(double ax, double ay, double ar, double asa, double aea, do
 
 void TCadData::A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa,
                      double aea, double ah, double aka) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntArcN;
-  A_Arc(ax, ay, ar, asa, aea, ah, aka);
-  OverwriteAttr(EntArc, before, EntArcN, attr);
+  AppendWithAttr(EntArc, EntArcN, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
 void TCadData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                       std::u16string_view am) {
   if (ano < 0 || ano > 9) ano = 0;
-  if (IsZero(ax2) && IsZero(ay2)) return;
-  if (DelSpc(am).empty()) return;
+  if (NoDirection(ax2, ay2) || !entity_rules::HasVisible(am)) return;
   AddEntNo(kKindText, EntTextN);
   TCadEntText& e = EntText.Grow(EntTextN);
   GetCurAttr(e.att);
@@ -259,18 +197,17 @@ void TCadData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay
 
 void TCadData::A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
                       double ay2, std::u16string_view am) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntTextN;
-  A_Text(ano, ax1, ay1, ax2, ay2, am);
   // The text keeps at.Col whatever its style.
-  OverwriteAttr(EntText, before, EntTextN, attr);
+  AppendWithAttr(EntText, EntTextN, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
 void TCadData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                      double tx2, double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (IsZero(tx2) && IsZero(ty2)) return;
-  std::u16string text = DelSpc(m).empty() ? LengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  if (NoDirection(tx2, ty2)) return;
+  std::u16string text = entity_rules::HasVisible(m)
+                            ? std::u16string(m)
+                            : FloatToStrS(entity_rules::DimensionLength(lx1, ly1, lx2, ly2));
   AddEntNo(kKindDim, EntDimN);
   TCadEntDim& e = EntDim.Grow(EntDimN);
   GetCurAttr(e.att);
@@ -317,10 +254,7 @@ void TCadData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TCadData::A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntSld2N;
-  A_Solid2(ax1, ay1, ax2, ay2);
-  OverwriteAttr(EntSld2, before, EntSld2N, attr);
+  AppendWithAttr(EntSld2, EntSld2N, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
 }
 
 void TCadData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
@@ -342,20 +276,18 @@ void TCadData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double a
 
 void TCadData::A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
                         double ax3, double ay3) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntSld3N;
-  A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  OverwriteAttr(EntSld3, before, EntSld3N, attr);
+  AppendWithAttr(EntSld3, EntSld3N, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
 void TCadData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                         double ax4, double ay4) {
-  if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (Coincide(ax3, ay3, ax1, ay1)) return;
-  if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (Coincide(ax4, ay4, ax2, ay2)) return;
-  if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  const entity_rules::Point p[4] = {{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}};
+  const entity_rules::QuadReduction r = entity_rules::ReduceQuad(p);
+  if (r.corners == 0) return;
+  if (r.corners == 3) {
+    const entity_rules::Point &a = p[r.tri[0]], &b = p[r.tri[1]], &c = p[r.tri[2]];
+    return A_Solid3(a.x, a.y, b.x, b.y, c.x, c.y);
+  }
   AddEntNo(kKindSolid4, EntSld4N);
   TCadEntSld4& e = EntSld4.Grow(EntSld4N);
   GetCurAttr(e.att);
@@ -372,18 +304,15 @@ void TCadData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double a
 
 void TCadData::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
                         double ax3, double ay3, double ax4, double ay4) {
-  const TCadEntAttr attr = at;
   // Only a solid stored with four points takes `at`; one reduced to three
   // points keeps the current attributes.
-  const int32_t before = EntSld4N;
-  A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
-  OverwriteAttr(EntSld4, before, EntSld4N, attr);
+  AppendWithAttr(EntSld4, EntSld4N, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
 }
 
 void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                         double ada, int32_t acod) {
   if (NoRadius(ar) || IsZero(ah)) return;
-  if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+  if (!entity_rules::SolidCCodeValid(acod)) return;
   AddEntNo(kKindSolidC, EntSldCN);
   TCadEntSldC& e = EntSldC.Grow(EntSldCN);
   GetCurAttr(e.att);
@@ -400,16 +329,13 @@ void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, 
 
 void TCadData::A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
                         double aka, double asa, double ada, int32_t acod) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntSldCN;
-  A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
-  OverwriteAttr(EntSldC, before, EntSldCN, attr);
+  AppendWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                         double ada, int32_t acod) {
   if (NoRadius(ar) || IsZero(ah)) return;
-  if (acod != 0 && acod != 100) return;
+  if (!entity_rules::SolidDCodeValid(acod)) return;
   AddEntNo(kKindSolidD, EntSldEN);
   TCadEntSldC& e = EntSldE.Grow(EntSldEN);
   GetCurAttr(e.att);
@@ -426,19 +352,10 @@ void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, 
 
 void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
                         double aka, double asa, double ada, int32_t acod) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntSldEN;
-  A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
-  OverwriteAttr(EntSldE, before, EntSldEN, attr);
+  AppendWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 namespace {
-
-// SolidO and SolidG: a ring needs a radius, an inner radius strictly between
-// 1e-10 and the radius less 1e-10, and a ratio.
-bool RingRefused(double ar, double ah, double ari) {
-  return NoRadius(ar) || ari <= kTol || ari >= ar - kTol || IsZero(ah);
-}
 
 void FillRing(TCadEntSldD& e, int32_t color, double ax, double ay, double ar, double ah,
               double aka, double asa, double ada, double ari) {
@@ -457,7 +374,7 @@ void FillRing(TCadEntSldD& e, int32_t color, double ax, double ay, double ar, do
 
 void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                         double ada, double ari) {
-  if (RingRefused(ar, ah, ari)) return;
+  if (!entity_rules::RingValid(ar, ah, ari)) return;
   AddEntNo(kKindSolidO, EntSldON);
   TCadEntSldD& e = EntSldO.Grow(EntSldON);
   GetCurAttr(e.att);
@@ -466,15 +383,12 @@ void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, 
 
 void TCadData::A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
                         double aka, double asa, double ada, double ari) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntSldON;
-  A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
-  OverwriteAttr(EntSldO, before, EntSldON, attr);
+  AppendWithAttr(EntSldO, EntSldON, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TCadData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                         double ada, double ari) {
-  if (RingRefused(ar, ah, ari)) return;
+  if (!entity_rules::RingValid(ar, ah, ari)) return;
   AddEntNo(kKindSolidG, EntSldGN);
   TCadEntSldD& e = EntSldG.Grow(EntSldGN);
   GetCurAttr(e.att);
@@ -483,8 +397,5 @@ void TCadData::A_SolidG(double ax, double ay, double ar, double ah, double aka, 
 
 void TCadData::A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
                         double aka, double asa, double ada, double ari) {
-  const TCadEntAttr attr = at;
-  const int32_t before = EntSldGN;
-  A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
-  OverwriteAttr(EntSldG, before, EntSldGN, attr);
+  AppendWithAttr(EntSldG, EntSldGN, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

@@ -3,9 +3,9 @@
 //
 // Emitters never fail. Degenerate geometry (coinciding points, a missing
 // radius, a zero ratio or direction, an invisible text) and unsupported solid
-// codes write nothing; out-of-range mark values are replaced. Geometry is
-// compared with the tolerance 1e-10. Records are built on the stack, so an
-// entity costs no heap allocation beyond the buffer's block growth.
+// codes write nothing; out-of-range mark values are replaced, all by the
+// rules the appenders share (EntityRules.h). Records are built on the stack,
+// so an entity costs no heap allocation beyond the buffer's block growth.
 
 #include <cmath>
 #include <cstdint>
@@ -19,30 +19,17 @@
 namespace {
 
 using entity_rules::Coincide;
-using entity_rules::IsZero;
-using entity_rules::kTol;
+using entity_rules::DimensionLength;
+using entity_rules::HasVisible;
+using entity_rules::NoDirection;
 using entity_rules::NoRadius;
-
-// Whether DelSpc(m) would keep anything, without building it.
-bool HasVisible(std::u16string_view m) {
-  for (char16_t c : m) {
-    if (c > u' ' && c != u'\u3000') return true;
-  }
-  return false;
-}
+using entity_rules::IsZero;
 
 // Text keyword by the text's kind; anything outside 1..9 is an ordinary text.
 std::string_view TextKeyword(int32_t no) {
   static constexpr std::string_view kKeywords[10] = {"ch ", "cv ", "cs ", "cr ", "co ",
                                                      "cp ", "ct ", "ck ", "cz ", "c2 "};
   return (no >= 1 && no <= 9) ? kKeywords[no] : kKeywords[0];
-}
-
-// The dimension length as text: the line's length rounded half up to a
-// multiple of 1e-10 in extended precision.
-std::size_t DimensionLength(double lx1, double ly1, double lx2, double ly2, char* out) {
-  const long double steps = std::trunc(static_cast<long double>(Dist2P(lx1, ly1, lx2, ly2)) / 1e-10L + 0.5L);
-  return FormatFloat(static_cast<double>(steps * 1e-10L), out);
 }
 
 }  // namespace
@@ -95,8 +82,8 @@ void TCadData::S_Ten(double x, double y) {
 }
 
 void TCadData::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (IsZero(bai)) bai = 1;
+  cod = entity_rules::MarkCode(cod);
+  bai = entity_rules::MarkScale(bai);
   RecordText rec("pt ");
   rec.Float(x).SpFloat(y).SpFloat(bai).SpFloat(ang).SpInt(cod);
   SendAscii(rec.View());
@@ -118,8 +105,7 @@ void TCadData::S_Arc(double x, double y, double r, double sa, double ea, double 
 
 void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                       std::u16string_view m) {
-  // (x2, y2) is the text's direction and size, so (0, 0) is no text.
-  if ((IsZero(x2) && IsZero(y2)) || !HasVisible(m)) return;
+  if (NoDirection(x2, y2) || !HasVisible(m)) return;
   RecordText rec(TextKeyword(no));
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).Add(" \"");
   // The text goes out as given, blanks and quotes included: the opening
@@ -129,7 +115,7 @@ void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 
 void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                      double tx2, double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
   SendAscii("msg");
   RecordText line("");
   line.Float(lx1).SpFloat(ly1).SpFloat(lx2).SpFloat(ly2);
@@ -141,7 +127,8 @@ void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1,
     return;
   }
   char length[kNumberTextMax];
-  SendAscii(text.Add(std::string_view(length, DimensionLength(lx1, ly1, lx2, ly2, length))).View());
+  const std::size_t n = FormatFloat(DimensionLength(lx1, ly1, lx2, ly2), length);
+  SendAscii(text.Add(std::string_view(length, n)).View());
 }
 
 void TCadData::S_Solid2(double x1, double y1, double x2, double y2) {
@@ -160,14 +147,13 @@ void TCadData::S_Solid3(double x1, double y1, double x2, double y2, double x3, d
 
 void TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
                         double x4, double y4) {
-  // A quadrilateral with one doubled corner is a triangle of the other three;
-  // one folded onto its diagonal (P1 = P3 or P2 = P4) has no area.
-  if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-  if (Coincide(x1, y1, x3, y3)) return;
-  if (Coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  if (Coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-  if (Coincide(x2, y2, x4, y4)) return;
-  if (Coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  const entity_rules::Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+  const entity_rules::QuadReduction r = entity_rules::ReduceQuad(p);
+  if (r.corners == 0) return;
+  if (r.corners == 3) {
+    const entity_rules::Point &a = p[r.tri[0]], &b = p[r.tri[1]], &c = p[r.tri[2]];
+    return S_Solid3(a.x, a.y, b.x, b.y, c.x, c.y);
+  }
   RecordText rec("sl ");
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).SpFloat(x3).SpFloat(y3).SpFloat(x4).SpFloat(y4);
   SendAscii(rec.View());
@@ -176,7 +162,7 @@ void TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, d
 void TCadData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                         int32_t cod) {
   if (NoRadius(r) || IsZero(h)) return;
-  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+  if (!entity_rules::SolidCCodeValid(cod)) return;
   RecordText rec("sc ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpInt(cod);
   SendAscii(rec.View());
@@ -185,24 +171,15 @@ void TCadData::S_SolidC(double x, double y, double r, double h, double ka, doubl
 void TCadData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                         int32_t cod) {
   if (NoRadius(r) || IsZero(h)) return;
-  if (cod != 0 && cod != 100) return;
+  if (!entity_rules::SolidDCodeValid(cod)) return;
   RecordText rec("se ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpInt(cod);
   SendAscii(rec.View());
 }
 
-namespace {
-
-// A ring needs an inner radius strictly between 0 and the outer one.
-bool RingValid(double r, double h, double ri) {
-  return !NoRadius(r) && ri > kTol && ri < r - kTol && !IsZero(h);
-}
-
-}  // namespace
-
 void TCadData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                         double ri) {
-  if (!RingValid(r, h, ri)) return;
+  if (!entity_rules::RingValid(r, h, ri)) return;
   RecordText rec("so ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpFloat(ri);
   SendAscii(rec.View());
@@ -210,7 +187,7 @@ void TCadData::S_SolidO(double x, double y, double r, double h, double ka, doubl
 
 void TCadData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                         double ri) {
-  if (!RingValid(r, h, ri)) return;
+  if (!entity_rules::RingValid(r, h, ri)) return;
   RecordText rec("sg ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpFloat(ri);
   SendAscii(rec.View());

@@ -21,6 +21,7 @@
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
+#include "exchange/EntityRules.h"
 #include "exchange/RecordTable.h"
 #include "platform/TextFile.h"
 
@@ -36,14 +37,7 @@ int32_t HexDigitOrZero(std::u16string_view s, std::size_t i) {
   return 0;
 }
 
-struct Point {
-  double x, y;
-};
-
-// Solids are reduced with a tighter tolerance than the writers use.
-bool Coincide(Point a, Point b) {
-  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
-}
+using entity_rules::Point;
 
 }  // namespace
 
@@ -386,25 +380,11 @@ class TempRecordReader {
   // snapshot already, its colour is the text style's.
   void FillText(TCadEntText& t, int32_t no) {
     t.no = no;
-    t.cc = d_.w_Mbs;
-    t.cn = d_.w_Mjs;
-    if (t.cn >= 1 && t.cn <= 10) {
-      const TCadMojisyu& style = d_.Mojisyu[t.cn];
-      t.mw = style.MjsW;
-      t.mh = style.MjsH;
-      t.md = style.MjsD;
-      t.att.Col = style.MjsC;
-    } else {
-      t.mw = d_.w_MjsW;
-      t.mh = d_.w_MjsH;
-      t.md = d_.w_MjsD;
-      t.att.Col = d_.w_MjsC;
-    }
+    entity_rules::FillTextStyle(d_, t);
     t.x1 = Real(1);
     t.y1 = Real(2);
     t.x2 = Real(3);
     t.y2 = Real(4);
-    t.fo = d_.w_Font;
     t.st.assign(f_[5]);
   }
   bool ReadTextOrDim(int32_t no) {
@@ -466,34 +446,15 @@ class TempRecordReader {
     s.x1 = p1.x, s.y1 = p1.y, s.x2 = p2.x, s.y2 = p2.y;
     s.x3 = p3.x, s.y3 = p3.y, s.x4 = p4.x, s.y4 = p4.y;
   }
-  // Three points: coinciding points reduce the solid to two.
-  void AddReducedSolid(Point p1, Point p2, Point p3) {
-    if (Coincide(p1, p2)) {
-      AddSolid2(p1, p3);
-    } else if (Coincide(p2, p3)) {
-      AddSolid2(p1, p2);
+  // Stores the corners a solid with doubled corners keeps.
+  void AddSolid(const Point* p, const entity_rules::ReadSolidShape& shape) {
+    const int32_t* at = shape.at;
+    if (shape.corners == 2) {
+      AddSolid2(p[at[0]], p[at[1]]);
+    } else if (shape.corners == 3) {
+      AddSolid3(p[at[0]], p[at[1]], p[at[2]]);
     } else {
-      AddSolid3(p1, p2, p3);
-    }
-  }
-  // Four points: the first matching case decides.
-  void AddReducedSolid(Point p1, Point p2, Point p3, Point p4) {
-    const bool c12 = Coincide(p1, p2), c13 = Coincide(p1, p3), c23 = Coincide(p2, p3);
-    const bool c14 = Coincide(p1, p4), c24 = Coincide(p2, p4), c34 = Coincide(p3, p4);
-    if (c12 && c13) {
-      AddSolid2(p1, p4);
-    } else if (c23 && c24) {
-      AddSolid2(p1, p2);
-    } else if (c12 && c34) {
-      AddSolid2(p1, p3);
-    } else if (c14 || c24 || c34) {
-      AddSolid3(p1, p2, p3);
-    } else if (c13 || c23) {
-      AddSolid3(p1, p2, p4);
-    } else if (c12) {
-      AddSolid3(p1, p3, p4);
-    } else {
-      AddSolid4(p1, p2, p3, p4);
+      AddSolid4(p[at[0]], p[at[1]], p[at[2]], p[at[3]]);
     }
   }
   bool ReadSolid() {
@@ -501,9 +462,11 @@ class TempRecordReader {
     if (n == 5) {
       AddSolid2(At(1), At(3));
     } else if (n == 7) {
-      AddReducedSolid(At(1), At(3), At(5));
+      const Point p[3] = {At(1), At(3), At(5)};
+      AddSolid(p, entity_rules::ReduceReadSolid(p[0], p[1], p[2]));
     } else if (n >= 9) {
-      AddReducedSolid(At(1), At(3), At(5), At(7));
+      const Point p[4] = {At(1), At(3), At(5), At(7)};
+      AddSolid(p, entity_rules::ReduceReadSolid(p[0], p[1], p[2], p[3]));
     } else {
       return false;
     }

@@ -17,13 +17,10 @@ TCadData::TCadData() { DataInit(); }
 TCadData::~TCadData() { DataFree(); }
 
 void TCadData::DataInit() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_IPNo = w_LGrp = w_Lay = w_Wid = w_Mbs = w_Attr = w_CrvNo = w_SlCol = 0;
-  w_Col = w_Ltp = w_Mjs = w_MjsC = w_PtCol = 1;
-  w_MjsW = w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_Font = kDefaultFont;
+  // The current values are the writer's cache; the reader's parse state
+  // besides them starts outside any curve or dimension.
+  S_Init();
+  w_IPNo = w_Attr = w_CrvNo = 0;
   w_CrvFl = w_DimFl = false;
 
   MojiCode = Zusun = WidF = false;

@@ -25,8 +25,6 @@
 namespace {
 
 constexpr std::string_view kEmptyOutput = "hq\r\n";
-using entity_rules::kMaxWidth;
-constexpr int32_t kMaxSolidColour = 0xFFFFFF;
 
 // Upper-case hexadecimal without padding; a negative value gives the eight
 // digits of its two's complement.
@@ -81,6 +79,8 @@ void TCadData::StopOutput() {
   t_Mem.Clear();
 }
 
+// The writer's cache: every attribute is due again, with the values a new
+// store starts from.
 void TCadData::S_Init() {
   w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
   w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
@@ -163,8 +163,7 @@ void TCadData::S_Ltp(int32_t ltp, int32_t mode) {
 void TCadData::S_Wid(int32_t wid) {
   // The host only takes widths when it sent one itself.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > kMaxWidth) wid = 0;
+  wid = entity_rules::Width(wid, CurWid);
   if (!w_FlgWid && wid == w_Wid) return;
   SendAscii(RecordText("lw").Int(wid).View());
   w_Wid = wid;
@@ -173,34 +172,26 @@ void TCadData::S_Wid(int32_t wid) {
 
 void TCadData::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == 1) col = ColIndexToCode(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  const bool sizeChanged = mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC;
-  if (!w_FlgMjs && mjs == w_Mjs && (mjs != 0 || !sizeChanged)) return;
-  if (mjs != 0) {
-    SendAscii(RecordText("cn").Int(mjs).View());
+  const entity_rules::TextStyle s = entity_rules::ResolveTextStyle(*this, {mjs, mw, mh, md, col});
+  const bool sizeChanged = s.mw != w_MjsW || s.mh != w_MjsH || s.md != w_MjsD || s.col != w_MjsC;
+  if (!w_FlgMjs && s.mjs == w_Mjs && (s.mjs != 0 || !sizeChanged)) return;
+  if (s.mjs != 0) {
+    SendAscii(RecordText("cn").Int(s.mjs).View());
   } else {
     RecordText rec("cn0");
-    rec.SpFloat(mw).SpFloat(mh).SpFloat(md).SpFloat(static_cast<double>(col));
+    rec.SpFloat(s.mw).SpFloat(s.mh).SpFloat(s.md).SpFloat(static_cast<double>(s.col));
     SendAscii(rec.View());
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
+    w_MjsW = s.mw;
+    w_MjsH = s.mh;
+    w_MjsD = s.md;
+    w_MjsC = s.col;
   }
-  w_Mjs = mjs;
+  w_Mjs = s.mjs;
   w_FlgMjs = false;
 }
 
 void TCadData::S_Mbs(int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
+  mbs = entity_rules::TextBase(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendAscii(RecordText("cc").Int(mbs).View());
   w_Mbs = mbs;
@@ -208,7 +199,7 @@ void TCadData::S_Mbs(int32_t mbs) {
 }
 
 void TCadData::S_Font(std::u16string_view fnt) {
-  if (fnt.empty() || fnt == u"<>") fnt = CurFont;
+  fnt = entity_rules::Font(fnt, CurFont);
   if (!w_FlgFont && fnt == w_Font) return;
   // The quote ends field splitting, so a font name may hold blanks.
   t_Mem.Append(t_MemN, "cn\"$", fnt);
@@ -225,7 +216,7 @@ void TCadData::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TCadData::S_SCol(int32_t col) {
-  if (col < 0 || col > kMaxSolidColour) col = 0;
+  col = entity_rules::SolidColour(col);
   // "lc10 rgb" sets the line colour as well, so it is due whenever the line
   // colour last written was another one.
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
@@ -237,19 +228,16 @@ void TCadData::S_SCol(int32_t col) {
 }
 
 void TCadData::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  if (r < 0 || r > 255) r = 0;
-  if (g < 0 || g > 255) g = 0;
-  if (b < 0 || b > 255) b = 0;
-  S_SCol(MakeRGB(r, g, b));
+  S_SCol(entity_rules::SolidColour(r, g, b));
 }
 
 void TCadData::S_Attr(int32_t att) {
-  if (att & 1) SendAscii("z1");
-  if (att & 2) SendAscii("z2");
-  if (att & 4) SendAscii("z3");
-  // Bit 16 supersedes bit 8: "z4" and "z5" never stand together.
-  if ((att & 8) && !(att & 16)) SendAscii("z4");
-  if (att & 16) SendAscii("z5");
+  const int32_t bits = entity_rules::AttrBits(att);
+  if (bits & 1) SendAscii("z1");
+  if (bits & 2) SendAscii("z2");
+  if (bits & 4) SendAscii("z3");
+  if (bits & 8) SendAscii("z4");
+  if (bits & 16) SendAscii("z5");
 }
 
 void TCadData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {

@@ -4,10 +4,13 @@
 // entities receive, and the with-attribute overloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "exchange/CadExchange.h"
@@ -31,6 +34,83 @@ int32_t KindCount(const TCadData& cad) {
   return cad.EntLineN + cad.EntCircN + cad.EntArcN + cad.EntTextN + cad.EntPntN + cad.EntMarkN +
          cad.EntDimN + cad.EntBlkN + cad.EntSld2N + cad.EntSld3N + cad.EntSld4N + cad.EntSldCN +
          cad.EntSldEN + cad.EntSldON + cad.EntSldGN;
+}
+
+// ---- appenders against emitters
+
+// The appenders and the emitters share one set of geometry rules: whatever an
+// emitter refuses to write an appender refuses to store, and a solid an
+// emitter reduces to a triangle is stored as a triangle. NaN coordinates are
+// the case where a test written the other way round would disagree.
+TEST(AppenderAgainstEmitter, KeepWhatTheEmitterWrites) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Geometry {
+    const char* name;
+    std::function<void(TCadData&, bool append)> add;
+  };
+  const Geometry rows[] = {
+      {"ring inner NaN",
+       [&](TCadData& c, bool a) {
+         a ? c.A_SolidO(0, 0, 2, 1, 0, 0, 90, nan) : c.S_SolidO(0, 0, 2, 1, 0, 0, 90, nan);
+       }},
+      {"ring outer NaN",
+       [&](TCadData& c, bool a) {
+         a ? c.A_SolidG(0, 0, nan, 1, 0, 0, 90, 1) : c.S_SolidG(0, 0, nan, 1, 0, 0, 90, 1);
+       }},
+      {"ring inner at tolerance",
+       [&](TCadData& c, bool a) {
+         a ? c.A_SolidG(0, 0, 2, 1, 0, 0, 90, 1e-10) : c.S_SolidG(0, 0, 2, 1, 0, 0, 90, 1e-10);
+       }},
+      {"circle radius NaN",
+       [&](TCadData& c, bool a) { a ? c.A_Circle(0, 0, nan) : c.S_Circle(0, 0, nan); }},
+      {"line NaN end",
+       [&](TCadData& c, bool a) { a ? c.A_Line(0, 0, nan, 0) : c.S_Line(0, 0, nan, 0); }},
+      {"line within tolerance",
+       [&](TCadData& c, bool a) { a ? c.A_Line(0, 0, 5e-11, 0) : c.S_Line(0, 0, 5e-11, 0); }},
+      {"text of blanks",
+       [&](TCadData& c, bool a) {
+         a ? c.A_Text(0, 0, 0, 1, 0, u" \u3000\t") : c.S_Text(0, 0, 0, 1, 0, u" \u3000\t");
+       }},
+      {"text direction NaN",
+       [&](TCadData& c, bool a) { a ? c.A_Text(0, 0, 0, nan, 0, u"a") : c.S_Text(0, 0, 0, nan, 0, u"a"); }},
+      {"dimension text without direction",
+       [&](TCadData& c, bool a) {
+         a ? c.A_Dim(0, 0, 1, 0, 0, 0, 0, 0, u"") : c.S_Dim(0, 0, 1, 0, 0, 0, 0, 0, u"");
+       }},
+      {"sector code five",
+       [&](TCadData& c, bool a) {
+         a ? c.A_SolidD(0, 0, 1, 1, 0, 0, 90, 5) : c.S_SolidD(0, 0, 1, 1, 0, 0, 90, 5);
+       }},
+      {"quad P1 = P2",
+       [&](TCadData& c, bool a) {
+         a ? c.A_Solid4(0, 0, 0, 0, 1, 0, 1, 1) : c.S_Solid4(0, 0, 0, 0, 1, 0, 1, 1);
+       }},
+      {"quad folded P2 = P4",
+       [&](TCadData& c, bool a) {
+         a ? c.A_Solid4(0, 0, 1, 0, 1, 1, 1, 0) : c.S_Solid4(0, 0, 1, 0, 1, 1, 1, 0);
+       }},
+      {"quad P3 = P4",
+       [&](TCadData& c, bool a) {
+         a ? c.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1) : c.S_Solid4(0, 0, 1, 0, 1, 1, 1, 1);
+       }},
+      {"quad NaN corner",
+       [&](TCadData& c, bool a) {
+         a ? c.A_Solid4(0, 0, 1, 0, nan, 1, 0, 1) : c.S_Solid4(0, 0, 1, 0, nan, 1, 0, 1);
+       }},
+  };
+  for (const Geometry& row : rows) {
+    SCOPED_TRACE(row.name);
+    TCadData appended;
+    row.add(appended, true);
+    TCadData emitted;
+    row.add(emitted, false);
+    EXPECT_EQ(appended.EntN, emitted.t_MemN);
+    // A solid stored as three corners was written as a triangle.
+    if (appended.EntSld3N == 1) {
+      const std::string_view record = emitted.t_Mem.LineUtf8(0);
+      EXPECT_EQ(std::count(record.begin(), record.end(), ' '), 6) << record;
+    }
+  }
 }
 
 // ---- setters
