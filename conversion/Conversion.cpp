@@ -1,43 +1,61 @@
 // The conversion pass: one walk over the entity index with a look-ahead of one
-// entry for curve grouping, attribute calls then one emitter per entity, the
-// progress text and the Escape test every 100 entities.
+// entry for curve grouping, the progress text and the stop test every 100
+// entities. The records per kind are the re-emission's (EntityWalk.h); the
+// SXF mapping is this file's pen.
 #include "conversion/Conversion.h"
 
 #include "common/MyFunc.h"
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
+#include "exchange/EntityWalk.h"
 
 namespace {
 
 constexpr int32_t kProgressStep = 100;
 constexpr int32_t kModeCode = 0, kModePosition = 1;
 
-class SxfConverter {
+// The pass's pen: normal codes go out as they are, SXF codes as the
+// positions the user chose for them (the writer turns a position into a code).
+class SxfPen {
  public:
-  SxfConverter(TCadData& store, const SxfMapping& mapping) : s_(store), map_(mapping) {}
+  // A point is written without a width.
+  static constexpr bool kPointWidth = false;
 
-  // Sends the line colour of a stored colour code.
-  void ConvCol(int32_t col) {
-    int32_t mode;
-    col = MapColour(col, mode);
-    s_.S_Col(col, mode);
+  SxfPen(TCadData& store, const SxfMapping& mapping) : s_(store), map_(mapping) {}
+
+  void Layer(const TCadEntAttr& att) {
+    s_.S_LGrp(att.LGrp);
+    s_.S_Lay(att.Lay);
   }
-
-  // Sends the line type of a stored line-type code.
-  void ConvLtp(int32_t ltp) {
-    if (!IsSxfLineType(ltp)) {
-      s_.S_Ltp(ltp, kModeCode);
+  void Line(const TCadEntAttr& att) {
+    Colour(att.Col);
+    LineType(att.Ltp);
+    s_.S_Wid(att.Wid);
+  }
+  // A text in an SXF colour loses its numbered style: style 0 carries the
+  // sizes and the converted colour explicitly.
+  void Text(const TCadEntText& t) {
+    int32_t mode;
+    const int32_t col = MapColour(t.att.Col, mode);
+    s_.S_Mjs(mode == kModeCode ? t.cn : 0, t.mw, t.mh, t.md, col, mode);
+    s_.S_Mbs(t.cc);
+    s_.S_Font(t.fo);
+  }
+  void PointColour(const TCadEntAttr& att) {
+    int32_t mode;
+    const int32_t col = MapColour(att.Col, mode);
+    s_.S_PCol(col, mode);
+  }
+  void Width(const TCadEntAttr& att) { s_.S_Wid(att.Wid); }
+  void SolidColour(const TCadEntAttr& att, int32_t rgb) {
+    if (att.Col == kSolidOwnRgb) {
+      s_.S_SCol(rgb);
     } else {
-      s_.S_Ltp(map_.tp[static_cast<std::size_t>(SxfLineTypeElement(ltp))], kModePosition);
+      Colour(att.Col);
     }
   }
 
-  // Writes entity j of the index; open is the open curve number.
-  void Emit(int32_t j, int32_t& open);
-
  private:
-  // A normal colour goes out as its code; an SXF colour as the position
-  // chosen for it, which the writer turns into a code.
   int32_t MapColour(int32_t col, int32_t& mode) const {
     if (!IsSxfColour(col)) {
       mode = kModeCode;
@@ -46,191 +64,22 @@ class SxfConverter {
     mode = kModePosition;
     return map_.cl[static_cast<std::size_t>(SxfColourElement(col))];
   }
-
-  // A text in an SXF colour loses its numbered style: style 0 carries the
-  // sizes and the converted colour explicitly.
-  void TextColour(const TCadEntText& t) {
+  void Colour(int32_t col) {
     int32_t mode;
-    const int32_t col = MapColour(t.att.Col, mode);
-    s_.S_Mjs(mode == kModeCode ? t.cn : 0, t.mw, t.mh, t.md, col, mode);
+    col = MapColour(col, mode);
+    s_.S_Col(col, mode);
   }
-
-  void PointColour(int32_t c) {
-    int32_t mode;
-    const int32_t col = MapColour(c, mode);
-    s_.S_PCol(col, mode);
-  }
-
-  void SolidColour(const TCadEntAttr& att, int32_t rgb) {
-    if (att.Col == kSolidOwnRgb) {
-      s_.S_SCol(rgb);
+  void LineType(int32_t ltp) {
+    if (!IsSxfLineType(ltp)) {
+      s_.S_Ltp(ltp, kModeCode);
     } else {
-      ConvCol(att.Col);
+      s_.S_Ltp(map_.tp[static_cast<std::size_t>(SxfLineTypeElement(ltp))], kModePosition);
     }
   }
-
-  void Layer(const TCadEntAttr& att) {
-    s_.S_LGrp(att.LGrp);
-    s_.S_Lay(att.Lay);
-  }
-
-  // Line colour, line type and width, as lines, circles and arcs carry them.
-  void Pen(const TCadEntAttr& att) {
-    ConvCol(att.Col);
-    ConvLtp(att.Ltp);
-    s_.S_Wid(att.Wid);
-  }
-
-  void EmitLine(int32_t j, int32_t& open);
 
   TCadData& s_;
   const SxfMapping& map_;
 };
-
-void SxfConverter::EmitLine(int32_t j, int32_t& open) {
-  const TCadEntLine& e = s_.EntLine[s_.EntNo[j].no];
-  Layer(e.att);
-  Pen(e.att);
-  if (e.CrvNo > 0 && e.CrvNo != open) {
-    s_.S_PLineStart();
-    open = e.CrvNo;
-  }
-  s_.S_Attr(e.att.Attr);
-  s_.S_Line(e.x1, e.y1, e.x2, e.y2);
-  if (j + 1 <= s_.EntN - 1 && open >= 1) {
-    const TCadEntNo& next = s_.EntNo[j + 1];
-    if (next.yn == kKindLine && s_.EntLine[next.no].CrvNo == open) return;
-  }
-  if (open > 0) s_.S_PLineEnd();
-  open = 0;
-}
-
-void SxfConverter::Emit(int32_t j, int32_t& open) {
-  const TCadEntNo& entry = s_.EntNo[j];
-  const int32_t no = entry.no;
-  switch (entry.yn) {
-    case kKindLine:
-      EmitLine(j, open);
-      break;
-    case kKindCircle: {
-      const TCadEntCircle& e = s_.EntCirc[no];
-      Layer(e.att);
-      Pen(e.att);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Circle(e.cx, e.cy, e.cr);
-      break;
-    }
-    case kKindArc: {
-      const TCadEntArc& e = s_.EntArc[no];
-      Layer(e.att);
-      Pen(e.att);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
-      break;
-    }
-    case kKindText: {
-      const TCadEntText& e = s_.EntText[no];
-      Layer(e.att);
-      TextColour(e);
-      s_.S_Mbs(e.cc);
-      s_.S_Font(e.fo);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
-      break;
-    }
-    case kKindPoint: {
-      const TCadEntPnt& e = s_.EntPnt[no];
-      Layer(e.att);
-      PointColour(e.att.Col);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Ten(e.px, e.py);
-      break;
-    }
-    case kKindMark: {
-      const TCadEntMark& e = s_.EntMark[no];
-      Layer(e.att);
-      PointColour(e.att.Col);
-      s_.S_Wid(e.att.Wid);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
-      break;
-    }
-    case kKindDim: {
-      const TCadEntDim& e = s_.EntDim[no];
-      Layer(e.att);
-      Pen(e.lin.att);
-      TextColour(e.txt);
-      s_.S_Mbs(e.txt.cc);
-      s_.S_Font(e.txt.fo);
-      // The host's "z" records before "msg" reach the dimension line, those
-      // before "cs" the dimension itself; both go out before "msg".
-      s_.S_Attr(e.att.Attr | e.lin.att.Attr);
-      s_.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
-               e.txt.st);
-      break;
-    }
-    case kKindSolid2: {
-      const TCadEntSld2& e = s_.EntSld2[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Wid(e.att.Wid);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Solid2(e.x1, e.y1, e.x2, e.y2);
-      break;
-    }
-    case kKindSolid3: {
-      const TCadEntSld3& e = s_.EntSld3[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
-      break;
-    }
-    case kKindSolid4: {
-      const TCadEntSld4& e = s_.EntSld4[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Attr(e.att.Attr);
-      s_.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
-      break;
-    }
-    case kKindSolidC: {
-      const TCadEntSldC& e = s_.EntSldC[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Attr(e.att.Attr);
-      s_.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-      break;
-    }
-    case kKindSolidD: {
-      const TCadEntSldC& e = s_.EntSldE[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Wid(e.att.Wid);
-      s_.S_Attr(e.att.Attr);
-      s_.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-      break;
-    }
-    case kKindSolidO: {
-      const TCadEntSldD& e = s_.EntSldO[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Attr(e.att.Attr);
-      s_.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-      break;
-    }
-    case kKindSolidG: {
-      const TCadEntSldD& e = s_.EntSldG[no];
-      Layer(e.att);
-      SolidColour(e.att, e.Color);
-      s_.S_Attr(e.att.Attr);
-      s_.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-      break;
-    }
-    default:  // block references and unknown kinds are not written
-      break;
-  }
-}
 
 std::u16string ProgressText(int32_t j, int32_t n) {
   return std::u16string(kProgressPrefix) + IntToStrS(j + 1) + u"／" + IntToStrS(n);
@@ -261,7 +110,7 @@ ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, s
 ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, const ProgressSink& progress,
                                   const StopTest& stop) {
   ConversionResult result;
-  SxfConverter converter(store, mapping);
+  SxfPen pen(store, mapping);
   store.SendMem(u"hd");
   int32_t open = 0;
   const int32_t n = store.EntN;
@@ -273,7 +122,13 @@ ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, co
         break;
       }
     }
-    converter.Emit(j, open);
+    // A curve's bracket closes at the first entry that is not a line of it.
+    const TCadEntNo& entry = store.EntNo[j];
+    if (entry.yn == kKindLine) {
+      entity_walk::WriteCurveLine(store, store.EntLine[entry.no], int64_t{j} + 1, open, pen);
+    } else {
+      entity_walk::WriteEntity(store, entry, pen);
+    }
     result.entitiesWalked = j + 1;
   }
   // A stopped walk must not hand the host a partial selection under "hd":

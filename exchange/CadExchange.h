@@ -376,28 +376,6 @@ class TCadData {
   // writer: appends an ASCII record built by the emitters
   void SendAscii(std::string_view s);
 
-  // bulk re-emission, one per kind
-  void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  bool S_EntLineP(int32_t no, int32_t p, int32_t& crv, int32_t lgrp, int32_t lay, int32_t col,
-                  int32_t ltp, int32_t wid);
-  void S_EntCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs);
-  void S_EntPnt(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-                int32_t tcol, int32_t mbs);
-  void S_EntSld2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
-  void S_EntSld3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void S_EntSld4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void S_EntSldC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void S_EntSldD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
-  void S_EntSldO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  // the re-emitter of a kind other than line; kind 8 and unknown kinds write nothing
-  void ReemitNonLine(const TCadEntNo& entry, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                     int32_t a5, int32_t a6, int32_t a7, int32_t a8);
-
  public:
   // ---- writer state (the reader's parse state while reading); public for
   // tests and the re-emission helpers, not for callers.
