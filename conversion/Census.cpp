@@ -8,8 +8,11 @@
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
+#include "exchange/RecordTable.h"
 
 namespace {
+
+constexpr uint8_t kDimensionText = 2;  // the "cs" text
 
 // Collects the codes of one entity without counting a code twice.
 struct EntityCodes {
@@ -72,15 +75,6 @@ std::string Num(int32_t v) {
 std::string SxfName(int32_t code, int32_t first, int32_t last, int32_t base) {
   if (code >= first && code <= last) return "No. " + Num(code - base) + " (code " + Num(code) + ")";
   return "USER (code " + Num(code) + ")";
-}
-
-bool IsEntityKeyword(std::string_view k) {
-  static constexpr std::array<std::string_view, 18> kKeywords = {
-      "ci", "ch", "cv", "cs", "cr", "co", "cp", "ct", "ck",
-      "cz", "c2", "pt", "sl", "sc", "se", "so", "sg", "BL"};
-  for (std::string_view w : kKeywords)
-    if (k == w) return true;
-  return false;
 }
 
 bool IsLineRecord(std::string_view line) {
@@ -166,14 +160,14 @@ int32_t CountOutputEntities(const TCadData& store) {
         ++count;
         continue;
       }
-      const std::string_view keyword = line.substr(0, line.find(' '));
-      if (keyword == "msg") {
+      const Keyword keyword = ClassifyWrittenKeyword(line.substr(0, line.find(' ')));
+      if (keyword.kind == RecordKind::DimStart) {
         ++count;
         inDimension = true;
       } else if (inDimension) {
         // The dimension's line and its "cs" text belong to the group just counted.
-        if (keyword == "cs") inDimension = false;
-      } else if (IsEntityKeyword(keyword)) {
+        if (keyword.kind == RecordKind::Text && keyword.arg == kDimensionText) inDimension = false;
+      } else if (IsEntityRecord(keyword.kind)) {
         ++count;
       }
     }

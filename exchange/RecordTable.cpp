@@ -5,6 +5,7 @@
 // not a number).
 #include "exchange/RecordTable.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -134,6 +135,19 @@ Keyword ClassifyKeyword(const RecordFields& fields) {
   for (uint64_t m = rows.prefix; m != 0; m &= m - 1) {
     const KeywordRow& row = kPrefixKeywords[std::countr_zero(m)];
     if (f0.starts_with(row.text)) return {row.kind, row.arg};
+  }
+  return {};
+}
+
+Keyword ClassifyWrittenKeyword(std::string_view keyword) {
+  if (keyword.empty() || static_cast<unsigned char>(keyword[0]) >= 128) return {};
+  const RowsOfFirstChar& rows = kRowsOfFirstChar[static_cast<unsigned char>(keyword[0])];
+  for (uint64_t m = rows.exact; m != 0; m &= m - 1) {
+    const KeywordRow& row = kExactKeywords[std::countr_zero(m)];
+    if (std::equal(row.text.begin(), row.text.end(), keyword.begin(), keyword.end(),
+                   [](char16_t a, char b) { return a == static_cast<unsigned char>(b); })) {
+      return {row.kind, row.arg};
+    }
   }
   return {};
 }

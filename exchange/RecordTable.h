@@ -147,6 +147,29 @@ inline constexpr KeywordRow kPrefixKeywords[] = {
 // order does.
 Keyword ClassifyKeyword(const RecordFields& fields);
 
+// The record an ASCII keyword names when it is the whole first field, as the
+// writers put records out: the exact keywords only, None for the rest.
+Keyword ClassifyWrittenKeyword(std::string_view keyword);
+
+// Whether a record of this kind is an entity of the drawing (a dimension is
+// one entity made of "msg", its line and its "cs" text).
+constexpr bool IsEntityRecord(RecordKind k) {
+  switch (k) {
+    case RecordKind::Circle:
+    case RecordKind::Text:
+    case RecordKind::Point:
+    case RecordKind::Block:
+    case RecordKind::Solid:
+    case RecordKind::SolidC:
+    case RecordKind::SolidD:
+    case RecordKind::SolidO:
+    case RecordKind::SolidG:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // StrToFloatZ(s), with a quick path for the plain decimals that make up most
 // of a selection.
 double FieldReal(std::u16string_view s);

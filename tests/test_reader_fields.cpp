@@ -170,6 +170,27 @@ TEST(ReaderFields, ExactKeywordsStartWithNoPrefixKeyword) {
   }
 }
 
+// The census reads the written output with the same table: every exact
+// keyword names its record in ASCII as the reader names it, and neither a
+// prefix keyword nor a longer or shorter field does.
+TEST(ReaderFields, WrittenKeywordsNameWhatTheReaderNames) {
+  for (const KeywordRow& row : kExactKeywords) {
+    const std::string ascii(row.text.begin(), row.text.end());
+    RecordFields fields;
+    fields.Split(row.text);
+    const Keyword read = ClassifyKeyword(fields);
+    const Keyword written = ClassifyWrittenKeyword(ascii);
+    EXPECT_EQ(static_cast<int>(written.kind), static_cast<int>(read.kind)) << ascii;
+    EXPECT_EQ(written.arg, read.arg) << ascii;
+    EXPECT_EQ(ClassifyWrittenKeyword(ascii + "x").kind, RecordKind::None) << ascii;
+  }
+  for (std::string_view other : {"", "c", "lc", "lc5", "cn$a", "msgs", "\xff", "-1"}) {
+    EXPECT_EQ(ClassifyWrittenKeyword(other).kind, RecordKind::None) << other;
+  }
+  EXPECT_TRUE(IsEntityRecord(ClassifyWrittenKeyword("BL").kind));
+  EXPECT_FALSE(IsEntityRecord(ClassifyWrittenKeyword("msg").kind));
+}
+
 TEST(ReaderFields, LongerPrefixComesFirst) {
   for (std::size_t i = 0; i < std::size(kPrefixKeywords); ++i) {
     for (std::size_t j = i + 1; j < std::size(kPrefixKeywords); ++j) {
