@@ -152,6 +152,35 @@ std::size_t SplitBytes(std::string_view text, TextEncoding encoding, LineBuffer&
   return static_cast<std::size_t>(lineStart - begin);
 }
 
+// The line ends of the loaders that go unit by unit: CR, LF and CR LF each
+// end one line, and a NUL ends the text.
+class LineEnds {
+ public:
+  enum class Step { Unit, LineEnd, Skip, Nul };
+  Step Next(unsigned c) {
+    if (c == 0) return Step::Nul;
+    if (c == u'\n' && afterCr_) {
+      afterCr_ = false;
+      return Step::Skip;
+    }
+    afterCr_ = c == u'\r';
+    return (c == u'\r' || c == u'\n') ? Step::LineEnd : Step::Unit;
+  }
+
+ private:
+  bool afterCr_ = false;
+};
+
+// Starts a load: the report cleared, ANSI until a mark says otherwise, the
+// file opened; false with the system's reason when it cannot be.
+bool OpenForLoad(std::u16string_view path, FileReader& file, TextEncoding& encoding, TextLoadReport& r) {
+  encoding = TextEncoding::Ansi;
+  r = TextLoadReport{};
+  if (file.Open(path)) return true;
+  r.error = file.Error();
+  return false;
+}
+
 // Returns true when a NUL ended the text.
 bool SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
   const std::size_t units = bytes.size() / 2;
@@ -159,7 +188,7 @@ bool SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
   std::u16string line;
   line.reserve(256);
   bool open = false;  // a line has begun and not been handed out
-  bool afterCr = false;
+  LineEnds ends;
   for (std::size_t i = 0; i <= units; ++i) {
     char16_t c;
     if (i < units) {
@@ -171,23 +200,22 @@ bool SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
     } else {
       break;
     }
-    if (c == 0) {
-      if (open) sink(line);
-      return true;
+    switch (ends.Next(c)) {
+      case LineEnds::Step::Nul:
+        if (open) sink(line);
+        return true;
+      case LineEnds::Step::Skip:
+        break;
+      case LineEnds::Step::LineEnd:
+        sink(line);
+        line.clear();
+        open = false;
+        break;
+      case LineEnds::Step::Unit:
+        line.push_back(c);
+        open = true;
+        break;
     }
-    if (c == u'\n' && afterCr) {
-      afterCr = false;
-      continue;
-    }
-    afterCr = c == u'\r';
-    if (c == u'\r' || c == u'\n') {
-      sink(line);
-      line.clear();
-      open = false;
-      continue;
-    }
-    line.push_back(c);
-    open = true;
   }
   if (open) sink(line);
   return false;
@@ -217,15 +245,10 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
                                              const LineSink& sink, std::size_t pieceSize,
                                              TextLoadReport* report) {
-  encoding = TextEncoding::Ansi;
   TextLoadReport ignored;
   TextLoadReport& r = report ? *report : ignored;
-  r = TextLoadReport{};
   FileReader file;
-  if (!file.Open(path)) {
-    r.error = file.Error();
-    return false;
-  }
+  if (!OpenForLoad(path, file, encoding, r)) return false;
   std::size_t capacity = pieceSize == 0 ? 1 : pieceSize;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes at the front of buffer not yet handed out
@@ -284,15 +307,10 @@ bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineS
 
 bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
                           std::size_t maxLines, std::size_t maxLineUnits, TextLoadReport* report) {
-  encoding = TextEncoding::Ansi;
   TextLoadReport ignored;
   TextLoadReport& r = report ? *report : ignored;
-  r = TextLoadReport{};
   FileReader file;
-  if (!file.Open(path)) {
-    r.error = file.Error();
-    return false;
-  }
+  if (!OpenForLoad(path, file, encoding, r)) return false;
   // Bytes of one line kept at most: enough for maxLineUnits in any encoding.
   const std::size_t maxBytes = maxLineUnits * 4 + 4;
   char piece[4096];
@@ -324,7 +342,8 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
   };
   if (maxLines == 0) return true;
   std::string start;  // the first bytes, until the mark can be told
-  bool markRead = false, afterCr = false, open = false;
+  bool markRead = false, open = false;
+  LineEnds ends;
   char pending = 0;  // the first byte of a UTF-16 unit
   bool havePending = false;
   for (;;) {
@@ -359,17 +378,14 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
         const unsigned first = static_cast<unsigned char>(pending);
         c = encoding == TextEncoding::Utf16BE ? first << 8 | c : c << 8 | first;
       }
-      if (c == 0) {
+      const LineEnds::Step step = ends.Next(c);
+      if (step == LineEnds::Step::Nul) {
         r.cutAtNul = true;
         if (open) hand();
         return true;
       }
-      if (c == u'\n' && afterCr) {
-        afterCr = false;
-        continue;
-      }
-      afterCr = c == u'\r';
-      if (c == u'\r' || c == u'\n') {
+      if (step == LineEnds::Step::Skip) continue;
+      if (step == LineEnds::Step::LineEnd) {
         open = false;
         if (!hand()) return true;
         continue;
