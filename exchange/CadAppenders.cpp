@@ -357,9 +357,9 @@ void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, 
 
 namespace {
 
-void FillRing(TCadEntSldD& e, int32_t color, double ax, double ay, double ar, double ah,
+void FillRing(TCadEntSldD& e, int32_t rgb, double ax, double ay, double ar, double ah,
               double aka, double asa, double ada, double ari) {
-  e.Color = color;
+  e.Color = rgb;
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;

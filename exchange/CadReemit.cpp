@@ -59,10 +59,10 @@ struct OverridePen {
   void Width(const TCadEntAttr& att) { cad.S_Wid(Pick(wid, att.Wid)); }
   // Colour 10 on a solid means its own RGB: a stored 10 writes the stored
   // RGB, an override of 10 writes the override RGB.
-  void SolidColour(const TCadEntAttr& att, int32_t color) {
+  void SolidColour(const TCadEntAttr& att, int32_t ownRgb) {
     if (col == -1) {
       if (att.Col == 10) {
-        cad.S_SCol(color);
+        cad.S_SCol(ownRgb);
       } else {
         cad.S_Col(att.Col, 0);
       }

@@ -35,7 +35,7 @@ TEST(FormLayout, WindowSettings) {
   EXPECT_EQ(desc.clientHeight, 437);
   EXPECT_EQ(desc.fontFace, u"Tahoma");
   EXPECT_EQ(desc.fontHeight, 13);
-  EXPECT_EQ(desc.color, ui::Rgb(192, 220, 192));
+  EXPECT_EQ(desc.colour, ui::Rgb(192, 220, 192));
 }
 
 struct FixedRow {
@@ -153,10 +153,10 @@ TEST(FormLayout, Colours) {
   const ui::FormDesc& desc = form_layout::MainForm();
   const uint32_t green = ui::Rgb(192, 220, 192);
   for (std::u16string_view name : {u"Panel1", u"Panel2", u"GroupBox1", u"Label1", u"LabelM"}) {
-    EXPECT_EQ(ui::EffectiveColor(desc, *ui::FindDesc(desc, name)), green) << Utf16ToUtf8(name);
+    EXPECT_EQ(ui::EffectiveColour(desc, *ui::FindDesc(desc, name)), green) << Utf16ToUtf8(name);
   }
   for (std::u16string_view name : {u"Button1", u"ComboBox1"}) {
-    EXPECT_EQ(ui::EffectiveColor(desc, *ui::FindDesc(desc, name)), ui::kDefaultColor);
+    EXPECT_EQ(ui::EffectiveColour(desc, *ui::FindDesc(desc, name)), ui::kDefaultColour);
   }
 }
 
@@ -195,9 +195,9 @@ TEST(WidgetLayout, CreationOrderAndInheritance) {
   EXPECT_EQ(names, (std::vector<std::u16string_view>{u"Box", u"First", u"Second", u"Note", u"Ok"}));
   EXPECT_EQ(ui::EffectiveFontHeight(desc, rows[0]), 9);   // from the box
   EXPECT_EQ(ui::EffectiveFontHeight(desc, rows[7]), 13);  // from the form
-  EXPECT_EQ(ui::EffectiveColor(desc, rows[0]), ui::Rgb(1, 2, 3));
-  EXPECT_EQ(ui::EffectiveColor(desc, rows[5]), ui::Rgb(4, 5, 6));  // a cycle ends at the form
-  EXPECT_EQ(ui::EffectiveColor(desc, rows[1]), ui::kDefaultColor);
+  EXPECT_EQ(ui::EffectiveColour(desc, rows[0]), ui::Rgb(1, 2, 3));
+  EXPECT_EQ(ui::EffectiveColour(desc, rows[5]), ui::Rgb(4, 5, 6));  // a cycle ends at the form
+  EXPECT_EQ(ui::EffectiveColour(desc, rows[1]), ui::kDefaultColour);
 }
 
 // ---- the headless lists themselves

@@ -56,14 +56,14 @@ int EffectiveFontHeight(const FormDesc& desc, const ComponentDesc& component) {
   return desc.fontHeight;
 }
 
-uint32_t EffectiveColor(const FormDesc& desc, const ComponentDesc& component) {
-  if (component.kind == Kind::Button || component.kind == Kind::ComboBox) return component.color;
+uint32_t EffectiveColour(const FormDesc& desc, const ComponentDesc& component) {
+  if (component.kind == Kind::Button || component.kind == Kind::ComboBox) return component.colour;
   const ComponentDesc* c = &component;
   for (std::size_t guard = 0; c && guard <= desc.components.size(); ++guard) {
-    if (c->color != kDefaultColor) return c->color;
+    if (c->colour != kDefaultColour) return c->colour;
     c = c->parent.empty() ? nullptr : FindDesc(desc, c->parent);
   }
-  return desc.color;
+  return desc.colour;
 }
 
 }  // namespace ui

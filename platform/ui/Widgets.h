@@ -38,7 +38,7 @@ enum class TextAlign { Left, Center };
 // Packed as r + g*256 + b*65536, like the drawing's own RGB values.
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 // The toolkit's default look for the kind (window face, button face, list white).
-inline constexpr uint32_t kDefaultColor = 0xFFFFFFFFu;
+inline constexpr uint32_t kDefaultColour = 0xFFFFFFFFu;
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -56,7 +56,7 @@ struct ComponentDesc {
   std::u16string_view caption;
   int tabOrder = -1;    // among the siblings; -1 for components that take no focus
   int fontHeight = 0;   // character height in pixels; 0 inherits the parent's
-  uint32_t color = kDefaultColor;  // kDefaultColor inherits a container's colour
+  uint32_t colour = kDefaultColour;  // kDefaultColour inherits a container's colour
   ButtonRole role = ButtonRole::None;
   TextAlign align = TextAlign::Left;
   int controlId = 0;  // the id a Windows test driver finds the control by
@@ -79,7 +79,7 @@ struct FormDesc {
   int clientWidth = 0, clientHeight = 0;  // fixed: the window cannot be resized
   std::u16string_view fontFace;
   int fontHeight = 0;
-  uint32_t color = kDefaultColor;
+  uint32_t colour = kDefaultColour;
   int iconId = 0;  // resource id of the window's icon (Win32)
   std::span<const ComponentDesc> components;
   std::span<const MenuItemDesc> systemMenu;  // none: the system's items only
@@ -172,8 +172,8 @@ int EffectiveFontHeight(const FormDesc& desc, const ComponentDesc& component);
 
 // The background colour a component shows. Containers and labels take their
 // own, or the nearest container's, or the form's; buttons and lists keep the
-// toolkit's look unless they set one. kDefaultColor when none applies.
-uint32_t EffectiveColor(const FormDesc& desc, const ComponentDesc& component);
+// toolkit's look unless they set one. kDefaultColour when none applies.
+uint32_t EffectiveColour(const FormDesc& desc, const ComponentDesc& component);
 
 // The row of that name; nullptr when absent.
 const ComponentDesc* FindDesc(const FormDesc& desc, std::u16string_view name);

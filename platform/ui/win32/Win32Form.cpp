@@ -88,13 +88,13 @@ class Win32Form : public Form {
  private:
   class Control;
   HFONT Font(int height);
-  HBRUSH Brush(uint32_t color);
+  HBRUSH Brush(uint32_t colour);
   void Build();
   void AddSystemMenu();
   HWND Tooltip();
   void FitLabel(HWND label, const ComponentDesc& c, HWND parent);
   void Click(int id, HWND from);
-  LRESULT CtlColor(HWND child, HDC dc, bool& handled);
+  LRESULT ControlColour(HWND child, HDC dc, bool& handled);
   bool EraseBackground(HWND hwnd, HDC dc);
   template <class F>
   void Guarded(F&& f) {
@@ -283,11 +283,11 @@ HFONT Win32Form::Font(int height) {
   return font;
 }
 
-HBRUSH Win32Form::Brush(uint32_t color) {
-  auto it = brushes_.find(color);
+HBRUSH Win32Form::Brush(uint32_t colour) {
+  auto it = brushes_.find(colour);
   if (it != brushes_.end()) return it->second;
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color));
-  brushes_.emplace(color, brush);
+  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour));
+  brushes_.emplace(colour, brush);
   return brush;
 }
 
@@ -456,34 +456,34 @@ void Win32Form::Click(int id, HWND from) {
   Guarded([this, target] { events_.OnClick(target->Desc().name); });
 }
 
-LRESULT Win32Form::CtlColor(HWND child, HDC dc, bool& handled) {
+LRESULT Win32Form::ControlColour(HWND child, HDC dc, bool& handled) {
   auto it = byHandle_.find(child);
   if (it == byHandle_.end()) return 0;
   const ComponentDesc& c = it->second->Desc();
-  uint32_t color = EffectiveColor(desc_, c);
+  uint32_t colour = EffectiveColour(desc_, c);
   if (c.kind == Kind::Button) {
     // Around a push button shows its container's colour.
     const ComponentDesc* parent = FindDesc(desc_, c.parent);
-    color = parent ? EffectiveColor(desc_, *parent) : desc_.color;
+    colour = parent ? EffectiveColour(desc_, *parent) : desc_.colour;
   }
-  if (color == kDefaultColor || c.kind == Kind::ComboBox) return 0;
+  if (colour == kDefaultColour || c.kind == Kind::ComboBox) return 0;
   handled = true;
-  SetBkColor(dc, static_cast<COLORREF>(color));
+  SetBkColor(dc, static_cast<COLORREF>(colour));
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  return reinterpret_cast<LRESULT>(Brush(color));
+  return reinterpret_cast<LRESULT>(Brush(colour));
 }
 
 bool Win32Form::EraseBackground(HWND hwnd, HDC dc) {
-  uint32_t color = desc_.color;
+  uint32_t colour = desc_.colour;
   if (hwnd != hwnd_) {
     auto it = byHandle_.find(hwnd);
     if (it == byHandle_.end()) return false;
-    color = EffectiveColor(desc_, it->second->Desc());
+    colour = EffectiveColour(desc_, it->second->Desc());
   }
-  if (color == kDefaultColor) return false;
+  if (colour == kDefaultColour) return false;
   RECT r;
   GetClientRect(hwnd, &r);
-  FillRect(dc, &r, Brush(color));
+  FillRect(dc, &r, Brush(colour));
   return true;
 }
 
@@ -498,7 +498,7 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& ha
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
-      return CtlColor(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp), handled);
+      return ControlColour(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp), handled);
     case WM_ERASEBKGND:
       handled = EraseBackground(hwnd, reinterpret_cast<HDC>(wp));
       return handled ? 1 : 0;
