@@ -297,10 +297,10 @@ void BM_Emit(benchmark::State& state) {
 }
 
 enum class SaveWay {
-  kAfterEmitting,   // emit, then SaveTempFile
-  kBesideEmitting,  // the save runs beside the emitting, as the conversion
-                    // pass saves (full blocks written on a second thread)
-  kOnly,            // emitted once before timing; SaveTempFile alone
+  AfterEmitting,   // emit, then SaveTempFile
+  BesideEmitting,  // the save runs beside the emitting, as the conversion
+                   // pass saves (full blocks written on a second thread)
+  SaveOnly,        // emitted once before timing; SaveTempFile alone
 };
 
 // Saves (and emits) each iteration; state.range(0) is the encoding: 0 the
@@ -311,17 +311,17 @@ void SaveLoop(benchmark::State& state, const char* file, SaveWay way) {
   TCadData d;
   d.WidF = true;
   d.MojiCode = state.range(0) == 1;
-  if (way == SaveWay::kOnly) Emit(d, ents);
+  if (way == SaveWay::SaveOnly) Emit(d, ents);
   uint64_t bytes = 0;
   for (auto _ : state) {
     bool saved = false;
-    if (way == SaveWay::kBesideEmitting) {
+    if (way == SaveWay::BesideEmitting) {
       d.StopOutput();
       BackgroundSave save(d, path.u16string());
       Emit(d, ents);
       saved = save.Finish();
     } else {
-      if (way == SaveWay::kAfterEmitting) Emit(d, ents);
+      if (way == SaveWay::AfterEmitting) Emit(d, ents);
       saved = d.SaveTempFile(path.u16string());
     }
     if (!saved) {
@@ -336,15 +336,15 @@ void SaveLoop(benchmark::State& state, const char* file, SaveWay way) {
 }
 
 void BM_EmitAndSave(benchmark::State& state) {
-  SaveLoop(state, "r318_bench_writer.txt", SaveWay::kAfterEmitting);
+  SaveLoop(state, "r318_bench_writer.txt", SaveWay::AfterEmitting);
 }
 
 void BM_EmitWithBackgroundSave(benchmark::State& state) {
-  SaveLoop(state, "r318_bench_writer_bg.txt", SaveWay::kBesideEmitting);
+  SaveLoop(state, "r318_bench_writer_bg.txt", SaveWay::BesideEmitting);
 }
 
 void BM_SaveOnly(benchmark::State& state) {
-  SaveLoop(state, "r318_bench_writer_save.txt", SaveWay::kOnly);
+  SaveLoop(state, "r318_bench_writer_save.txt", SaveWay::SaveOnly);
 }
 
 }  // namespace
