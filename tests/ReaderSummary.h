@@ -5,7 +5,7 @@
 // "T<no>:text" text, "P:px,py" point, "M:px,py,bai,ang,cod" mark,
 // "D:lx1,ly1,lx2,ly2/text" dimension, "B:name" block, "S2:", "S3:", "S4:"
 // solids with their points, "SC:", "SD:" with cx..da and fl, "SO:", "SG:" with
-// cx..da and ri. ExpectIndexConsistent checks the store's invariants.
+// cx..da and ri. ExpectStoreInvariant checks the store's invariants.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "StoreInvariant.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 
@@ -102,20 +103,5 @@ inline std::string Summary(const TCadData& d) {
   return out;
 }
 
-// EntN is the sum of the counts, and the index names every element of every
-// list exactly once, in the order each list grew.
-inline void ExpectIndexConsistent(const TCadData& d) {
-  const int32_t counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN,
-                              d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                              d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
-  int32_t next[16] = {};
-  int32_t sum = 0;
-  for (int32_t c : counts) sum += c;
-  EXPECT_EQ(d.EntN, sum);
-  for (int32_t i = 0; i < d.EntN; ++i) {
-    const TCadEntNo& e = d.EntNo[i];
-    ASSERT_TRUE(e.yn >= 1 && e.yn <= 15) << "entry " << i;
-    EXPECT_EQ(e.no, next[e.yn]++) << "entry " << i;
-  }
-  for (int k = 1; k <= 15; ++k) EXPECT_EQ(next[k], counts[k]) << "kind " << k;
-}
+// The store keeps every invariant of a store the reader filled.
+inline void ExpectStoreInvariant(const TCadData& d) { EXPECT_EQ(StoreInvariantBroken(d), ""); }
