@@ -204,7 +204,8 @@ inline void ExpectSameFields(const EntityFields& want, const EntityFields& got, 
     EXPECT_EQ(got.rgb, want.rgb);
   }
   if (text) {
-    EXPECT_EQ(std::make_tuple(got.no, got.cn, got.cc, got.tcol), std::make_tuple(want.no, want.cn, want.cc, want.tcol));
+    EXPECT_EQ(std::make_tuple(got.no, got.cn, got.cc, got.tcol),
+              std::make_tuple(want.no, want.cn, want.cc, want.tcol));
     if (want.cn == 0 || how.numberedStyleSizes) {
       EXPECT_EQ(std::make_tuple(got.mw, got.mh, got.md), std::make_tuple(want.mw, want.mh, want.md));
     }
@@ -217,7 +218,8 @@ inline void ExpectSameFields(const EntityFields& want, const EntityFields& got, 
 }
 
 // Entity i of the index of both stores.
-inline void ExpectSameEntity(const TCadData& want, const TCadData& got, int32_t i, EntityComparison how = {}) {
+inline void ExpectSameEntity(const TCadData& want, const TCadData& got, int32_t i,
+                             EntityComparison how = {}) {
   SCOPED_TRACE(testing::Message() << "index " << i << " kind " << want.EntNo[i].yn);
   ExpectSameFields(FieldsOf(want, want.EntNo[i]), FieldsOf(got, got.EntNo[i]), how);
 }

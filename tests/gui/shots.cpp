@@ -84,7 +84,8 @@ RECT WindowRect(HWND h) {
 HWND FindPopup(HWND form, const wchar_t* cls) {
   DWORD formProcess = 0;
   GetWindowThreadProcessId(form, &formProcess);
-  for (HWND h = FindWindowExW(nullptr, nullptr, cls, nullptr); h; h = FindWindowExW(nullptr, h, cls, nullptr)) {
+  for (HWND h = FindWindowExW(nullptr, nullptr, cls, nullptr); h;
+       h = FindWindowExW(nullptr, h, cls, nullptr)) {
     DWORD process = 0;
     GetWindowThreadProcessId(h, &process);
     if (process == formProcess && IsWindowVisible(h)) return h;
