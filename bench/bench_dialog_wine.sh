@@ -35,23 +35,17 @@ cmake --build "$winBuild" -j2 --target r318 r318-batch r318_gui_driver >/dev/nul
 cmake -S "$root" -B "$nativeBuild" -DCMAKE_BUILD_TYPE=Release -DR318_TESTS=OFF >/dev/null
 cmake --build "$nativeBuild" -j2 --target gen_selection >/dev/null
 
+. "$root/scripts/wine-session.sh"
 work=$(mktemp -d /tmp/r318-bench-wine.XXXXXX)
-xvfb=
 cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wine_session_end
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-n=120
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n" WINEDEBUG=-all WINEPREFIX="$work/prefix" LC_ALL=ja_JP.UTF-8
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-wineboot -i >/dev/null 2>&1
-wineserver -w
+export LC_ALL=ja_JP.UTF-8
+wine_session_display 120
+wine_session_prefix "$work/prefix"
 wineserver -p  # one server for every run: no server start inside a measurement
 
 mkdir -p "$work/in"
@@ -59,7 +53,6 @@ mkdir -p "$work/in"
 "$nativeBuild/bench/gen_selection" "$work/in/tiny.txt" "$tiny" >/dev/null
 cp "${R318_DIALOG_EXE:-$winBuild/r318.exe}" "$work/r318.exe"
 cp "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A program folder with a fresh copy of the selection and the reset mapping.
 prepare() {  # <input file>

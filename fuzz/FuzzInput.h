@@ -2,26 +2,24 @@
 // and the check that stops the run at a broken invariant.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "tests/ScopedTempFolder.h"
 
 namespace fuzz {
 
-// Writes bytes to a file named after the target and this process; its path,
-// or an empty path when the file could not be written.
+// Writes bytes to a file named after the target in a temporary folder of this
+// process's own (removed when the process ends normally); its path, or an
+// empty path when the file could not be written.
 inline std::filesystem::path WriteInput(const char* target, const uint8_t* data, std::size_t size) {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      (std::string("r318_fuzz_") + target + "_" + std::to_string(::getpid()) + ".txt");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return {};
-  const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-  if (std::fclose(f) != 0 || !written) return {};
+  static const ScopedTempFolder folder;
+  const std::filesystem::path path = folder.Root() / (std::string(target) + ".txt");
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (!folder.Made() || !ScopedTempFolder::WriteFileBytes(path, bytes)) return {};
   return path;
 }
 

@@ -39,33 +39,20 @@ if [ ! -d "$locales/ja_JP.UTF-8" ]; then
   localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 ||
     echo "warning: could not generate the ja_JP.UTF-8 locale" >&2
 fi
-export LOCPATH=$locales WINEPREFIX=$build/shots-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The Japanese locale for Wine only; this shell need not have it.
-wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
-wineboot() { env LC_ALL=ja_JP.UTF-8 wineboot "$@"; }
+export LOCPATH=$locales WINEDLLOVERRIDES="mscoree,mshtml="
+. "$root/scripts/wine-session.sh"
 
 work=$(mktemp -d /tmp/r318-shots.XXXXXX)
-xvfbPid=
 appPid=
 cleanup() {
-  wineserver -k 2>/dev/null
+  wine_session_end
   [ -n "$appPid" ] && kill "$appPid" 2>/dev/null
-  [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-n=150
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfbPid=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-
-if [ ! -d "$WINEPREFIX" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
+wine_session_display 150
+wine_session_prefix "$build/shots-prefix"
 # The title bar's buttons are drawn with Wine's Marlett font, which this Wine
 # does not load from its own folder; in the prefix's font folder it does.
 for font in /usr/share/wine/fonts/marlett.ttf; do
@@ -86,7 +73,7 @@ missing=0
 shoot() {
   local picture=$1 rect status
   shift
-  rect=$(wine "$shots" "$@" | tr -d '\r')
+  rect=$(wine_ja "$shots" "$@" | tr -d '\r')
   status=${PIPESTATUS[0]}
   if [ "$status" -ne 0 ] || ! [[ $rect =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]]; then
     echo "$picture: not made ($*: ${rect:-no answer})" >&2
@@ -106,7 +93,7 @@ shoot() {
 
 shoot window.png wait
 shoot colour-list.png drop 3
-wine "$shots" undrop 3 >/dev/null
+wine_ja "$shots" undrop 3 >/dev/null
 shoot tooltip.png tooltip 3
 # The highlight on the second item from the end: the preset export.
 shoot system-menu.png sysmenu 2

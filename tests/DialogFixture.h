@@ -9,14 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempFolder.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
+#include "conversion/SettingsFile.h"
+#include "platform/CodePage.h"
 #include "platform/KeyState.h"
 #include "platform/ui/headless/HeadlessToolkit.h"
 
@@ -50,6 +54,36 @@ inline std::string DatBytes(int left, int top, const Positions& positions) {
   std::string s = "\xEF\xBB\xBF" + std::to_string(left) + "\r\n" + std::to_string(top) + "\r\n";
   for (int p : positions) s += std::to_string(p) + "\r\n";
   return s;
+}
+
+// The settings file the dialog writes for these settings.
+inline std::string SettingsBytes(const DialogSettings& settings) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::u16string& line : SettingsLines(settings)) bytes += Utf16ToUtf8(line) + "\r\n";
+  return bytes;
+}
+
+// The dialog started in folder (which holds the selection and any settings
+// file), shown, and the buttons clicked in order; the selection file after
+// it closed.
+inline std::string DialogOutput(const TempFolder& folder,
+                                std::initializer_list<std::u16string_view> buttons = {u"Button1"}) {
+  ui::HeadlessToolkit toolkit;
+  {
+    TForm1 form(toolkit, folder.Path(u"r318.exe"));
+    ui::HeadlessForm* window = toolkit.LastForm();
+    EXPECT_TRUE(window->Show());
+    for (std::u16string_view button : buttons) EXPECT_TRUE(window->Click(button));
+  }
+  return folder.ReadBytes(u"JWC_TEMP.TXT");
+}
+
+// What the dialog's OK writes for this selection and settings file.
+inline std::string DialogOutput(std::string_view selection, std::string_view settings) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", selection);
+  folder.WriteBytes(u"r318.dat", settings);
+  return DialogOutput(folder);
 }
 
 // A program folder of its own per test, with r318.exe standing in it.

@@ -5,91 +5,55 @@
 // "T<no>:text" text, "P:px,py" point, "M:px,py,bai,ang,cod" mark,
 // "D:lx1,ly1,lx2,ly2/text" dimension, "B:name" block, "S2:", "S3:", "S4:"
 // solids with their points, "SC:", "SD:" with cx..da and fl, "SO:", "SG:" with
-// cx..da and ri. ExpectIndexConsistent checks the store's invariants.
+// cx..da and ri. ExpectStoreInvariant checks the store's invariants.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "EntityCompare.h"
+#include "StoreInvariant.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 
-inline std::string Num(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-inline std::string Nums(std::initializer_list<double> values) {
+inline std::string Nums(const std::vector<double>& values) {
   std::string out;
   for (double v : values) {
     if (!out.empty()) out += ',';
-    out += Num(v);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
   }
   return out;
 }
 
 inline std::string Describe(const TCadData& d, const TCadEntNo& e) {
+  static const char* const kPrefix[16] = {"?", "L", "C", "A", "T", "P", "M", "D",
+                                          "B", "S2", "S3", "S4", "SC", "SD", "SO", "SG"};
+  if (e.yn < 1 || e.yn > 15) return "?" + std::to_string(e.yn);
+  EntityFields f = FieldsOf(d, e);
+  std::string out = kPrefix[e.yn];
   switch (e.yn) {
-    case kKindLine: {
-      const TCadEntLine& l = d.EntLine[e.no];
-      return "L" + std::to_string(l.CrvNo) + ":" + Nums({l.x1, l.y1, l.x2, l.y2});
-    }
-    case kKindCircle: {
-      const TCadEntCircle& c = d.EntCirc[e.no];
-      return "C:" + Nums({c.cx, c.cy, c.cr});
-    }
-    case kKindArc: {
-      const TCadEntArc& a = d.EntArc[e.no];
-      return "A:" + Nums({a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka});
-    }
-    case kKindText: {
-      const TCadEntText& t = d.EntText[e.no];
-      return "T" + std::to_string(t.no) + ":" + Utf16ToUtf8(t.st);
-    }
-    case kKindPoint: {
-      const TCadEntPnt& p = d.EntPnt[e.no];
-      return "P:" + Nums({p.px, p.py});
-    }
-    case kKindMark: {
-      const TCadEntMark& m = d.EntMark[e.no];
-      return "M:" + Nums({m.px, m.py, m.bai, m.ang, static_cast<double>(m.cod)});
-    }
-    case kKindDim: {
-      const TCadEntDim& m = d.EntDim[e.no];
-      return "D:" + Nums({m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2}) + "/" + Utf16ToUtf8(m.txt.st);
-    }
+    case kKindLine:
+      return out + std::to_string(f.crv) + ":" + Nums(f.g);
+    case kKindText:
+      return out + std::to_string(f.no) + ":" + Utf16ToUtf8(f.st);
+    case kKindDim:
+      f.g.resize(4);  // the line; the text's position is left out
+      return out + ":" + Nums(f.g) + "/" + Utf16ToUtf8(f.st);
     case kKindBlock:
-      return "B:" + Utf16ToUtf8(d.EntBlk[e.no].nam);
-    case kKindSolid2: {
-      const TCadEntSld2& s = d.EntSld2[e.no];
-      return "S2:" + Nums({s.x1, s.y1, s.x2, s.y2});
-    }
-    case kKindSolid3: {
-      const TCadEntSld3& s = d.EntSld3[e.no];
-      return "S3:" + Nums({s.x1, s.y1, s.x2, s.y2, s.x3, s.y3});
-    }
-    case kKindSolid4: {
-      const TCadEntSld4& s = d.EntSld4[e.no];
-      return "S4:" + Nums({s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4});
-    }
+      return out + ":" + Utf16ToUtf8(f.st);
+    case kKindMark:
     case kKindSolidC:
-    case kKindSolidD: {
-      const TCadEntSldC& s = e.yn == kKindSolidC ? d.EntSldC[e.no] : d.EntSldE[e.no];
-      return std::string(e.yn == kKindSolidC ? "SC:" : "SD:") +
-             Nums({s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, static_cast<double>(s.fl)});
-    }
-    case kKindSolidO:
-    case kKindSolidG: {
-      const TCadEntSldD& s = e.yn == kKindSolidO ? d.EntSldO[e.no] : d.EntSldG[e.no];
-      return std::string(e.yn == kKindSolidO ? "SO:" : "SG:") +
-             Nums({s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri});
-    }
+    case kKindSolidD:
+      f.g.push_back(f.code);
+      return out + ":" + Nums(f.g);
+    default:
+      return out + ":" + Nums(f.g);
   }
-  return "?" + std::to_string(e.yn);
 }
 
 // Every entity in index order, separated by blanks; "" for none.
@@ -102,20 +66,5 @@ inline std::string Summary(const TCadData& d) {
   return out;
 }
 
-// EntN is the sum of the counts, and the index names every element of every
-// list exactly once, in the order each list grew.
-inline void ExpectIndexConsistent(const TCadData& d) {
-  const int32_t counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN,
-                              d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                              d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
-  int32_t next[16] = {};
-  int32_t sum = 0;
-  for (int32_t c : counts) sum += c;
-  EXPECT_EQ(d.EntN, sum);
-  for (int32_t i = 0; i < d.EntN; ++i) {
-    const TCadEntNo& e = d.EntNo[i];
-    ASSERT_TRUE(e.yn >= 1 && e.yn <= 15) << "entry " << i;
-    EXPECT_EQ(e.no, next[e.yn]++) << "entry " << i;
-  }
-  for (int k = 1; k <= 15; ++k) EXPECT_EQ(next[k], counts[k]) << "kind " << k;
-}
+// The store keeps every invariant of a store the reader filled.
+inline void ExpectStoreInvariant(const TCadData& d) { EXPECT_EQ(StoreInvariantBroken(d), ""); }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "BatchFixture.h"
+#include "DialogFixture.h"
 #include "TempFolder.h"
-#include "app/Unit1.h"
 #include "cli/BatchRun.h"
 #include "conversion/SettingsFile.h"
 #include "platform/AtomicFileDetail.h"
@@ -24,7 +24,6 @@
 #include "platform/CodePage.h"
 #include "platform/Interrupt.h"
 #include "platform/KeyState.h"
-#include "platform/ui/headless/HeadlessToolkit.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -75,23 +74,7 @@ class BatchSafety : public BatchFolderTest {
 std::string SettingsWith(int k, int32_t position) {
   DialogSettings s;
   MappingPosition(s.mapping, k) = position;
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const std::u16string& line : SettingsLines(s)) bytes += Utf16ToUtf8(line) + "\r\n";
-  return bytes;
-}
-
-std::string DialogOutput(const std::string& selection, const std::string& settings) {
-  TempFolder folder;
-  folder.WriteBytes(u"JWC_TEMP.TXT", selection);
-  folder.WriteBytes(u"r318.dat", settings);
-  ui::HeadlessToolkit toolkit;
-  {
-    TForm1 form(toolkit, folder.Path(u"r318.exe"));
-    ui::HeadlessForm* window = toolkit.LastForm();
-    EXPECT_TRUE(window->Show());
-    EXPECT_TRUE(window->Click(u"Button1"));
-  }
-  return folder.ReadBytes(u"JWC_TEMP.TXT");
+  return dialog_fixture::SettingsBytes(s);
 }
 
 }  // namespace
@@ -145,13 +128,7 @@ TEST(DialogSafety, OkLeavesASelectionWithNulUntouched) {
   const std::string cut("hq\r\nlc103\r\n 0 0 1 1\r\n\0 5 5 6 6\r\n", 32);
   TempFolder folder;
   folder.WriteBytes(u"JWC_TEMP.TXT", cut);
-  ui::HeadlessToolkit toolkit;
-  {
-    TForm1 form(toolkit, folder.Path(u"r318.exe"));
-    ASSERT_TRUE(toolkit.LastForm()->Show());
-    ASSERT_TRUE(toolkit.LastForm()->Click(u"Button1"));
-  }
-  EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), cut);
+  EXPECT_EQ(dialog_fixture::DialogOutput(folder), cut);
 }
 
 // A position outside its list converts as the dialog's list without a
@@ -166,7 +143,7 @@ TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
       dir_.WriteBytes(u"my.dat", settings);
       const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
       ASSERT_EQ(r.code, kExitOk) << r.err;
-      EXPECT_EQ(dir_.ReadBytes(u"out.txt"), DialogOutput(kSelection, settings));
+      EXPECT_EQ(dir_.ReadBytes(u"out.txt"), dialog_fixture::DialogOutput(kSelection, settings));
     }
   }
 }

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "BatchFixture.h"
+#include "DialogFixture.h"
 #include "TempFolder.h"
 #include "conversion/SettingsFile.h"
-#include "app/Unit1.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
 #include "platform/CodePage.h"
-#include "platform/KeyState.h"
-#include "platform/ui/headless/HeadlessToolkit.h"
 
 namespace {
 
@@ -189,31 +187,14 @@ TEST_F(BatchTest, VersionIsTheProjectVersion) {
   EXPECT_NE(Batch({u"--help"}).out.find("--version"), std::string::npos);
 }
 
-// The dialog with the given settings file, shown and confirmed with OK.
-std::string DialogOutput(const TempFolder& folder, const std::string& datBytes) {
-  folder.WriteBytes(u"r318.dat", datBytes);
-  ui::HeadlessToolkit toolkit;
-  {
-    TForm1 form(toolkit, folder.Path(u"r318.exe"));
-    ui::HeadlessForm* window = toolkit.LastForm();
-    EXPECT_TRUE(window->Show());
-    EXPECT_TRUE(window->Click(u"Button1"));
-  }
-  return folder.ReadBytes(u"JWC_TEMP.TXT");
-}
-
 TEST_F(BatchTest, WritesWhatTheDialogWritesForTheSamePositions) {
   DialogSettings picked;
   picked.mapping = ResetMapping();
   picked.mapping.cl[3] = 7;   // SXF No. 3 -> colour 7
   picked.mapping.cl[17] = -1; // USER left without a selection: host's current colour
   picked.mapping.tp[16] = 12; // USER line type -> random line 3
-  std::string dat = "\xEF\xBB\xBF";
-  for (const std::u16string& line : SettingsLines(picked)) dat += Utf16ToUtf8(line) + "\r\n";
-
-  TempFolder dialogDir;
-  dialogDir.WriteBytes(u"JWC_TEMP.TXT", kSelection);
-  const std::string fromDialog = DialogOutput(dialogDir, dat);
+  const std::string dat = dialog_fixture::SettingsBytes(picked);
+  const std::string fromDialog = dialog_fixture::DialogOutput(kSelection, dat);
 
   dir_.WriteBytes(u"my.dat", dat);
   const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
@@ -226,15 +207,8 @@ TEST_F(BatchTest, WritesWhatTheDialogWritesForTheSamePositions) {
 TEST_F(BatchTest, ResetMatchesTheDialogsResetButton) {
   TempFolder dialogDir;
   dialogDir.WriteBytes(u"JWC_TEMP.TXT", kSelection);
-  ui::HeadlessToolkit toolkit;
-  {
-    TForm1 form(toolkit, dialogDir.Path(u"r318.exe"));
-    ui::HeadlessForm* window = toolkit.LastForm();
-    ASSERT_TRUE(window->Show());
-    ASSERT_TRUE(window->Click(u"Button3"));
-    ASSERT_TRUE(window->Click(u"Button1"));
-  }
+  const std::string fromDialog = dialog_fixture::DialogOutput(dialogDir, {u"Button3", u"Button1"});
   const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), dialogDir.ReadBytes(u"JWC_TEMP.TXT"));
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), fromDialog);
 }

@@ -34,7 +34,7 @@ class ReaderEntities : public testing::TestWithParam<EntityRow> {};
 TEST_P(ReaderEntities, Give) {
   auto store = LoadStore(GetParam().lines);
   EXPECT_EQ(Summary(*store), GetParam().entities);
-  ExpectIndexConsistent(*store);
+  ExpectStoreInvariant(*store);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +181,7 @@ class ReaderState : public testing::TestWithParam<StateRow> {};
 TEST_P(ReaderState, Holds) {
   auto store = LoadStore(GetParam().lines);
   GetParam().check(*store);
-  ExpectIndexConsistent(*store);
+  ExpectStoreInvariant(*store);
 }
 
 void ExpectAttr(const TCadEntAttr& a, const TCadEntAttr& expected) {
@@ -652,7 +652,7 @@ TEST(Reader, AppendsToWhatTheStoreHolds) {
   EXPECT_EQ(store.EntLineN, 2);
   EXPECT_EQ(store.EntN, 2);
   EXPECT_EQ(store.CurCol, 3);
-  ExpectIndexConsistent(store);
+  ExpectStoreInvariant(store);
 }
 
 TEST(Reader, ThousandsOfEntitiesKeepTheirPositions) {
@@ -669,7 +669,7 @@ TEST(Reader, ThousandsOfEntitiesKeepTheirPositions) {
   EXPECT_EQ(store->EntNo.Capacity(), 4000);
   EXPECT_EQ(store->EntLine[2499].x1, 2499.0);
   EXPECT_EQ(store->EntCirc[833].cr, 2499.0);
-  ExpectIndexConsistent(*store);
+  ExpectStoreInvariant(*store);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_P(ReaderFile, ReadsTheSameSelection) {
   ASSERT_TRUE(store.OpenTempFile(DataPath(GetParam().file)));
   EXPECT_EQ(store.MojiCode, GetParam().mojiCode);
   EXPECT_EQ(Summary(store), kSelectionEntities);
-  ExpectIndexConsistent(store);
+  ExpectStoreInvariant(store);
   EXPECT_EQ(store.CurFont, kDefaultFont);
   EXPECT_EQ(store.CurCol, 2);
   EXPECT_EQ(store.CurMjs, 3);
@@ -109,7 +109,7 @@ class ReaderBytes : public testing::TestWithParam<BytesRow> {};
 TEST_P(ReaderBytes, Give) {
   auto store = LoadStoreBytes(GetParam().bytes);
   EXPECT_EQ(Summary(*store), GetParam().entities);
-  ExpectIndexConsistent(*store);
+  ExpectStoreInvariant(*store);
 }
 
 using namespace std::string_literals;

@@ -7,17 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
+#include "EntityCompare.h"
 #include "StoreFixture.h"
 #include "exchange/CadExchange.h"
 #include "platform/KeyState.h"
@@ -751,9 +749,7 @@ TEST(Reemit, StoppedOutputSavesNothingDoneMark) {
   cad.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
   TempFile file("");
   cad.SaveTempFile(file.Path16());
-  std::ifstream in(file.Path(), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, "hq\r\n");
+  EXPECT_EQ(TempFolder::ReadFileBytes(file.Path()), "hq\r\n");
 }
 
 // ---- round trip: appended, written, saved, read back
@@ -804,137 +800,6 @@ void FillRoundTrip(TCadData& cad) {
   cad.A_SolidO(1, 1, 2, 1, 0, 45, 90, 1.5);
   cad.A_SolidG(1, 1, 2, 1, 0, 45, 90, 0.5);
   cad.A_Line(0, 0, 0, 5);
-}
-
-using LayerPen = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
-
-// The attributes the records carry for a kind that writes pen and layer.
-LayerPen Pen(const TCadEntAttr& a) { return {a.LGrp, a.Lay, a.Col, a.Ltp, a.Wid, a.Attr}; }
-
-void ExpectSameText(const TCadEntText& a, const TCadEntText& b) {
-  EXPECT_EQ(std::make_tuple(a.no, a.cc, a.cn, a.mw, a.mh, a.md, a.x1, a.y1, a.x2, a.y2),
-            std::make_tuple(b.no, b.cc, b.cn, b.mw, b.mh, b.md, b.x1, b.y1, b.x2, b.y2));
-  EXPECT_EQ(a.att.Col, b.att.Col);
-  EXPECT_EQ(a.fo, b.fo);
-  EXPECT_EQ(a.st, b.st);
-}
-
-// Compares what the records carry: every field of every kind, except the pen
-// fields a kind does not write (a text's line type and width, a point's line
-// type, a solid's line type and, for solids without width, its width) and a
-// solid's RGB when its colour is not 10.
-void ExpectSameEntity(const TCadData& a, const TCadData& b, int32_t i) {
-  const TCadEntNo ea = a.EntNo[i], eb = b.EntNo[i];
-  ASSERT_EQ(ea.yn, eb.yn) << "index " << i;
-  SCOPED_TRACE(testing::Message() << "index " << i << " kind " << ea.yn);
-  auto layer = [](const TCadEntAttr& t) { return std::make_tuple(t.LGrp, t.Lay, t.Col, t.Attr); };
-  auto solid = [&](const auto& s, const auto& t, bool width) {
-    EXPECT_EQ(layer(s.att), layer(t.att));
-    if (width) {
-      EXPECT_EQ(s.att.Wid, t.att.Wid);
-    }
-    if (s.att.Col == 10) {
-      EXPECT_EQ(s.Color, t.Color);
-    }
-  };
-  switch (ea.yn) {
-    case kKindLine: {
-      const TCadEntLine &s = a.EntLine[ea.no], &t = b.EntLine[eb.no];
-      EXPECT_EQ(Pen(s.att), Pen(t.att));
-      EXPECT_EQ(std::make_tuple(s.CrvNo, s.x1, s.y1, s.x2, s.y2),
-                std::make_tuple(t.CrvNo, t.x1, t.y1, t.x2, t.y2));
-      break;
-    }
-    case kKindCircle: {
-      const TCadEntCircle &s = a.EntCirc[ea.no], &t = b.EntCirc[eb.no];
-      EXPECT_EQ(Pen(s.att), Pen(t.att));
-      EXPECT_EQ(std::make_tuple(s.cx, s.cy, s.cr), std::make_tuple(t.cx, t.cy, t.cr));
-      break;
-    }
-    case kKindArc: {
-      const TCadEntArc &s = a.EntArc[ea.no], &t = b.EntArc[eb.no];
-      EXPECT_EQ(Pen(s.att), Pen(t.att));
-      EXPECT_EQ(std::make_tuple(s.cx, s.cy, s.cr, s.sa, s.ea, s.he, s.ka),
-                std::make_tuple(t.cx, t.cy, t.cr, t.sa, t.ea, t.he, t.ka));
-      break;
-    }
-    case kKindText: {
-      const TCadEntText &s = a.EntText[ea.no], &t = b.EntText[eb.no];
-      EXPECT_EQ(layer(s.att), layer(t.att));
-      ExpectSameText(s, t);
-      break;
-    }
-    case kKindPoint: {
-      const TCadEntPnt &s = a.EntPnt[ea.no], &t = b.EntPnt[eb.no];
-      EXPECT_EQ(layer(s.att), layer(t.att));
-      EXPECT_EQ(s.att.Wid, t.att.Wid);
-      EXPECT_EQ(std::make_tuple(s.px, s.py), std::make_tuple(t.px, t.py));
-      break;
-    }
-    case kKindMark: {
-      const TCadEntMark &s = a.EntMark[ea.no], &t = b.EntMark[eb.no];
-      EXPECT_EQ(layer(s.att), layer(t.att));
-      EXPECT_EQ(s.att.Wid, t.att.Wid);
-      EXPECT_EQ(std::make_tuple(s.px, s.py, s.bai, s.ang, s.cod),
-                std::make_tuple(t.px, t.py, t.bai, t.ang, t.cod));
-      break;
-    }
-    case kKindDim: {
-      const TCadEntDim &s = a.EntDim[ea.no], &t = b.EntDim[eb.no];
-      // Reading gives the z-bits before "msg" to the dimension line, so the
-      // dimension's bits are those of both records.
-      EXPECT_EQ(std::make_tuple(s.att.LGrp, s.att.Lay, s.att.Attr | s.lin.att.Attr),
-                std::make_tuple(t.att.LGrp, t.att.Lay, t.att.Attr | t.lin.att.Attr));
-      EXPECT_EQ(std::make_tuple(s.lin.att.Col, s.lin.att.Ltp, s.lin.att.Wid),
-                std::make_tuple(t.lin.att.Col, t.lin.att.Ltp, t.lin.att.Wid));
-      EXPECT_EQ(std::make_tuple(s.lin.CrvNo, s.lin.x1, s.lin.y1, s.lin.x2, s.lin.y2),
-                std::make_tuple(t.lin.CrvNo, t.lin.x1, t.lin.y1, t.lin.x2, t.lin.y2));
-      ExpectSameText(s.txt, t.txt);
-      break;
-    }
-    case kKindSolid2: {
-      const TCadEntSld2 &s = a.EntSld2[ea.no], &t = b.EntSld2[eb.no];
-      solid(s, t, true);
-      EXPECT_EQ(std::make_tuple(s.x1, s.y1, s.x2, s.y2), std::make_tuple(t.x1, t.y1, t.x2, t.y2));
-      break;
-    }
-    case kKindSolid3: {
-      const TCadEntSld3 &s = a.EntSld3[ea.no], &t = b.EntSld3[eb.no];
-      solid(s, t, false);
-      EXPECT_EQ(std::make_tuple(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3),
-                std::make_tuple(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3));
-      break;
-    }
-    case kKindSolid4: {
-      const TCadEntSld4 &s = a.EntSld4[ea.no], &t = b.EntSld4[eb.no];
-      solid(s, t, false);
-      EXPECT_EQ(std::make_tuple(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4),
-                std::make_tuple(t.x1, t.y1, t.x2, t.y2, t.x3, t.y3, t.x4, t.y4));
-      break;
-    }
-    case kKindSolidC:
-    case kKindSolidD: {
-      const bool d = ea.yn == kKindSolidD;
-      const TCadEntSldC& s = d ? a.EntSldE[ea.no] : a.EntSldC[ea.no];
-      const TCadEntSldC& t = d ? b.EntSldE[eb.no] : b.EntSldC[eb.no];
-      solid(s, t, d);
-      EXPECT_EQ(std::make_tuple(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.fl),
-                std::make_tuple(t.cx, t.cy, t.cr, t.he, t.ka, t.sa, t.da, t.fl));
-      break;
-    }
-    case kKindSolidO:
-    case kKindSolidG: {
-      const bool g = ea.yn == kKindSolidG;
-      const TCadEntSldD& s = g ? a.EntSldG[ea.no] : a.EntSldO[ea.no];
-      const TCadEntSldD& t = g ? b.EntSldG[eb.no] : b.EntSldO[eb.no];
-      solid(s, t, false);
-      EXPECT_EQ(std::make_tuple(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri),
-                std::make_tuple(t.cx, t.cy, t.cr, t.he, t.ka, t.sa, t.da, t.ri));
-      break;
-    }
-    default:
-      ADD_FAILURE() << "unexpected kind";
-  }
 }
 
 struct RoundTripCase {

@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "EntityCompare.h"
 #include "TempFolder.h"
 #include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
@@ -20,27 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-
 // One entity as the conversion pass would write it: its attributes, then its
 // record(s). What the reader gives back is compared field by field.
-struct Ent {
-  int32_t kind = 0;
-  int32_t lgrp = 0, lay = 0, col = 1, ltp = 1, wid = 0, attr = 0;
-  std::vector<double> g;  // the emitter's numbers, in its parameter order
-  int32_t code = 0;       // mark code, SolidC/SolidD code
-  int32_t crv = 0;        // lines: curve number in the file (0 = single line)
-  int32_t no = 0, cn = 1, cc = 0;
-  double mw = 2, mh = 2, md = 0;
-  int32_t tcol = 1;  // text colour (numbered styles: the style's, 2 by default)
-  std::u16string fo = u"<ＭＳ ゴシック>";
-  std::u16string st;
+struct Ent : EntityFields {
   bool measure = false;  // dimensions: written without text, so st is the length
-  int32_t rgb = 0;       // solid colour when col is 10
 };
 
 void WriteAttributes(TCadData& d, const Ent& e) {
@@ -76,6 +58,10 @@ void WriteAttributes(TCadData& d, const Ent& e) {
       break;
   }
 }
+
+// The file's curve numbers are the writer's; reading numbers curves anew.
+// The expectations leave numbered text styles' sizes to the style table.
+constexpr EntityComparison kAgainstWritten{.curveMembershipOnly = true, .numberedStyleSizes = false};
 
 void WriteAll(TCadData& d, const std::vector<Ent>& ents) {
   d.S_Init();
@@ -122,157 +108,17 @@ void WriteAll(TCadData& d, const std::vector<Ent>& ents) {
   d.S_Lay(d.CurLay);
 }
 
-void ExpectText(const TCadEntText& t, const Ent& e, double x1, double y1, double x2, double y2) {
-  EXPECT_EQ(t.att.Col, e.tcol);
-  EXPECT_EQ(t.cn, e.cn);
-  EXPECT_EQ(t.cc, e.cc);
-  if (e.cn == 0) {
-    EXPECT_EQ(t.mw, e.mw);
-    EXPECT_EQ(t.mh, e.mh);
-    EXPECT_EQ(t.md, e.md);
-  }
-  EXPECT_EQ(t.fo, e.fo);
-  EXPECT_EQ(t.st, e.st);
-  EXPECT_EQ(t.x1, x1);
-  EXPECT_EQ(t.y1, y1);
-  EXPECT_EQ(t.x2, x2);
-  EXPECT_EQ(t.y2, y2);
-}
-
-void ExpectLayer(const TCadEntAttr& a, const Ent& e) {
-  EXPECT_EQ(a.LGrp, e.lgrp);
-  EXPECT_EQ(a.Lay, e.lay);
-  EXPECT_EQ(a.Attr, e.attr);
-}
-
-void ExpectPen(const TCadEntAttr& a, const Ent& e) {
-  EXPECT_EQ(a.Col, e.col);
-  EXPECT_EQ(a.Ltp, e.ltp);
-  EXPECT_EQ(a.Wid, e.wid);
-}
-
-// Compares the entity at index position j of the store read back with e.
-void ExpectEntity(const TCadData& d, int32_t j, const Ent& e) {
-  const TCadEntNo& entry = d.EntNo[j];
-  ASSERT_EQ(entry.yn, e.kind);
-  const auto& g = e.g;
-  switch (e.kind) {
-    case kKindLine: {
-      const TCadEntLine& l = d.EntLine[entry.no];
-      ExpectLayer(l.att, e);
-      ExpectPen(l.att, e);
-      EXPECT_EQ(l.CrvNo > 0, e.crv > 0);
-      EXPECT_EQ((std::vector<double>{l.x1, l.y1, l.x2, l.y2}), g);
-      break;
-    }
-    case kKindCircle: {
-      const TCadEntCircle& c = d.EntCirc[entry.no];
-      ExpectLayer(c.att, e);
-      ExpectPen(c.att, e);
-      EXPECT_EQ((std::vector<double>{c.cx, c.cy, c.cr}), g);
-      break;
-    }
-    case kKindArc: {
-      const TCadEntArc& a = d.EntArc[entry.no];
-      ExpectLayer(a.att, e);
-      ExpectPen(a.att, e);
-      EXPECT_EQ((std::vector<double>{a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka}), g);
-      break;
-    }
-    case kKindText: {
-      const TCadEntText& t = d.EntText[entry.no];
-      ExpectLayer(t.att, e);
-      EXPECT_EQ(t.no, e.no);
-      ExpectText(t, e, g[0], g[1], g[2], g[3]);
-      break;
-    }
-    case kKindPoint: {
-      const TCadEntPnt& p = d.EntPnt[entry.no];
-      ExpectLayer(p.att, e);
-      EXPECT_EQ(p.att.Col, e.col);
-      EXPECT_EQ((std::vector<double>{p.px, p.py}), g);
-      break;
-    }
-    case kKindMark: {
-      const TCadEntMark& m = d.EntMark[entry.no];
-      ExpectLayer(m.att, e);
-      EXPECT_EQ(m.att.Col, e.col);
-      EXPECT_EQ(m.att.Wid, e.wid);
-      EXPECT_EQ((std::vector<double>{m.px, m.py, m.bai, m.ang}), g);
-      EXPECT_EQ(m.cod, e.code);
-      break;
-    }
-    case kKindDim: {
-      const TCadEntDim& dim = d.EntDim[entry.no];
-      ExpectLayer(dim.att, e);
-      ExpectPen(dim.lin.att, e);
-      EXPECT_EQ((std::vector<double>{dim.lin.x1, dim.lin.y1, dim.lin.x2, dim.lin.y2}),
-                std::vector<double>(g.begin(), g.begin() + 4));
-      EXPECT_EQ(dim.txt.no, 2);
-      ExpectText(dim.txt, e, g[4], g[5], g[6], g[7]);
-      break;
-    }
-    case kKindSolid2: {
-      const TCadEntSld2& s = d.EntSld2[entry.no];
-      ExpectLayer(s.att, e);
-      EXPECT_EQ(s.att.Col, e.col);
-      if (e.col == 10) {
-        EXPECT_EQ(s.Color, e.rgb);
-      }
-      EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x2, s.y2}), g);
-      break;
-    }
-    case kKindSolid3: {
-      const TCadEntSld3& s = d.EntSld3[entry.no];
-      ExpectLayer(s.att, e);
-      EXPECT_EQ(s.att.Col, e.col);
-      if (e.col == 10) {
-        EXPECT_EQ(s.Color, e.rgb);
-      }
-      EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x2, s.y2, s.x3, s.y3}), g);
-      break;
-    }
-    case kKindSolid4: {
-      const TCadEntSld4& s = d.EntSld4[entry.no];
-      ExpectLayer(s.att, e);
-      EXPECT_EQ(s.att.Col, e.col);
-      if (e.col == 10) {
-        EXPECT_EQ(s.Color, e.rgb);
-      }
-      EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4}), g);
-      break;
-    }
-    case kKindSolidC:
-    case kKindSolidD: {
-      const TCadEntSldC& s = e.kind == kKindSolidC ? d.EntSldC[entry.no] : d.EntSldE[entry.no];
-      ExpectLayer(s.att, e);
-      EXPECT_EQ(s.att.Col, e.col);
-      if (e.col == 10) {
-        EXPECT_EQ(s.Color, e.rgb);
-      }
-      EXPECT_EQ((std::vector<double>{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da}), g);
-      EXPECT_EQ(s.fl, e.code);
-      break;
-    }
-    case kKindSolidO:
-    case kKindSolidG: {
-      const TCadEntSldD& s = e.kind == kKindSolidO ? d.EntSldO[entry.no] : d.EntSldG[entry.no];
-      ExpectLayer(s.att, e);
-      EXPECT_EQ(s.att.Col, e.col);
-      if (e.col == 10) {
-        EXPECT_EQ(s.Color, e.rgb);
-      }
-      EXPECT_EQ((std::vector<double>{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri}), g);
-      break;
-    }
-    default:
-      FAIL() << "unexpected kind " << e.kind;
-  }
-}
-
+// An entity of the kind with what the writers write when not told otherwise.
 Ent Make(int32_t kind) {
   Ent e;
   e.kind = kind;
+  e.col = 1;
+  e.ltp = 1;
+  e.cn = 1;
+  e.mw = 2;
+  e.mh = 2;
+  e.tcol = 1;  // text colour (numbered styles: the style's)
+  e.fo = u"<ＭＳ ゴシック>";
   return e;
 }
 
@@ -280,6 +126,16 @@ Ent Line(std::vector<double> g, int32_t crv = 0) {
   Ent e = Make(kKindLine);
   e.g = std::move(g);
   e.crv = crv;
+  return e;
+}
+
+// A solid; its colour 10 takes the RGB.
+Ent Solid(int32_t kind, int32_t col, int32_t rgb, std::vector<double> g, int32_t code = 0) {
+  Ent e = Make(kind);
+  e.col = col;
+  e.rgb = rgb;
+  e.g = std::move(g);
+  e.code = code;
   return e;
 }
 
@@ -373,6 +229,7 @@ std::vector<Ent> EveryKind(std::u16string_view extraText) {
   dim.mh = 2;
   dim.md = 0;
   dim.tcol = 2;
+  dim.no = 2;  // a dimension's text is always record kind 2
   dim.st = u"1,000";
   dim.g = {0, 0, 1000, 0, 400, 5, 20, 0};
   ents.push_back(dim);
@@ -383,47 +240,13 @@ std::vector<Ent> EveryKind(std::u16string_view extraText) {
   measured.g = {0, 0, 3, 4, 1, 1, 1, 0};
   ents.push_back(measured);
 
-  Ent s2 = Make(kKindSolid2);
-  s2.col = 10;
-  s2.rgb = 0x123456;
-  s2.g = {0, 0, 1, 1};
-  ents.push_back(s2);
-
-  Ent s3 = Make(kKindSolid3);
-  s3.col = 5;
-  s3.g = {0, 0, 1, 0, 1, 1};
-  ents.push_back(s3);
-
-  Ent s4 = Make(kKindSolid4);
-  s4.col = 10;
-  s4.rgb = 16777215;
-  s4.g = {0, 0, 1, 0, 1, 1, 0, 1};
-  ents.push_back(s4);
-
-  Ent sc = Make(kKindSolidC);
-  sc.col = 10;
-  sc.rgb = 255;
-  sc.g = {1, 2, 3, 1, 0, 0, 360};
-  sc.code = 100;
-  ents.push_back(sc);
-
-  Ent sd = Make(kKindSolidD);
-  sd.col = 8;
-  sd.g = {1, 2, 3, 0.5, 10, 20, 30};
-  sd.code = 0;
-  ents.push_back(sd);
-
-  Ent so = Make(kKindSolidO);
-  so.col = 10;
-  so.rgb = 65280;
-  so.g = {1, 2, 3, 1, 0, 0, 360, 1.5};
-  ents.push_back(so);
-
-  Ent sg = Make(kKindSolidG);
-  sg.col = 10;
-  sg.rgb = 65280;
-  sg.g = {-1, -2, 10, -1, 45, 90, 180, 9.5};
-  ents.push_back(sg);
+  ents.push_back(Solid(kKindSolid2, 10, 0x123456, {0, 0, 1, 1}));
+  ents.push_back(Solid(kKindSolid3, 5, 0, {0, 0, 1, 0, 1, 1}));
+  ents.push_back(Solid(kKindSolid4, 10, 16777215, {0, 0, 1, 0, 1, 1, 0, 1}));
+  ents.push_back(Solid(kKindSolidC, 10, 255, {1, 2, 3, 1, 0, 0, 360}, 100));
+  ents.push_back(Solid(kKindSolidD, 8, 0, {1, 2, 3, 0.5, 10, 20, 30}, 0));
+  ents.push_back(Solid(kKindSolidO, 10, 65280, {1, 2, 3, 1, 0, 0, 360, 1.5}));
+  ents.push_back(Solid(kKindSolidG, 10, 65280, {-1, -2, 10, -1, 45, 90, 180, 9.5}));
   return ents;
 }
 
@@ -473,7 +296,7 @@ TEST_P(RoundTripEveryKind, EveryKindComesBackWithEqualFields) {
   ASSERT_EQ(in.EntN, static_cast<int32_t>(ents.size()));
   for (int32_t j = 0; j < in.EntN; ++j) {
     SCOPED_TRACE("entity " + std::to_string(j));
-    ExpectEntity(in, j, ents[static_cast<std::size_t>(j)]);
+    ExpectSameFields(ents[static_cast<std::size_t>(j)], FieldsOf(in, in.EntNo[j]), kAgainstWritten);
   }
   // Lines of one curve share a number; the two curves differ.
   EXPECT_EQ(in.EntLine[1].CrvNo, in.EntLine[3].CrvNo);
@@ -520,10 +343,10 @@ TEST(RoundTrip, LineAndCircleComeBackAsEightRecords) {
   TCadData store;
   LoadSelection(store, work.u16string());
   const ConversionResult result = RunConversionPass(store, SxfMapping{}, work.u16string(), [](std::u16string_view) {});
-  const std::string written = ReadBytes(work);
+  const std::string written = TempFolder::ReadFileBytes(work);
   fs::remove(work);
   EXPECT_TRUE(result.saved);
-  EXPECT_EQ(written, ReadBytes(data / "eight_lines_out.txt"));
+  EXPECT_EQ(written, TempFolder::ReadFileBytes(data / "eight_lines_out.txt"));
 }
 
 }  // namespace

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "hover_win.h"
+
 namespace {
 
 const wchar_t kCaption[] = L"r318－SXF→通常・線色線種変更";
@@ -405,25 +407,11 @@ void Hover(HWND f, int k) {
   HWND label = Control(f, kLabelIdBase + k);
   RECT r{};
   GetWindowRect(label, &r);
-  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
   HWND tip = Owned(f, TOOLTIPS_CLASSW, false);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    // A move onto the label, then stillness: the tooltip shows after its delay.
-    SetCursorPos(x - 2 + attempt % 2 * 4, y);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_MOVE;
-    in.mi.dx = attempt % 2 ? 1 : -1;
-    SendInput(1, &in, sizeof(in));
-    for (int wait = 0; wait < 30; ++wait) {
-      Sleep(100);
-      if (tip && IsWindowVisible(tip)) {
-        Sleep(300);
-        return;
-      }
-    }
+  const auto visibleTip = [tip]() -> HWND { return tip && IsWindowVisible(tip) ? tip : nullptr; };
+  if (!HoverUntilTooltip((r.left + r.right) / 2, (r.top + r.bottom) / 2, visibleTip)) {
+    Fail("hover", "no tooltip appeared");
   }
-  Fail("hover", "no tooltip appeared");
 }
 
 }  // namespace

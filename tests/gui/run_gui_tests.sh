@@ -28,48 +28,29 @@ for tool in wine wineserver; do
   command -v "$tool" >/dev/null || { echo "gui: $tool is not installed" >&2; exit 1; }
 done
 
+. "$(dirname "$0")/../../scripts/wine-session.sh"
+
 WORK=$(mktemp -d /tmp/r318-gui.XXXXXX)
-OWN_PREFIX=0
-XVFB_PID=
 APP_PID=
 PASSED=0
 FAILED=0
 
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  [ "$OWN_PREFIX" = 1 ] && wineserver -k 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wine_session_end
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-export WINEDEBUG=-all
-# Japanese code page and glyphs for Wine only; the shell itself need not have
-# that locale generated.
-wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
+# Japanese code page and glyphs for Wine only.
+wine() { wine_ja "$@"; }
 
-unset DISPLAY WINEPREFIX
-if [ -z "${DISPLAY:-}" ]; then
-  n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-fi
-
-if [ -z "${WINEPREFIX:-}" ]; then
-  export WINEPREFIX="$WORK/prefix"
-  OWN_PREFIX=1
-  env LC_ALL=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1
-  # Without a window manager Wine draws the title bar itself, as on Windows.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-  wineserver -w
-fi
-
-# The Windows form of a path below /: Z:\...
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+wine_session_display 90
+wine_session_prefix "$WORK/prefix"
+# Without a window manager Wine draws the title bar itself, as on Windows.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+wineserver -w
 
 # Wine's virtual desktop for every program started while it is on (the
 # program and the driver share it, and `wine` still waits for the driver).

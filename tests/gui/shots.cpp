@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <string>
 
+#include "hover_win.h"
+
 namespace {
 
 const wchar_t kCaption[] = L"r318－SXF→通常・線色線種変更";
@@ -78,15 +80,22 @@ RECT WindowRect(HWND h) {
 
 // A visible top-level window of the class in the form's process, up to the
 // given time.
-HWND WaitForPopup(HWND form, const wchar_t* cls, int tenths) {
+// A visible top-level window of class cls in form's process, or nullptr.
+HWND FindPopup(HWND form, const wchar_t* cls) {
   DWORD formProcess = 0;
   GetWindowThreadProcessId(form, &formProcess);
+  for (HWND h = FindWindowExW(nullptr, nullptr, cls, nullptr); h;
+       h = FindWindowExW(nullptr, h, cls, nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(h, &process);
+    if (process == formProcess && IsWindowVisible(h)) return h;
+  }
+  return nullptr;
+}
+
+HWND WaitForPopup(HWND form, const wchar_t* cls, int tenths) {
   for (int i = 0; i < tenths; ++i) {
-    for (HWND h = FindWindowExW(nullptr, nullptr, cls, nullptr); h; h = FindWindowExW(nullptr, h, cls, nullptr)) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(h, &process);
-      if (process == formProcess && IsWindowVisible(h)) return h;
-    }
+    if (HWND h = FindPopup(form, cls)) return h;
     Sleep(100);
   }
   return nullptr;
@@ -125,25 +134,14 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (step == L"tooltip") {
-    // Row K's label, reached by the mouse as a user would: a move onto it,
-    // then stillness until the tooltip's delay has passed; a few tries, as
-    // Wine may miss the first move.
+    // Row K's label, reached by the mouse as a user would.
     Search s{kLabelIdBase + k, nullptr};
     EnumChildWindows(form, FindById, reinterpret_cast<LPARAM>(&s));
     const RECT r = WindowRect(s.found ? s.found : List(form, k));
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      SetCursorPos(x - 2 + attempt % 2 * 4, y);
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dwFlags = MOUSEEVENTF_MOVE;
-      in.mi.dx = attempt % 2 ? 1 : -1;
-      SendInput(1, &in, sizeof(in));
-      if (HWND tip = WaitForPopup(form, L"tooltips_class32", 30)) {
-        Sleep(300);
-        Print(Union(WindowRect(form), tip));
-        return 0;
-      }
+    const auto tooltip = [form] { return FindPopup(form, L"tooltips_class32"); };
+    if (HWND tip = HoverUntilTooltip((r.left + r.right) / 2, (r.top + r.bottom) / 2, tooltip)) {
+      Print(Union(WindowRect(form), tip));
+      return 0;
     }
     std::printf("no tooltip\n");
     return 3;
