@@ -609,10 +609,10 @@ TEST(AppenderAttributes, EveryKindTakesTheCurrentValues) {
   EXPECT_EQ(Fields(cad.EntMark[0].att), AttrFields(7, 3, 12, 6, 4, 9, 3));
   EXPECT_EQ(Fields(cad.EntSld2[0].att), kCurrent);
   EXPECT_EQ(Fields(cad.EntSldG[0].att), kCurrent);
-  for (int32_t color : {cad.EntSld2[0].Color, cad.EntSld3[0].Color, cad.EntSld4[0].Color,
+  for (int32_t rgb : {cad.EntSld2[0].Color, cad.EntSld3[0].Color, cad.EntSld4[0].Color,
                         cad.EntSldC[0].Color, cad.EntSldE[0].Color, cad.EntSldO[0].Color,
                         cad.EntSldG[0].Color}) {
-    EXPECT_EQ(color, 0x123456);
+    EXPECT_EQ(rgb, 0x123456);
   }
   const int32_t kinds[] = {kKindLine,   kKindCircle, kKindArc,    kKindPoint,
                            kKindMark,   kKindSolid2, kKindSolid3, kKindSolid4,

@@ -63,12 +63,12 @@ void AddBlock(TCadData& cad) {
 }
 
 // Runs S_EntAll or S_EntAllp on a store prepared by S_Init.
-enum class Op { kAll, kAllp };
+enum class Op { EntAll, EntAllp };
 
 void RunOp(TCadData& cad, Op op, std::initializer_list<int32_t> a) {
   std::vector<int32_t> v(a);
   v.resize(8, -1);
-  if (op == Op::kAll) {
+  if (op == Op::EntAll) {
     cad.S_EntAll(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   } else {
     cad.S_EntAllp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
@@ -163,9 +163,9 @@ TEST_P(ReemitEveryKind, KeepsStoredAttributes) {
   EXPECT_EQ(Output(cad), kEveryKindKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reemit, ReemitEveryKind, testing::Values(Op::kAll, Op::kAllp),
+INSTANTIATE_TEST_SUITE_P(Reemit, ReemitEveryKind, testing::Values(Op::EntAll, Op::EntAllp),
                          [](const auto& info) {
-                           return std::string(info.param == Op::kAll ? "EntAll" : "EntAllp");
+                           return std::string(info.param == Op::EntAll ? "EntAll" : "EntAllp");
                          });
 
 // ---- each override and its keep value, on the every-kind store
@@ -208,19 +208,19 @@ class ReemitOverride : public testing::TestWithParam<OverrideCase> {};
 
 TEST_P(ReemitOverride, WritesOverriddenOrStoredValues) {
   const OverrideCase& c = GetParam();
-  for (Op op : {Op::kAll, Op::kAllp}) {
+  for (Op op : {Op::EntAll, Op::EntAllp}) {
     TCadData cad;
     FillEveryKind(cad);
     cad.S_Init();
     cad.WidF = c.widF;
     const std::vector<int32_t>& a = c.args;
-    if (op == Op::kAll) {
+    if (op == Op::EntAll) {
       cad.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     } else {
       cad.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     }
     EXPECT_EQ(Filter(Output(cad), c.prefixes), c.expected)
-        << (op == Op::kAll ? "S_EntAll" : "S_EntAllp");
+        << (op == Op::EntAll ? "S_EntAll" : "S_EntAllp");
   }
 }
 
@@ -298,7 +298,7 @@ TEST_P(ReemitSolidColour, ColourTenSelectsRgb) {
   struct Variant {
     const char* what;
     int32_t a3, a8;
-    int32_t storedCol, storedColor;
+    int32_t storedCol, storedRgb;
     std::u16string colour;
   };
   const Variant variants[] = {
@@ -309,9 +309,9 @@ TEST_P(ReemitSolidColour, ColourTenSelectsRgb) {
       {"override colour", 7, 255, 10, 65535, u"lc7"},
   };
   for (const Variant& v : variants) {
-    for (Op op : {Op::kAll, Op::kAllp}) {
+    for (Op op : {Op::EntAll, Op::EntAllp}) {
       TCadData cad;
-      cad.A_SCol(v.storedColor);
+      cad.A_SCol(v.storedRgb);
       GetParam().add(cad, Att(0, 0, v.storedCol, 3, 6));
       ASSERT_EQ(cad.EntN, 1);
       cad.S_Init();
@@ -374,7 +374,7 @@ class ReemitEmptyStore : public testing::TestWithParam<EmptyStoreCase> {};
 
 TEST_P(ReemitEmptyStore, WritesOnlyMarkAndReturn) {
   const EmptyStoreCase& c = GetParam();
-  for (Op op : {Op::kAll, Op::kAllp}) {
+  for (Op op : {Op::EntAll, Op::EntAllp}) {
     TCadData cad;
     cad.Zusun = c.zusun;
     cad.CurLGrp = c.curLGrp;
@@ -471,12 +471,12 @@ void FillCircleAmongCurve(TCadData& cad) {
 INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitCurves,
     testing::Values(
-        CurveCase{"CircleFirstThenCurve", FillCircleAmongCurve, Op::kAllp,
+        CurveCase{"CircleFirstThenCurve", FillCircleAmongCurve, Op::EntAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 5", u"pn1", u"pt 2 0", u"pt 3 0",
                    u"pt 4 0", u"pt 6 0", u"pt 7 0", u"pt 8 0", u"pl", u"0 0 1 0", u"1 0 2 0",
                    u"2 0 3 0", u"#"}},
         // S_EntAll writes curve lines where they stand, as single lines.
-        CurveCase{"EntAllKeepsIndexOrder", FillCircleAmongCurve, Op::kAll,
+        CurveCase{"EntAllKeepsIndexOrder", FillCircleAmongCurve, Op::EntAll,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"ci 0 0 5", u"pn1", u"pt 2 0",
                    u"pt 3 0", u"pt 4 0", u"1 0 2 0", u"pt 6 0", u"pt 7 0", u"pt 8 0",
                    u"2 0 3 0"}},
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 1, 5, 0, 6, 0);
                     AddCurveLine(c, 1, 6, 0, 7, 0);
                   },
-                  Op::kAllp,
+                  Op::EntAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"6 0 7 0", u"#", u"pl",
                    u"0 0 1 0", u"1 0 2 0", u"#"}},
         CurveCase{"GapInCurveNumbers",
@@ -495,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 3, 0, 0, 1, 0);
                     AddCurveLine(c, 1, 5, 0, 6, 0);
                   },
-                  Op::kAllp,
+                  Op::EntAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"#", u"pl", u"0 0 1 0",
                    u"#"}},
         CurveCase{"ZeroLengthCurve",
@@ -505,9 +505,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 1, 0, 0, 1, 0);
                     c.EntLine[1].x2 = 0;
                   },
-                  Op::kAllp, {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"#"}},
+                  Op::EntAllp, {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"#"}},
         CurveCase{"SingleLineCurve", [](TCadData& c) { AddCurveLine(c, 1, 0, 0, 1, 0); },
-                  Op::kAllp, {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"#"}},
+                  Op::EntAllp, {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"#"}},
         // Attribute records of the first line stand before "pl", its z-bits
         // after; changes between lines stand inside the group.
         CurveCase{"AttributesInsideCurve",
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 1, 1, 0, 2, 0, Att(0, 0, 3, 1, 0, 1));
                     AddCurveLine(c, 1, 2, 0, 3, 0, Att(0, 0, 3, 1));
                   },
-                  Op::kAllp,
+                  Op::EntAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"z2", u"0 0 1 0", u"lc3", u"z1",
                    u"1 0 2 0", u"2 0 3 0", u"#"}},
         // Lines with curve number 0 or less are single lines of the first phase.
@@ -527,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, -4, 2, 0, 3, 0);
                     AddCurveLine(c, 1, 3, 0, 4, 0);
                   },
-                  Op::kAllp,
+                  Op::EntAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"2 0 3 0", u"pl", u"1 0 2 0",
                    u"3 0 4 0", u"#"}},
         // Curve numbers far apart take the sorting path of the grouping.
@@ -538,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 200000, 1, 0, 2, 0);
                     AddCurveLine(c, 7, 6, 0, 7, 0);
                   },
-                  Op::kAllp,
+                  Op::EntAllp,
                   {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"6 0 7 0", u"#", u"pl",
                    u"0 0 1 0", u"1 0 2 0", u"#"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -720,24 +720,24 @@ INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitEscapeStop,
     testing::Values(
         // The caller's "hd" goes too; only the return to the host's layer stays.
-        EscapeCase{"HeldAtStartEntAll", Op::kAll, [](TCadData& c) { FillPoints(c, 250, 2); }, 0,
+        EscapeCase{"HeldAtStartEntAll", Op::EntAll, [](TCadData& c) { FillPoints(c, 250, 2); }, 0,
                    {u"lg0", u"ly0"}, 1},
-        EscapeCase{"HeldAtStartEntAllp", Op::kAllp, [](TCadData& c) { FillPoints(c, 250, 2); },
+        EscapeCase{"HeldAtStartEntAllp", Op::EntAllp, [](TCadData& c) { FillPoints(c, 250, 2); },
                    0, {u"lg0", u"ly0"}, 1},
         // Already in the host's layer when stopped: nothing at all is left.
-        EscapeCase{"PressedAtHundredInHostLayer", Op::kAll,
+        EscapeCase{"PressedAtHundredInHostLayer", Op::EntAll,
                    [](TCadData& c) { FillPoints(c, 250, 0); }, 1, {}, 2},
-        EscapeCase{"PressedAtHundredInOtherLayer", Op::kAll,
+        EscapeCase{"PressedAtHundredInOtherLayer", Op::EntAll,
                    [](TCadData& c) { FillPoints(c, 250, 2); }, 1, {u"lg0", u"ly0"}, 2},
-        EscapeCase{"PollsEveryHundredEntities", Op::kAll,
+        EscapeCase{"PollsEveryHundredEntities", Op::EntAll,
                    [](TCadData& c) { FillPoints(c, 250, 0); }, -1, {}, 3},
-        EscapeCase{"PollsAtZeroOnly", Op::kAll, [](TCadData& c) { FillPoints(c, 100, 0); }, -1,
+        EscapeCase{"PollsAtZeroOnly", Op::EntAll, [](TCadData& c) { FillPoints(c, 100, 0); }, -1,
                    {}, 1},
         // Three polls over the index, then one per curve number 1 to 3.
-        EscapeCase{"CurvePhasePollsEachNumber", Op::kAllp, FillPointsAndCurves, -1, {}, 6},
-        EscapeCase{"PressedInCurvePhase", Op::kAllp, FillPointsAndCurves, 4, {}, 5},
-        EscapeCase{"PressedInFirstPhaseSkipsCurves", Op::kAllp, FillPointsAndCurves, 1, {}, 2},
-        EscapeCase{"EmptyStoreNeverPolls", Op::kAllp, [](TCadData&) {}, -1, {}, 0}),
+        EscapeCase{"CurvePhasePollsEachNumber", Op::EntAllp, FillPointsAndCurves, -1, {}, 6},
+        EscapeCase{"PressedInCurvePhase", Op::EntAllp, FillPointsAndCurves, 4, {}, 5},
+        EscapeCase{"PressedInFirstPhaseSkipsCurves", Op::EntAllp, FillPointsAndCurves, 1, {}, 2},
+        EscapeCase{"EmptyStoreNeverPolls", Op::EntAllp, [](TCadData&) {}, -1, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reemit, StoppedOutputSavesNothingDoneMark) {
