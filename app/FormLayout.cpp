@@ -19,6 +19,7 @@ using ui::kDefaultColour;
 
 // name, kind, parent, {left, top, width, height}, caption, tab order,
 // font height (0 inherits), colour, button role, text alignment, control id
+// clang-format off
 constexpr ui::ComponentDesc kComponents[] = {
     {u"Panel2", K::Panel, u"", {0, 396, 455, 41}, u"", 1, 0, kLightGreen, R::None, A::Left, 402},
     {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 0, kDefaultColour, R::Default, A::Left, 1},
@@ -95,6 +96,7 @@ constexpr ui::ComponentDesc kComponents[] = {
     {u"ComboBox32", K::ComboBox, u"GroupBox2", {104, 300, 121, 22}, u"", 14, 0, kDefaultColour, R::None, A::Left, 132},
     {u"ComboBox33", K::ComboBox, u"GroupBox2", {104, 340, 121, 22}, u"", 15, 0, kDefaultColour, R::None, A::Left, 133},
 };
+// clang-format on
 
 // The mapping presets, after the system's own items; the ids are the
 // WM_SYSCOMMAND commands a Windows test driver sends.

@@ -18,11 +18,13 @@
 namespace {
 
 // Failure messages name the table row instead of dumping its bytes.
+// clang-format off
 template <class Case>
   requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
+// clang-format on
 
 using AttrFields = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
 

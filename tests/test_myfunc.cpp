@@ -515,12 +515,14 @@ TEST(MyFunc_CharacterClasses, SurrogateKind) {
     std::u16string_view s;
     int32_t expected;
   };
+  // clang-format off
   const Row rows[] = {
       {"high", u"\xD83D", 1},         {"first high", u"\xD800", 1}, {"last high", u"\xDBFF", 1},
       {"low", u"\xDE00", 2},          {"first low", u"\xDC00", 2},  {"last low", u"\xDFFF", 2},
       {"below range", u"\xD7FF", 0},  {"above range", u"\xE000", 0}, {"ASCII", u"A", 0},
       {"pair starts high", u"\U0001F600", 1}, {"empty", u"", 0},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(SurrogateKind(row.s), row.expected);

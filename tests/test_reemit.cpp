@@ -23,11 +23,13 @@
 namespace {
 
 // Failure messages name the table row instead of dumping its bytes.
+// clang-format off
 template <class Case>
   requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
+// clang-format on
 
 using Lines = std::vector<std::u16string>;
 
@@ -132,6 +134,7 @@ void FillEveryKind(TCadData& cad) {
   ASSERT_EQ(cad.EntN, 15);
 }
 
+// clang-format off
 const Lines kEveryKindKept = {
     u"lg1", u"ly1", u"lc1", u"lt1", u"lw1", u"0 0 10 0",
     u"lg2", u"ly2", u"lc2", u"lt2", u"lw2", u"z1", u"ci 0 0 5",
@@ -149,6 +152,7 @@ const Lines kEveryKindKept = {
     u"lgD", u"lyD", u"lc4", u"so 0 0 2 1 0 0 90 1",
     u"lgE", u"lyE", u"lc10 2", u"sg 0 0 2 1 0 0 90 1",
     u"lg0", u"ly0"};
+// clang-format on
 
 class ReemitEveryKind : public testing::TestWithParam<Op> {};
 

@@ -239,6 +239,7 @@ struct SaveRow {
 
 TEST(TextFile_Save, WritesExactBytes) {
   ASSERT_EQ(AnsiCodePageName(), "CP932") << "under Wine run with LC_ALL=ja_JP.UTF-8";
+  // clang-format off
   const SaveRow rows[] = {
       {"ANSI with CR LF after every line", TextEncoding::Ansi, {u"hd", u"\u65E5\u672C\uFF71"},
        "hd\r\n\x93\xFA\x96\x7B\xB1\r\n", true},
@@ -253,6 +254,7 @@ TEST(TextFile_Save, WritesExactBytes) {
       {"no lines in UTF-8 is the mark alone", TextEncoding::Utf8, {}, "\xEF\xBB\xBF", true},
       {"one empty line", TextEncoding::Ansi, {u""}, "\r\n", true},
   };
+  // clang-format on
   for (const SaveRow& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder folder;

@@ -47,6 +47,7 @@ struct CacheCase {
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
 
+// clang-format off
 const CacheCase kCacheCases[] = {
     {"LGrp_SameTwice_WritesOnce", [](TCadData& d) { d.S_LGrp(3); d.S_LGrp(3); }, {"lg3"}},
     {"LGrp_EveryNewGroupForcesLayer",
@@ -210,6 +211,7 @@ const CacheCase kCacheCases[] = {
      },
      {"lg3", "lc4", "pn2", "lg3", "lc4", "pn2"}},
 };
+// clang-format on
 
 class WriterCache : public ::testing::TestWithParam<CacheCase> {};
 
@@ -409,6 +411,7 @@ struct SaveCase {
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 
+// clang-format off
 const SaveCase kSaveCases[] = {
     {"EmptyBuffer_Ansi_IsHq", false, {}, "hq\r\n", false},
     {"EmptyBuffer_Utf8_IsHqWithMark", true, {}, "\xEF\xBB\xBFhq\r\n", false},
@@ -426,6 +429,7 @@ const SaveCase kSaveCases[] = {
     {"LastCharacterQuote_SavedLikeAnyLine", false, {u"ch 0 0 1 0 \"", u"ci 1 2 3"},
      "ch 0 0 1 0 \"\r\nci 1 2 3\r\n", false},
 };
+// clang-format on
 
 class SaveBytes : public ::testing::TestWithParam<SaveCase> {};
 
