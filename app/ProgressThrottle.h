@@ -24,8 +24,7 @@ class ProgressThrottle {
  public:
   static constexpr std::chrono::milliseconds kInterval{50};
 
-  explicit ProgressThrottle(std::chrono::steady_clock::duration interval = kInterval)
-      : interval_(interval) {}
+  explicit ProgressThrottle(std::chrono::steady_clock::duration interval = kInterval) : interval_(interval) {}
 
   // Whether text, produced at now, goes to the label. A text that goes
   // through restarts the interval.

@@ -20,7 +20,7 @@ TForm1::~TForm1() { form_.reset(); }
 
 int32_t& TForm1::Position(int k) {
   return k <= kColourListCount ? cl[static_cast<std::size_t>(k)]
-                                            : tp[static_cast<std::size_t>(k - kColourListCount)];
+                               : tp[static_cast<std::size_t>(k - kColourListCount)];
 }
 
 SxfMapping TForm1::Mapping() const {

@@ -94,7 +94,8 @@ const Selection& TheSelection() {
       Utf16ToUtf8(text, utf8);
       s.utf8Path = (dir / "r318_bench_reader_utf8.txt").string();
       Generated().paths.push_back(s.utf8Path);
-      std::ofstream(s.utf8Path, std::ios::binary).write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+      std::ofstream(s.utf8Path, std::ios::binary)
+          .write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
       s.utf8Bytes = FileSize(s.utf8Path);
     }
     s.bytes = FileSize(s.ansiPath);

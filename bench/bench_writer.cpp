@@ -75,8 +75,9 @@ class Rng {
 };
 
 const std::u16string kTexts[] = {
-    u"A-A断面図", u"1:100", u"GL+1500", u"配管 φ50", u"W1200×H800", u"Section 3",
-    u"立面図", u"ｶﾞｽ管", u"", u"既設コンクリート擁壁", u"N=12", u"R500",
+    u"A-A断面図", u"1:100",  u"GL+1500", u"配管 φ50", u"W1200×H800",
+    u"Section 3", u"立面図", u"ｶﾞｽ管",   u"",         u"既設コンクリート擁壁",
+    u"N=12",      u"R500",
 };
 
 std::vector<Entity> MakeSelection() {
@@ -248,17 +249,22 @@ void Emit(TCadData& d, const std::vector<Entity>& ents) {
         d.S_Mark(v[0], v[1], v[2], v[3], e.code);
         break;
       case kKindSolid4:
-        if (e.col == 10) d.S_SCol(e.code); else ConvCol(d, e.col);
+        if (e.col == 10)
+          d.S_SCol(e.code);
+        else
+          ConvCol(d, e.col);
         d.S_Attr(e.attr);
         d.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         break;
       case kKindSolidC:
-        if (e.col == 10) d.S_SCol(e.code); else ConvCol(d, e.col);
+        if (e.col == 10)
+          d.S_SCol(e.code);
+        else
+          ConvCol(d, e.col);
         d.S_Attr(e.attr);
         d.S_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   d.S_LGrp(d.CurLGrp);

@@ -41,8 +41,7 @@ std::string Narrow(std::u16string_view s) { return Utf16ToUtf8(s); }
 
 }  // namespace
 
-bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options,
-                       std::string& error) {
+bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error) {
   options = BatchOptions{};
   bool inputSeen = false;
   bool optionsEnded = false;

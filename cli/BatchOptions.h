@@ -20,8 +20,7 @@ struct BatchOptions {
 
 // Parses the arguments after the program name; false with a message for the
 // user when they are not understood.
-bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options,
-                       std::string& error);
+bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error);
 
 // The text of --help.
 extern const char* const kBatchUsage;

@@ -111,7 +111,8 @@ class Runner {
     Failure failure;
     std::u16string input;
     SxfMapping mapping;
-    if (!ResolveInput(options_.input, input, failure) || !ReadMapping(options_, mapping, failure)) return Fail(failure);
+    if (!ResolveInput(options_.input, input, failure) || !ReadMapping(options_, mapping, failure))
+      return Fail(failure);
     const bool writes = !options_.report && !options_.dump;
     target_ = options_.outputPath.empty() ? input : options_.outputPath;
     if (writes && !CheckTarget(target_, failure)) return Fail(failure);
@@ -141,7 +142,8 @@ class Runner {
     int32_t written = 0;
     {
       BackgroundSave save(store, target_);
-      if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped || StopRequested()) return Interrupted();
+      if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped || StopRequested())
+        return Interrupted();
       written = CountWhileSaving(store, save, saved);
     }
     if (!saved) {
@@ -152,8 +154,8 @@ class Runner {
                                 FormatSummary(store, mapping, census, written) +
                                 "written to: " + Utf16ToUtf8(target_) + "\n";
     if (!Print(summary)) {
-      return Fail("the selection was written to " + Show(target_) + ", but its summary could not be written to " +
-                  "standard output: " + out_.FailureReason());
+      return Fail("the selection was written to " + Show(target_) +
+                  ", but its summary could not be written to " + "standard output: " + out_.FailureReason());
     }
     return kExitOk;
   }
@@ -204,8 +206,6 @@ int RunBatchCommand(const std::vector<std::u16string>& args, std::string& out, s
 }
 
 int RunBatchProcess(const std::vector<std::u16string>& args) {
-  return cadtool::RunToolProcess(
-      args, [](const std::vector<std::u16string>& a, OutputStream& out, std::string& err) {
-        return RunBatchCommand(a, out, err);
-      });
+  return cadtool::RunToolProcess(args, [](const std::vector<std::u16string>& a, OutputStream& out,
+                                          std::string& err) { return RunBatchCommand(a, out, err); });
 }

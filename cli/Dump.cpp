@@ -51,15 +51,15 @@ class Out {
 };
 
 void Attr(Out& o, const TCadEntAttr& a) {
-  o << "ip=" << a.IPNo << " lg=" << a.LGrp << " ly=" << a.Lay << " col=" << a.Col
-    << " ltp=" << a.Ltp << " wid=" << a.Wid << " attr=" << a.Attr;
+  o << "ip=" << a.IPNo << " lg=" << a.LGrp << " ly=" << a.Lay << " col=" << a.Col << " ltp=" << a.Ltp
+    << " wid=" << a.Wid << " attr=" << a.Attr;
 }
 
 void Text(Out& o, const TCadEntText& t) {
   o << "[";
   Attr(o, t.att);
-  o << "] no=" << t.no << " cc=" << t.cc << " cn=" << t.cn << " size=" << t.mw << "," << t.mh
-    << "," << t.md << " at=" << t.x1 << "," << t.y1 << " dir=" << t.x2 << "," << t.y2 << " font=";
+  o << "] no=" << t.no << " cc=" << t.cc << " cn=" << t.cn << " size=" << t.mw << "," << t.mh << "," << t.md
+    << " at=" << t.x1 << "," << t.y1 << " dir=" << t.x2 << "," << t.y2 << " font=";
   o.Quoted(t.fo) << " text=";
   o.Quoted(t.st);
 }
@@ -114,8 +114,7 @@ void Entity(Out& o, const TCadData& s, int32_t j) {
       Attr(o, v.att);
       o << "] line [";
       Attr(o, v.lin.att);
-      o << "] " << v.lin.x1 << "," << v.lin.y1 << " -> " << v.lin.x2 << "," << v.lin.y2
-        << " text ";
+      o << "] " << v.lin.x1 << "," << v.lin.y1 << " -> " << v.lin.x2 << "," << v.lin.y2 << " text ";
       Text(o, v.txt);
       break;
     }
@@ -138,16 +137,16 @@ void Entity(Out& o, const TCadData& s, int32_t j) {
       const TCadEntSld3& v = s.EntSld3[e.no];
       o << "solid3 #" << e.no << " [";
       Attr(o, v.att);
-      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " "
-        << v.x3 << "," << v.y3;
+      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3
+        << "," << v.y3;
       break;
     }
     case kKindSolid4: {
       const TCadEntSld4& v = s.EntSld4[e.no];
       o << "solid4 #" << e.no << " [";
       Attr(o, v.att);
-      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " "
-        << v.x3 << "," << v.y3 << " " << v.x4 << "," << v.y4;
+      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3
+        << "," << v.y3 << " " << v.x4 << "," << v.y4;
       break;
     }
     case kKindSolidC:
@@ -168,9 +167,7 @@ void Entity(Out& o, const TCadData& s, int32_t j) {
         << " ka=" << v.ka << " sa=" << v.sa << " da=" << v.da << " ri=" << v.ri;
       break;
     }
-    default:
-      o << "kind " << e.yn << " #" << e.no;
-      break;
+    default: o << "kind " << e.yn << " #" << e.no; break;
   }
   o << "\n";
 }
@@ -190,8 +187,7 @@ bool DumpStore(const TCadData& s, const DumpSink& sink) {
   o << "hzs=" << s.ZumenXsize << " " << s.ZumenYsize << "\n";
   for (int k = 1; k <= 10; ++k) {
     const TCadMojisyu& m = s.Mojisyu[static_cast<std::size_t>(k)];
-    o << "style " << k << "=" << m.MjsW << " " << m.MjsH << " " << m.MjsD << " col " << m.MjsC
-      << "\n";
+    o << "style " << k << "=" << m.MjsW << " " << m.MjsH << " " << m.MjsD << " col " << m.MjsC << "\n";
   }
   o << "bz=" << s.Zusun << "\n";
   o << "hn=" << s.AreaX1 << " " << s.AreaY1 << " " << s.AreaX2 << " " << s.AreaY2 << "\n";
@@ -217,8 +213,8 @@ bool DumpStore(const TCadData& s, const DumpSink& sink) {
   }
   o << "[current]\n";
   o << "lg=" << s.CurLGrp << " ly=" << s.CurLay << " col=" << s.CurCol << " ltp=" << s.CurLtp
-    << " wid=" << s.CurWid << " style=" << s.CurMjs << " size=" << s.CurMjsW << "," << s.CurMjsH
-    << "," << s.CurMjsD << " col " << s.CurMjsC << " font=";
+    << " wid=" << s.CurWid << " style=" << s.CurMjs << " size=" << s.CurMjsW << "," << s.CurMjsH << ","
+    << s.CurMjsD << " col " << s.CurMjsC << " font=";
   o.Quoted(s.CurFont) << "\n";
   o << "[entities] " << s.EntN << "\n";
   for (int32_t j = 0; j < s.EntN; ++j) {

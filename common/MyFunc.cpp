@@ -33,9 +33,7 @@ constexpr int HexValue(char16_t c) {
   return -1;
 }
 
-std::u16string Widen(const char* text, std::size_t size) {
-  return std::u16string(text, text + size);
-}
+std::u16string Widen(const char* text, std::size_t size) { return std::u16string(text, text + size); }
 
 int32_t ClampLength(std::size_t n) {
   constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
@@ -68,10 +66,9 @@ void TakeScientific(const char* first, const char* last, DecimalDigits& out) {
 
 // Powers of ten from 10^-8 to 10^23; from 10^0 on a double holds them exactly.
 constexpr int kPow10Offset = 8;
-constexpr double kPow10[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,
-                             1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
-                             1e22, 1e23};
+constexpr double kPow10[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,
+                             1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                             1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23};
 constexpr double Pow10(int n) { return kPow10[n + kPow10Offset]; }
 
 __extension__ typedef unsigned __int128 Uint128;
@@ -168,8 +165,8 @@ void Store16(char* out, Uint128 text) { std::memcpy(out, &text, 16); }
 // for what ScaleToFifteenDigits cannot prove.
 void RoundToDigitsSlow(double magnitude, DecimalDigits& out) {
   char text[64];
-  const auto rounded = std::to_chars(text, text + sizeof text, magnitude,
-                                     std::chars_format::scientific, kSignificantDigits - 1);
+  const auto rounded = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                     kSignificantDigits - 1);
   TakeScientific(text, rounded.ptr, out);
 }
 
@@ -241,8 +238,10 @@ bool IsTiny(const char* p, const char* end) {
   if (p != end && *p == '.') {
     for (++p; p != end && *p != 'e' && *p != 'E'; ++p) {
       if (seenNonZero) continue;
-      if (*p != '0') seenNonZero = true;
-      else --order;
+      if (*p != '0')
+        seenNonZero = true;
+      else
+        --order;
     }
   }
   if (p != end) {
@@ -307,8 +306,7 @@ bool ScanInt(std::u16string_view s, int32_t& value) {
     if (magnitude > kLimit) return false;
   }
   if (magnitude == kLimit && !negative) return false;
-  const int64_t signedValue = negative ? -static_cast<int64_t>(magnitude)
-                                       : static_cast<int64_t>(magnitude);
+  const int64_t signedValue = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   value = static_cast<int32_t>(signedValue);
   return true;
 }
@@ -335,8 +333,7 @@ bool ScanFloat(std::u16string_view s, double& value) {
   if (mantissaDigits == 0) return false;  // "", "-", ".": no digit at all
   const AsciiCopy ascii(s.substr(start));
   double parsed = 0;
-  const auto r = std::from_chars(ascii.begin(), ascii.end(), parsed,
-                                 std::chars_format::general);
+  const auto r = std::from_chars(ascii.begin(), ascii.end(), parsed, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     if (!IsTiny(ascii.begin(), ascii.end())) return false;
     parsed = 0;
@@ -482,7 +479,7 @@ bool EscPressed() { return IsEscapeDown(); }
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
   // Unsigned arithmetic: wraps like the 32-bit sum instead of overflowing.
-  const uint32_t sum = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
-                       static_cast<uint32_t>(b) * 65536u;
+  const uint32_t sum =
+      static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u + static_cast<uint32_t>(b) * 65536u;
   return static_cast<int32_t>(sum);
 }

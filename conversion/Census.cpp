@@ -41,9 +41,18 @@ struct EntityCodes {
 EntityCodes CodesOf(const TCadData& s, const TCadEntNo& e) {
   EntityCodes c;
   switch (e.yn) {
-    case kKindLine: c.Colour(s.EntLine[e.no].att.Col); c.LineType(s.EntLine[e.no].att.Ltp); break;
-    case kKindCircle: c.Colour(s.EntCirc[e.no].att.Col); c.LineType(s.EntCirc[e.no].att.Ltp); break;
-    case kKindArc: c.Colour(s.EntArc[e.no].att.Col); c.LineType(s.EntArc[e.no].att.Ltp); break;
+    case kKindLine:
+      c.Colour(s.EntLine[e.no].att.Col);
+      c.LineType(s.EntLine[e.no].att.Ltp);
+      break;
+    case kKindCircle:
+      c.Colour(s.EntCirc[e.no].att.Col);
+      c.LineType(s.EntCirc[e.no].att.Ltp);
+      break;
+    case kKindArc:
+      c.Colour(s.EntArc[e.no].att.Col);
+      c.LineType(s.EntArc[e.no].att.Ltp);
+      break;
     case kKindText: c.Colour(s.EntText[e.no].att.Col); break;
     case kKindPoint: c.Colour(s.EntPnt[e.no].att.Col); break;
     case kKindMark: c.Colour(s.EntMark[e.no].att.Col); break;
@@ -176,22 +185,24 @@ int32_t CountOutputEntities(const TCadData& store) {
   return count;
 }
 
-std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
-                          const SxfCensus& census, int32_t written) {
+std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
+                          int32_t written) {
   std::string s;
   s += "entities read: " + Num(census.entities) + "\n";
   if (written >= 0) s += "entities written: " + Num(written) + "\n";
   if (store.EntBlkN > 0) {
     s += "block references: " + Num(store.EntBlkN) +
-         " (not written; the host CAD erases them from the drawing unless its batch settings exclude blocks)\n";
+         " (not written; the host CAD erases them from the drawing unless its batch settings exclude "
+         "blocks)\n";
   }
   if (census.colours.empty()) {
     s += "SXF colours: none\n";
   } else {
     s += "SXF colours:\n";
     for (const auto& [code, n] : census.colours) {
-      s += "  " + SxfName(code, kSxfColourBase + 1, kSxfColourBase + kSxfColourCount, kSxfColourBase) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
-           " -> colour " + Num(MappedColour(store, mapping, code)) + "\n";
+      s += "  " + SxfName(code, kSxfColourBase + 1, kSxfColourBase + kSxfColourCount, kSxfColourBase) + ": " +
+           Num(n) + (n == 1 ? " entity" : " entities") + " -> colour " +
+           Num(MappedColour(store, mapping, code)) + "\n";
     }
   }
   if (census.lineTypes.empty()) {
@@ -199,8 +210,10 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
   } else {
     s += "SXF line types:\n";
     for (const auto& [code, n] : census.lineTypes) {
-      s += "  " + SxfName(code, kSxfLineTypeBase + 1, kSxfLineTypeBase + kSxfLineTypeCount, kSxfLineTypeBase) + ": " + Num(n) + (n == 1 ? " entity" : " entities") +
-           " -> line type " + Num(MappedLineType(store, mapping, code)) + "\n";
+      s += "  " +
+           SxfName(code, kSxfLineTypeBase + 1, kSxfLineTypeBase + kSxfLineTypeCount, kSxfLineTypeBase) +
+           ": " + Num(n) + (n == 1 ? " entity" : " entities") + " -> line type " +
+           Num(MappedLineType(store, mapping, code)) + "\n";
     }
   }
   return s;

@@ -13,15 +13,14 @@
 class TCadData;
 
 struct SxfCensus {
-  int32_t entities = 0;                 // entities in the store
-  std::map<int32_t, int32_t> colours;   // SXF colour code -> entities carrying it
-  std::map<int32_t, int32_t> lineTypes; // SXF line-type code -> entities carrying it
+  int32_t entities = 0;                  // entities in the store
+  std::map<int32_t, int32_t> colours;    // SXF colour code -> entities carrying it
+  std::map<int32_t, int32_t> lineTypes;  // SXF line-type code -> entities carrying it
   // By the dialog's lists: rows[k] (k = 1..33) counts the entities carrying
   // a code that list k converts, once per entity: an entity with two SXF
   // user colours counts once for the USER row. Element 0 is unused.
   std::array<int32_t, kListCount + 1> rows{};
 };
-
 
 // Counts, per SXF code, the entities whose converted colour or line type
 // carries it (the same attributes the conversion pass converts; a solid's
@@ -37,5 +36,5 @@ int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t
 int32_t CountOutputEntities(const TCadData& store);
 
 // The summary lines, UTF-8 with LF.
-std::string FormatSummary(const TCadData& store, const SxfMapping& mapping,
-                          const SxfCensus& census, int32_t written);
+std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
+                          int32_t written);

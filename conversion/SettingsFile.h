@@ -34,4 +34,3 @@ std::vector<std::u16string> SettingsLines(const DialogSettings& settings);
 // their defaults and error saying why, when the file does not exist or
 // cannot be loaded.
 bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings, std::error_code* error = nullptr);
-

@@ -14,12 +14,14 @@ int32_t MappingPosition(const SxfMapping& mapping, int k) {
 
 SxfMapping AsListsShowIt(const SxfMapping& mapping) {
   SxfMapping shown = mapping;
-  for (int k = 1; k <= kListCount; ++k) MappingPosition(shown, k) = ListPosition(k, MappingPosition(mapping, k));
+  for (int k = 1; k <= kListCount; ++k)
+    MappingPosition(shown, k) = ListPosition(k, MappingPosition(mapping, k));
   return shown;
 }
 
 SxfMapping ResetMapping() {
   SxfMapping m;
-  for (int k = 1; k <= kListCount; ++k) MappingPosition(m, k) = kResetPositions[static_cast<std::size_t>(k - 1)];
+  for (int k = 1; k <= kListCount; ++k)
+    MappingPosition(m, k) = kResetPositions[static_cast<std::size_t>(k - 1)];
   return m;
 }

@@ -70,7 +70,9 @@ constexpr int LineTypeList(int32_t code) {
 }
 
 // Entries in list k (1..33).
-constexpr int ListEntryCount(int k) { return k <= kColourListCount ? kColourEntryCount : kLineTypeEntryCount; }
+constexpr int ListEntryCount(int k) {
+  return k <= kColourListCount ? kColourEntryCount : kLineTypeEntryCount;
+}
 
 // A position as list k shows it: the position itself when the list has such
 // an entry, otherwise -1 (no selection), which converts to the host's current

@@ -25,9 +25,9 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::string_view> queue;
-  bool valid = true;   // the stream still stands for SaveTempFile
-  bool busy = false;   // the save thread holds a block
-  bool ending = false; // no more blocks will come
+  bool valid = true;    // the stream still stands for SaveTempFile
+  bool busy = false;    // the save thread holds a block
+  bool ending = false;  // no more blocks will come
   std::thread thread;
 
   Impl(TCadData& s, std::u16string_view p) : store(s), path(p), utf8(s.MojiCode) {

@@ -138,8 +138,7 @@ void TCadData::A_Mark(double ax, double ay, double abai, double aang, int32_t ac
   e.cod = acod;
 }
 
-void TCadData::A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang,
-                      int32_t acod) {
+void TCadData::A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod) {
   AppendWithAttr(EntMark, EntMarkN, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
@@ -157,8 +156,7 @@ void TCadData::A_Circle(const TCadEntAttr& at, double ax, double ay, double ar) 
   AppendWithAttr(EntCirc, EntCircN, at, [&] { A_Circle(ax, ay, ar); });
 }
 
-void TCadData::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
-                     double aka) {
+void TCadData::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
   if (NoRadius(ar)) return;
   // Unlike S_Arc, which refuses it, a zero ratio is stored as a round arc.
   if (IsZero(ah)) ah = 1.0;
@@ -174,13 +172,12 @@ void TCadData::A_Arc(double ax, double ay, double ar, double asa, double aea, do
   e.ka = aka;
 }
 
-void TCadData::A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa,
-                     double aea, double ah, double aka) {
+void TCadData::A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea,
+                     double ah, double aka) {
   AppendWithAttr(EntArc, EntArcN, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
-void TCadData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
-                      std::u16string_view am) {
+void TCadData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
   if (ano < 0 || ano > 9) ano = 0;
   if (NoDirection(ax2, ay2) || !entity_rules::HasVisible(am)) return;
   AddEntNo(kKindText, EntTextN);
@@ -195,14 +192,14 @@ void TCadData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay
   e.st.assign(am);
 }
 
-void TCadData::A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
-                      double ay2, std::u16string_view am) {
+void TCadData::A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                      std::u16string_view am) {
   // The text keeps at.Col whatever its style.
   AppendWithAttr(EntText, EntTextN, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
-void TCadData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-                     double tx2, double ty2, std::u16string_view m) {
+void TCadData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                     double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2)) return;
   if (NoDirection(tx2, ty2)) return;
   std::u16string text = entity_rules::HasVisible(m)
@@ -227,8 +224,8 @@ void TCadData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1,
   e.txt.st = std::move(text);
 }
 
-void TCadData::A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2,
-                     double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+void TCadData::A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1,
+                     double ty1, double tx2, double ty2, std::u16string_view m) {
   const TCadEntAttr attr = at;
   const int32_t before = EntDimN;
   A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
@@ -258,8 +255,7 @@ void TCadData::A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax
 }
 
 void TCadData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
-      Coincide(ax3, ay3, ax1, ay1)) {
+  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) {
     return;
   }
   AddEntNo(kKindSolid3, EntSld3N);
@@ -274,13 +270,13 @@ void TCadData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double a
   e.y3 = ay3;
 }
 
-void TCadData::A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                        double ax3, double ay3) {
+void TCadData::A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                        double ay3) {
   AppendWithAttr(EntSld3, EntSld3N, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
-void TCadData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
-                        double ax4, double ay4) {
+void TCadData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                        double ay4) {
   const entity_rules::Point p[4] = {{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}};
   const entity_rules::QuadReduction r = entity_rules::ReduceQuad(p);
   if (r.corners == 0) return;
@@ -302,15 +298,15 @@ void TCadData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double a
   e.y4 = ay4;
 }
 
-void TCadData::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                        double ax3, double ay3, double ax4, double ay4) {
+void TCadData::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                        double ay3, double ax4, double ay4) {
   // Only a solid stored with four points takes `at`; one reduced to three
   // points keeps the current attributes.
   AppendWithAttr(EntSld4, EntSld4N, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
 }
 
-void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
-                        double ada, int32_t acod) {
+void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                        int32_t acod) {
   if (NoRadius(ar) || IsZero(ah)) return;
   if (!entity_rules::SolidCCodeValid(acod)) return;
   AddEntNo(kKindSolidC, EntSldCN);
@@ -327,13 +323,13 @@ void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, 
   e.fl = acod;
 }
 
-void TCadData::A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
-                        double aka, double asa, double ada, int32_t acod) {
+void TCadData::A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                        double asa, double ada, int32_t acod) {
   AppendWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
-void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
-                        double ada, int32_t acod) {
+void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                        int32_t acod) {
   if (NoRadius(ar) || IsZero(ah)) return;
   if (!entity_rules::SolidDCodeValid(acod)) return;
   AddEntNo(kKindSolidD, EntSldEN);
@@ -350,15 +346,15 @@ void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, 
   e.fl = acod;
 }
 
-void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
-                        double aka, double asa, double ada, int32_t acod) {
+void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                        double asa, double ada, int32_t acod) {
   AppendWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 namespace {
 
-void FillRing(TCadEntSldD& e, int32_t rgb, double ax, double ay, double ar, double ah,
-              double aka, double asa, double ada, double ari) {
+void FillRing(TCadEntSldD& e, int32_t rgb, double ax, double ay, double ar, double ah, double aka, double asa,
+              double ada, double ari) {
   e.Color = rgb;
   e.cx = ax;
   e.cy = ay;
@@ -372,8 +368,8 @@ void FillRing(TCadEntSldD& e, int32_t rgb, double ax, double ay, double ar, doub
 
 }  // namespace
 
-void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
-                        double ada, double ari) {
+void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                        double ari) {
   if (!entity_rules::RingValid(ar, ah, ari)) return;
   AddEntNo(kKindSolidO, EntSldON);
   TCadEntSldD& e = EntSldO.Grow(EntSldON);
@@ -381,13 +377,13 @@ void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, 
   FillRing(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
-void TCadData::A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
-                        double aka, double asa, double ada, double ari) {
+void TCadData::A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                        double asa, double ada, double ari) {
   AppendWithAttr(EntSldO, EntSldON, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
-void TCadData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
-                        double ada, double ari) {
+void TCadData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                        double ari) {
   if (!entity_rules::RingValid(ar, ah, ari)) return;
   AddEntNo(kKindSolidG, EntSldGN);
   TCadEntSldD& e = EntSldG.Grow(EntSldGN);
@@ -395,7 +391,7 @@ void TCadData::A_SolidG(double ax, double ay, double ar, double ah, double aka, 
   FillRing(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
-void TCadData::A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah,
-                        double aka, double asa, double ada, double ari) {
+void TCadData::A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                        double asa, double ada, double ari) {
   AppendWithAttr(EntSldG, EntSldGN, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

@@ -21,9 +21,9 @@ namespace {
 using entity_rules::Coincide;
 using entity_rules::DimensionLength;
 using entity_rules::HasVisible;
+using entity_rules::IsZero;
 using entity_rules::NoDirection;
 using entity_rules::NoRadius;
-using entity_rules::IsZero;
 
 // Text keyword by the text's kind; anything outside 1..9 is an ordinary text.
 std::string_view TextKeyword(int32_t no) {
@@ -103,8 +103,7 @@ void TCadData::S_Arc(double x, double y, double r, double sa, double ea, double 
   SendAscii(rec.View());
 }
 
-void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
-                      std::u16string_view m) {
+void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
   if (NoDirection(x2, y2) || !HasVisible(m)) return;
   RecordText rec(TextKeyword(no));
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).Add(" \"");
@@ -113,8 +112,8 @@ void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2,
   t_Mem.Append(t_MemN, rec.View(), m);
 }
 
-void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-                     double tx2, double ty2, std::u16string_view m) {
+void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                     double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
   SendAscii("msg");
   RecordText line("");
@@ -145,8 +144,8 @@ void TCadData::S_Solid3(double x1, double y1, double x2, double y2, double x3, d
   SendAscii(rec.View());
 }
 
-void TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
-                        double x4, double y4) {
+void TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4) {
   const entity_rules::Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
   const entity_rules::QuadReduction r = entity_rules::ReduceQuad(p);
   if (r.corners == 0) return;
@@ -177,16 +176,14 @@ void TCadData::S_SolidD(double x, double y, double r, double h, double ka, doubl
   SendAscii(rec.View());
 }
 
-void TCadData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
-                        double ri) {
+void TCadData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
   if (!entity_rules::RingValid(r, h, ri)) return;
   RecordText rec("so ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpFloat(ri);
   SendAscii(rec.View());
 }
 
-void TCadData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                        double ri) {
+void TCadData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
   if (!entity_rules::RingValid(r, h, ri)) return;
   RecordText rec("sg ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpFloat(ri);

@@ -221,12 +221,11 @@ class TCadData {
   void S_Circle(double x, double y, double r);
   void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
   void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
-  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
-             double ty2, std::u16string_view m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+             std::u16string_view m);
   void S_Solid2(double x1, double y1, double x2, double y2);
   void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
-  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                double y4);
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
   void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
   void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
@@ -255,15 +254,15 @@ class TCadData {
   void A_Circle(double ax, double ay, double ar);
   void A_Circle(const TCadEntAttr& at, double ax, double ay, double ar);
   void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-  void A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea,
-             double ah, double aka);
+  void A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
+             double aka);
   void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
   void A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
               std::u16string_view am);
-  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
-             double ty2, std::u16string_view m);
-  void A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1,
-             double ty1, double tx2, double ty2, std::u16string_view m);
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+             std::u16string_view m);
+  void A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+             double tx2, double ty2, std::u16string_view m);
   void A_Solid2(double ax1, double ay1, double ax2, double ay2);
   void A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2);
   void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
@@ -271,24 +270,20 @@ class TCadData {
                 double ay3);
   void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                 double ay4);
-  void A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
-                double ay3, double ax4, double ay4);
-  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                int32_t acod);
-  void A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, int32_t acod);
-  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                int32_t acod);
-  void A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, int32_t acod);
-  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                double ari);
-  void A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, double ari);
-  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                double ari);
-  void A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada, double ari);
+  void A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                double ax4, double ay4);
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+  void A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, int32_t acod);
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+  void A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, int32_t acod);
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  void A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, double ari);
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  void A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada, double ari);
 
   // ---- bulk re-emission (CadReemit.cpp)
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
@@ -327,9 +322,9 @@ class TCadData {
   // ---- entity index and lists
   int32_t EntN = 0;
   TCadList<TCadEntNo> EntNo;
-  int32_t EntLineN = 0, EntCircN = 0, EntArcN = 0, EntTextN = 0, EntPntN = 0, EntMarkN = 0,
-          EntDimN = 0, EntBlkN = 0, EntSld2N = 0, EntSld3N = 0, EntSld4N = 0, EntSldCN = 0,
-          EntSldEN = 0, EntSldON = 0, EntSldGN = 0;
+  int32_t EntLineN = 0, EntCircN = 0, EntArcN = 0, EntTextN = 0, EntPntN = 0, EntMarkN = 0, EntDimN = 0,
+          EntBlkN = 0, EntSld2N = 0, EntSld3N = 0, EntSld4N = 0, EntSldCN = 0, EntSldEN = 0, EntSldON = 0,
+          EntSldGN = 0;
   TCadList<TCadEntLine> EntLine;
   TCadList<TCadEntCircle> EntCirc;
   TCadList<TCadEntArc> EntArc;
@@ -379,8 +374,8 @@ class TCadData {
  public:
   // ---- writer state (the reader's parse state while reading); public for
   // tests and the re-emission helpers, not for callers.
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-       w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true, w_FlgMjs = true,
+       w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
   int32_t w_IPNo = 0, w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
   double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
   int32_t w_MjsC = 1;

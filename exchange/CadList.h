@@ -39,7 +39,9 @@ class TCadList {
   }
   ~TCadList() { Clear(); }
 
-  T& operator[](int32_t i) { return blocks_[static_cast<uint32_t>(i) / kStep][static_cast<uint32_t>(i) % kStep]; }
+  T& operator[](int32_t i) {
+    return blocks_[static_cast<uint32_t>(i) / kStep][static_cast<uint32_t>(i) % kStep];
+  }
   const T& operator[](int32_t i) const {
     return blocks_[static_cast<uint32_t>(i) / kStep][static_cast<uint32_t>(i) % kStep];
   }
@@ -61,7 +63,7 @@ class TCadList {
     for (T* block : blocks_) std::destroy_n(block, kStep);
     blocks_.clear();
     blocks_.shrink_to_fit();
-    for (T* block : heapBlocks_) ::operator delete(block, std::align_val_t{alignof(T)});
+    for (T* block : heapBlocks_) ::operator delete (block, std::align_val_t{alignof(T)});
     heapBlocks_.clear();
     heapBlocks_.shrink_to_fit();
     slabs_.clear();
@@ -82,7 +84,7 @@ class TCadList {
     T* raw = nullptr;
     if (heapBlocks_.size() < kHeapBlocks) {
       heapBlocks_.reserve(heapBlocks_.size() + 1);
-      raw = static_cast<T*>(::operator new(kBlockBytes, std::align_val_t{alignof(T)}));
+      raw = static_cast<T*>(::operator new (kBlockBytes, std::align_val_t{alignof(T)}));
       heapBlocks_.push_back(raw);
     } else {
       if (slabFree_ == 0) {

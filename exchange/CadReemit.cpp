@@ -102,8 +102,8 @@ std::vector<CurveLine> GroupByCurve(const std::vector<CurveLine>& lines, int32_t
 
 }  // namespace
 
-void TCadData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                        int32_t a7, int32_t a8) {
+void TCadData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                        int32_t a8) {
   if (Zusun) SendMem(u"bz");
   OverridePen pen{*this, a1, a2, a3, a4, a5, a6, a7, a8};
   for (int32_t i = 0; i < EntN; ++i) {
@@ -126,8 +126,8 @@ void TCadData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
 // polyline by ascending curve number. The lines are grouped once, so the
 // phase costs the number of curve lines plus the highest curve number rather
 // than one pass over the index per curve.
-void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                         int32_t a7, int32_t a8) {
+void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                         int32_t a8) {
   if (Zusun) SendMem(u"bz");
   OverridePen pen{*this, a1, a2, a3, a4, a5, a6, a7, a8};
   int32_t crv = 0;

@@ -227,9 +227,7 @@ void TCadData::S_SCol(int32_t col) {
   w_FlgCol = false;
 }
 
-void TCadData::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  S_SCol(entity_rules::SolidColour(r, g, b));
-}
+void TCadData::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(entity_rules::SolidColour(r, g, b)); }
 
 void TCadData::S_Attr(int32_t att) {
   const int32_t bits = entity_rules::AttrBits(att);

@@ -113,8 +113,7 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Line(e.lin.att);
       pen.Text(e.txt);
       cad.S_Attr(e.att.Attr | e.lin.att.Attr);
-      cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
-                e.txt.st);
+      cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
       break;
     }
     case kKindSolid2: {
@@ -175,8 +174,7 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 // Blank, TAB, double quote and "=": the characters that end a run of field
 // text. All lie below 64, so one mask tells them.
-constexpr uint64_t kSpecialMask = uint64_t{1} << u'\t' | uint64_t{1} << u' ' | uint64_t{1} << u'"' |
-                                  uint64_t{1} << u'=';
+constexpr uint64_t kSpecialMask =
+    uint64_t{1} << u'\t' | uint64_t{1} << u' ' | uint64_t{1} << u'"' | uint64_t{1} << u'=';
 constexpr bool IsOrdinary(char16_t c) { return c >= 64 || ((kSpecialMask >> c) & 1) == 0; }
 constexpr bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t'; }
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -45,8 +45,8 @@ std::size_t RunEnd(const char16_t* s, std::size_t i, std::size_t n) {
     for (; n - i >= 8; i += 8) {
       Chars8 v;
       std::memcpy(&v, s + i, sizeof v);
-      const Chars8 hit = (v == uint16_t{' '}) | (v == uint16_t{'\t'}) | (v == uint16_t{'"'}) |
-                         (v == uint16_t{'='});
+      const Chars8 hit =
+          (v == uint16_t{' '}) | (v == uint16_t{'\t'}) | (v == uint16_t{'"'}) | (v == uint16_t{'='});
       uint64_t lanes[2];
       std::memcpy(lanes, &hit, sizeof lanes);
       if (lanes[0] != 0) return i + static_cast<std::size_t>(std::countr_zero(lanes[0]) / 16);
@@ -158,7 +158,7 @@ Keyword ClassifyWrittenKeyword(std::string_view keyword) {
 // rounds correctly, giving what StrToFloatZ gives; every other field goes to
 // StrToFloatZ.
 double FieldReal(std::u16string_view s) {
-  static constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   const char16_t* p = s.data();
   const char16_t* const end = p + s.size();

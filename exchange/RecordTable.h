@@ -56,8 +56,8 @@ class RecordFields {
 // What a first field names. Line records have no keyword (None).
 enum class RecordKind : uint8_t {
   None,
-  File,      // "file=" anywhere in the field
-  Hk,        // drawing settings
+  File,  // "file=" anywhere in the field
+  Hk,    // drawing settings
   Hs,
   Hzs,
   Hcw,
@@ -67,18 +67,18 @@ enum class RecordKind : uint8_t {
   Bz,
   Hn,
   Hrgb,
-  LGrpName,  // "lgn" prefix
-  LayName,   // "lyn"
-  LGrp,      // "lg"
-  Lay,       // "ly"
-  Col,       // "lc"
-  Ltp,       // "lt"
-  Wid,       // "lw"
-  Font,      // "cn$"
-  Mjs,       // "cn"
-  Mbs,       // "cc"
-  AttrBit,   // "z1".."z5"; the bit in Keyword::arg
-  PCol,      // "pn"
+  LGrpName,    // "lgn" prefix
+  LayName,     // "lyn"
+  LGrp,        // "lg"
+  Lay,         // "ly"
+  Col,         // "lc"
+  Ltp,         // "lt"
+  Wid,         // "lw"
+  Font,        // "cn$"
+  Mjs,         // "cn"
+  Mbs,         // "cc"
+  AttrBit,     // "z1".."z5"; the bit in Keyword::arg
+  PCol,        // "pn"
   CurveStart,  // "pl"
   DimStart,    // "msg"
   GroupEnd,    // "#"
@@ -108,36 +108,28 @@ struct KeywordRow {
 
 // Keywords that must be the whole first field.
 inline constexpr KeywordRow kExactKeywords[] = {
-    {u"hk", RecordKind::Hk, 0},         {u"hs", RecordKind::Hs, 0},
-    {u"hzs", RecordKind::Hzs, 0},       {u"hcw", RecordKind::Hcw, 0},
-    {u"hch", RecordKind::Hch, 0},       {u"hcd", RecordKind::Hcd, 0},
-    {u"hcc", RecordKind::Hcc, 0},       {u"bz", RecordKind::Bz, 0},
-    {u"hn", RecordKind::Hn, 0},         {u"hrgb", RecordKind::Hrgb, 0},
-    {u"z1", RecordKind::AttrBit, 1},    {u"z2", RecordKind::AttrBit, 2},
-    {u"z3", RecordKind::AttrBit, 4},    {u"z4", RecordKind::AttrBit, 8},
-    {u"z5", RecordKind::AttrBit, 16},   {u"pl", RecordKind::CurveStart, 0},
-    {u"msg", RecordKind::DimStart, 0},  {u"#", RecordKind::GroupEnd, 0},
-    {u"ci", RecordKind::Circle, 0},     {u"ch", RecordKind::Text, 0},
-    {u"cv", RecordKind::Text, 1},       {u"cs", RecordKind::Text, 2},
-    {u"cr", RecordKind::Text, 3},       {u"co", RecordKind::Text, 4},
-    {u"cp", RecordKind::Text, 5},       {u"ct", RecordKind::Text, 6},
-    {u"ck", RecordKind::Text, 7},       {u"cz", RecordKind::Text, 8},
-    {u"c2", RecordKind::Text, 9},       {u"pt", RecordKind::Point, 0},
-    {u"BL", RecordKind::Block, 0},      {u"sl", RecordKind::Solid, 0},
-    {u"sc", RecordKind::SolidC, 0},     {u"se", RecordKind::SolidD, 0},
-    {u"so", RecordKind::SolidO, 0},     {u"sg", RecordKind::SolidG, 0},
+    {u"hk", RecordKind::Hk, 0},         {u"hs", RecordKind::Hs, 0},        {u"hzs", RecordKind::Hzs, 0},
+    {u"hcw", RecordKind::Hcw, 0},       {u"hch", RecordKind::Hch, 0},      {u"hcd", RecordKind::Hcd, 0},
+    {u"hcc", RecordKind::Hcc, 0},       {u"bz", RecordKind::Bz, 0},        {u"hn", RecordKind::Hn, 0},
+    {u"hrgb", RecordKind::Hrgb, 0},     {u"z1", RecordKind::AttrBit, 1},   {u"z2", RecordKind::AttrBit, 2},
+    {u"z3", RecordKind::AttrBit, 4},    {u"z4", RecordKind::AttrBit, 8},   {u"z5", RecordKind::AttrBit, 16},
+    {u"pl", RecordKind::CurveStart, 0}, {u"msg", RecordKind::DimStart, 0}, {u"#", RecordKind::GroupEnd, 0},
+    {u"ci", RecordKind::Circle, 0},     {u"ch", RecordKind::Text, 0},      {u"cv", RecordKind::Text, 1},
+    {u"cs", RecordKind::Text, 2},       {u"cr", RecordKind::Text, 3},      {u"co", RecordKind::Text, 4},
+    {u"cp", RecordKind::Text, 5},       {u"ct", RecordKind::Text, 6},      {u"ck", RecordKind::Text, 7},
+    {u"cz", RecordKind::Text, 8},       {u"c2", RecordKind::Text, 9},      {u"pt", RecordKind::Point, 0},
+    {u"BL", RecordKind::Block, 0},      {u"sl", RecordKind::Solid, 0},     {u"sc", RecordKind::SolidC, 0},
+    {u"se", RecordKind::SolidD, 0},     {u"so", RecordKind::SolidO, 0},    {u"sg", RecordKind::SolidG, 0},
 };
 
 // Keywords that begin the first field, tried in this order: a keyword comes
 // before the shorter ones it starts with ("lgn" before "lg", "cn$" before
 // "cn").
 inline constexpr KeywordRow kPrefixKeywords[] = {
-    {u"lgn", RecordKind::LGrpName, 0}, {u"lyn", RecordKind::LayName, 0},
-    {u"lg", RecordKind::LGrp, 0},      {u"ly", RecordKind::Lay, 0},
-    {u"lc", RecordKind::Col, 0},       {u"lt", RecordKind::Ltp, 0},
-    {u"lw", RecordKind::Wid, 0},       {u"cn$", RecordKind::Font, 0},
-    {u"cn", RecordKind::Mjs, 0},       {u"cc", RecordKind::Mbs, 0},
-    {u"pn", RecordKind::PCol, 0},      {u"hp", RecordKind::IndPoint, 0},
+    {u"lgn", RecordKind::LGrpName, 0},   {u"lyn", RecordKind::LayName, 0}, {u"lg", RecordKind::LGrp, 0},
+    {u"ly", RecordKind::Lay, 0},         {u"lc", RecordKind::Col, 0},      {u"lt", RecordKind::Ltp, 0},
+    {u"lw", RecordKind::Wid, 0},         {u"cn$", RecordKind::Font, 0},    {u"cn", RecordKind::Mjs, 0},
+    {u"cc", RecordKind::Mbs, 0},         {u"pn", RecordKind::PCol, 0},     {u"hp", RecordKind::IndPoint, 0},
     {u"hhp", RecordKind::IndPointNo, 0},
 };
 
@@ -163,10 +155,8 @@ constexpr bool IsEntityRecord(RecordKind k) {
     case RecordKind::SolidC:
     case RecordKind::SolidD:
     case RecordKind::SolidO:
-    case RecordKind::SolidG:
-      return true;
-    default:
-      return false;
+    case RecordKind::SolidG: return true;
+    default: return false;
   }
 }
 

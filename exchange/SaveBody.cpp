@@ -13,8 +13,7 @@ constexpr std::size_t kConvertSlice = std::size_t{256} << 10;
 
 }  // namespace
 
-BodyResult WriteSavedBytes(AtomicFileWriter& file, std::string_view bytes, bool ansi,
-                           std::string& scratch) {
+BodyResult WriteSavedBytes(AtomicFileWriter& file, std::string_view bytes, bool ansi, std::string& scratch) {
   if (!ansi) return file.Write(bytes) ? BodyResult::Written : BodyResult::Failed;
   // Converted a slice of whole lines at a time, so that the converted text
   // stays small and in cache however large the blocks are.

@@ -18,5 +18,4 @@ enum class BodyResult {
 
 // Writes bytes (whole lines, UTF-8 with CR LF) to file, converted to the
 // ANSI code page when ansi is set. scratch is reused between calls.
-BodyResult WriteSavedBytes(AtomicFileWriter& file, std::string_view bytes, bool ansi,
-                           std::string& scratch);
+BodyResult WriteSavedBytes(AtomicFileWriter& file, std::string_view bytes, bool ansi, std::string& scratch);

@@ -23,12 +23,9 @@ bool EndsWithSeparator(std::u16string_view p) {
 // Tells why path cannot be read as a regular file; empty when it can.
 std::string RefusalToRead(std::u16string_view path, PathKind kind, std::error_code error) {
   switch (kind) {
-    case PathKind::File:
-      return {};
-    case PathKind::Missing:
-      return "cannot read " + Show(path) + ": " + Reason(error);
-    case PathKind::Unknown:
-      return "cannot read " + Show(path) + ": " + Reason(error);
+    case PathKind::File: return {};
+    case PathKind::Missing: return "cannot read " + Show(path) + ": " + Reason(error);
+    case PathKind::Unknown: return "cannot read " + Show(path) + ": " + Reason(error);
     default:
       return "cannot read " + Show(path) + ": it is " + DescribePathKind(kind) + ", not a regular file";
   }

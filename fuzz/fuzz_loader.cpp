@@ -23,8 +23,7 @@ struct Reading {
 Reading Load(const std::filesystem::path& path, std::size_t piece) {
   Reading r;
   Check(text_file_detail::LoadTextLinesInPieces(
-      path.u16string(), r.encoding,
-      [&r](std::u16string_view line) { r.lines.emplace_back(line); }, piece));
+      path.u16string(), r.encoding, [&r](std::u16string_view line) { r.lines.emplace_back(line); }, piece));
   return r;
 }
 

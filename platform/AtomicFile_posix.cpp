@@ -142,8 +142,8 @@ struct AtomicFileWriter::Impl {
   // A name of this run's own in the target's folder: O_EXCL makes sure no
   // other run has it.
   std::string NewName() {
-    const std::u16string name = atomic_file_detail::TempName(Utf8ToUtf16(NameOf(target)),
-                                                             static_cast<uint32_t>(::getpid()), gTempCounter++);
+    const std::u16string name = atomic_file_detail::TempName(
+        Utf8ToUtf16(NameOf(target)), static_cast<uint32_t>(::getpid()), gTempCounter++);
     return folder + "/" + Utf16ToUtf8(name);
   }
 

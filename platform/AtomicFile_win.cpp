@@ -118,7 +118,8 @@ struct AtomicFileWriter::Impl {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::wstring name = stem + std::to_wstring(gTempCounter++) + L".tmp";
       atomic_file_detail::MarkLive(FromWide(name), true);
-      HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE h =
+          CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         file = h;
         temp = std::move(name);
@@ -216,7 +217,8 @@ bool AtomicFileWriter::Commit() {
     d.file = INVALID_HANDLE_VALUE;
   }
   if (ok && StepFails(Step::Rename, [&] {
-        return MoveFileExW(d.temp.c_str(), d.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return MoveFileExW(d.temp.c_str(), d.target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
     d.Fail();
     ok = false;

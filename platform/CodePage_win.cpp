@@ -37,8 +37,7 @@ const std::string& DefaultChar() {
   static const std::string value = [] {
     CPINFO info;
     if (!GetCPInfo(CP_ACP, &info) || info.DefaultChar[0] == 0) return std::string("?");
-    return std::string(reinterpret_cast<const char*>(info.DefaultChar),
-                       info.DefaultChar[1] != 0 ? 2 : 1);
+    return std::string(reinterpret_cast<const char*>(info.DefaultChar), info.DefaultChar[1] != 0 ? 2 : 1);
   }();
   return value;
 }
@@ -104,7 +103,8 @@ bool EncodeAnsi(std::u16string_view text, std::string& out) {
       i = j;
     }
     if (i == text.size()) break;
-    const bool pair = text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    const bool pair =
+        text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
     const std::size_t length = pair ? 2 : 1;
     std::string encoded;
     if (pair && EncodeRun(text.substr(i, 2), encoded)) {

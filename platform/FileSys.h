@@ -17,7 +17,7 @@ enum class PathKind {
   File,     // a regular file
   Folder,
   Fifo,
-  Device,   // a character or block device
+  Device,  // a character or block device
   Socket,
   Unknown,  // there, but its kind could not be told (error says why)
 };

@@ -92,8 +92,8 @@ class LineBuffer {
 // they took. A line is complete at LF, at CR LF, at a CR followed by another
 // byte, and, when last is set (the end of the file), at the end of text.
 // A NUL ends the file: the line before it is handed out and stopped is set.
-std::size_t SplitBytes(std::string_view text, TextEncoding encoding, LineBuffer& line,
-                       const LineSink& sink, bool last, bool& stopped) {
+std::size_t SplitBytes(std::string_view text, TextEncoding encoding, LineBuffer& line, const LineSink& sink,
+                       bool last, bool& stopped) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* p = begin;
   const auto* const end = p + text.size();
@@ -204,8 +204,7 @@ bool SplitUtf16(std::string_view bytes, bool bigEndian, const LineSink& sink) {
       case LineEnds::Step::Nul:
         if (open) sink(line);
         return true;
-      case LineEnds::Step::Skip:
-        break;
+      case LineEnds::Step::Skip: break;
       case LineEnds::Step::LineEnd:
         sink(line);
         line.clear();
@@ -330,7 +329,8 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
           for (std::size_t i = 0; i + 1 < lineBytes.size(); i += 2) {
             const unsigned a = static_cast<unsigned char>(lineBytes[i]);
             const unsigned b = static_cast<unsigned char>(lineBytes[i + 1]);
-            decoded.push_back(static_cast<char16_t>(encoding == TextEncoding::Utf16BE ? a << 8 | b : b << 8 | a));
+            decoded.push_back(
+                static_cast<char16_t>(encoding == TextEncoding::Utf16BE ? a << 8 | b : b << 8 | a));
           }
           break;
       }
@@ -410,8 +410,8 @@ bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, 
   return false;
 }
 
-bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                  TextEncoding encoding, bool* allRepresentable) {
+bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, TextEncoding encoding,
+                  bool* allRepresentable) {
   bool all = true;
   AtomicFileWriter writer;
   if (allRepresentable != nullptr) *allRepresentable = true;

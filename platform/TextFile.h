@@ -53,13 +53,12 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
                           std::size_t maxLines, std::size_t maxLineUnits, TextLoadReport* report = nullptr);
 
 // Convenience form that collects the lines.
-bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines,
-                  TextEncoding& encoding);
+bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, TextEncoding& encoding);
 
 // Saves lines with CR LF after each, atomically. encoding is Utf8, Utf16LE or
 // Utf16BE (with the mark) or Ansi (without). allRepresentable, when given, is set to whether
 // every character could be represented in the chosen encoding (unrepresentable
 // ones are written as the code page's default character). Returns true only
 // when the whole file was written and put in place.
-bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                  TextEncoding encoding, bool* allRepresentable = nullptr);
+bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, TextEncoding encoding,
+                  bool* allRepresentable = nullptr);

@@ -25,7 +25,9 @@ inline BatchResult Batch(const std::vector<std::u16string>& args) {
   return r;
 }
 
-inline bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+inline bool Has(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
 
 // dir_ holds JWC_TEMP.TXT with the selection the derived fixture names.
 class BatchFolderTest : public ::testing::Test {

@@ -151,8 +151,7 @@ inline EntityFields FieldsOf(const TCadData& d, const TCadEntNo& e) {
       const TCadEntSldD& s = e.yn == kKindSolidO ? d.EntSldO[e.no] : d.EntSldG[e.no];
       return SolidFields(e.yn, s, {s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri});
     }
-    default:
-      break;
+    default: break;
   }
   return f;
 }

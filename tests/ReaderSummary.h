@@ -31,28 +31,22 @@ inline std::string Nums(const std::vector<double>& values) {
 }
 
 inline std::string Describe(const TCadData& d, const TCadEntNo& e) {
-  static const char* const kPrefix[16] = {"?", "L", "C", "A", "T", "P", "M", "D",
+  static const char* const kPrefix[16] = {"?", "L",  "C",  "A",  "T",  "P",  "M",  "D",
                                           "B", "S2", "S3", "S4", "SC", "SD", "SO", "SG"};
   if (e.yn < 1 || e.yn > 15) return "?" + std::to_string(e.yn);
   EntityFields f = FieldsOf(d, e);
   std::string out = kPrefix[e.yn];
   switch (e.yn) {
-    case kKindLine:
-      return out + std::to_string(f.crv) + ":" + Nums(f.g);
-    case kKindText:
-      return out + std::to_string(f.no) + ":" + Utf16ToUtf8(f.st);
+    case kKindLine: return out + std::to_string(f.crv) + ":" + Nums(f.g);
+    case kKindText: return out + std::to_string(f.no) + ":" + Utf16ToUtf8(f.st);
     case kKindDim:
       f.g.resize(4);  // the line; the text's position is left out
       return out + ":" + Nums(f.g) + "/" + Utf16ToUtf8(f.st);
-    case kKindBlock:
-      return out + ":" + Utf16ToUtf8(f.st);
+    case kKindBlock: return out + ":" + Utf16ToUtf8(f.st);
     case kKindMark:
     case kKindSolidC:
-    case kKindSolidD:
-      f.g.push_back(f.code);
-      return out + ":" + Nums(f.g);
-    default:
-      return out + ":" + Nums(f.g);
+    case kKindSolidD: f.g.push_back(f.code); return out + ":" + Nums(f.g);
+    default: return out + ":" + Nums(f.g);
   }
 }
 

@@ -58,16 +58,12 @@ inline std::string EncodeLines(const std::vector<std::u16string_view>& lines,
   }
   std::string bytes;
   switch (encoding) {
-    case FixtureEncoding::Ansi:
-      Utf16ToAnsi(text, bytes);
-      break;
+    case FixtureEncoding::Ansi: Utf16ToAnsi(text, bytes); break;
     case FixtureEncoding::Utf8Bom:
       bytes = "\xEF\xBB\xBF";
       Utf16ToUtf8(text, bytes);
       break;
-    case FixtureEncoding::Utf8NoBom:
-      Utf16ToUtf8(text, bytes);
-      break;
+    case FixtureEncoding::Utf8NoBom: Utf16ToUtf8(text, bytes); break;
     case FixtureEncoding::Utf16LEBom:
     case FixtureEncoding::Utf16BEBom: {
       const bool le = encoding == FixtureEncoding::Utf16LEBom;

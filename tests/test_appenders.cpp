@@ -28,14 +28,12 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 using AttrFields = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
 
-AttrFields Fields(const TCadEntAttr& a) {
-  return {a.IPNo, a.LGrp, a.Lay, a.Col, a.Ltp, a.Wid, a.Attr};
-}
+AttrFields Fields(const TCadEntAttr& a) { return {a.IPNo, a.LGrp, a.Lay, a.Col, a.Ltp, a.Wid, a.Attr}; }
 
 int32_t KindCount(const TCadData& cad) {
-  return cad.EntLineN + cad.EntCircN + cad.EntArcN + cad.EntTextN + cad.EntPntN + cad.EntMarkN +
-         cad.EntDimN + cad.EntBlkN + cad.EntSld2N + cad.EntSld3N + cad.EntSld4N + cad.EntSldCN +
-         cad.EntSldEN + cad.EntSldON + cad.EntSldGN;
+  return cad.EntLineN + cad.EntCircN + cad.EntArcN + cad.EntTextN + cad.EntPntN + cad.EntMarkN + cad.EntDimN +
+         cad.EntBlkN + cad.EntSld2N + cad.EntSld3N + cad.EntSld4N + cad.EntSldCN + cad.EntSldEN +
+         cad.EntSldON + cad.EntSldGN;
 }
 
 // ---- appenders against emitters
@@ -63,10 +61,8 @@ TEST(AppenderAgainstEmitter, KeepWhatTheEmitterWrites) {
        [&](TCadData& c, bool a) {
          a ? c.A_SolidG(0, 0, 2, 1, 0, 0, 90, 1e-10) : c.S_SolidG(0, 0, 2, 1, 0, 0, 90, 1e-10);
        }},
-      {"circle radius NaN",
-       [&](TCadData& c, bool a) { a ? c.A_Circle(0, 0, nan) : c.S_Circle(0, 0, nan); }},
-      {"line NaN end",
-       [&](TCadData& c, bool a) { a ? c.A_Line(0, 0, nan, 0) : c.S_Line(0, 0, nan, 0); }},
+      {"circle radius NaN", [&](TCadData& c, bool a) { a ? c.A_Circle(0, 0, nan) : c.S_Circle(0, 0, nan); }},
+      {"line NaN end", [&](TCadData& c, bool a) { a ? c.A_Line(0, 0, nan, 0) : c.S_Line(0, 0, nan, 0); }},
       {"line within tolerance",
        [&](TCadData& c, bool a) { a ? c.A_Line(0, 0, 5e-11, 0) : c.S_Line(0, 0, 5e-11, 0); }},
       {"text of blanks",
@@ -186,20 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
         IntSetterCase{"SColAboveWhiteIsZero", [](TCadData& c) { c.A_SCol(0x1000000); }, WSlCol, 0},
         IntSetterCase{"SColNegativeIsZero", [](TCadData& c) { c.A_SCol(-1); }, ASCol, 0},
         IntSetterCase{"SColLeavesACol", [](TCadData& c) { c.A_SCol(255); }, ACol, 0},
-        IntSetterCase{"SColRGBPacked", [](TCadData& c) { c.A_SColRGB(255, 128, 0); }, WSlCol,
-                      33023},
-        IntSetterCase{"SColRGBRedOutOfRange", [](TCadData& c) { c.A_SColRGB(300, 0, 0); }, ASCol,
-                      0},
-        IntSetterCase{"SColRGBBlueOutOfRange", [](TCadData& c) { c.A_SColRGB(1, 2, 256); },
-                      WSlCol, 513},
-        IntSetterCase{"SColRGBNegativeGreen", [](TCadData& c) { c.A_SColRGB(1, -1, 1); }, ASCol,
-                      65537},
+        IntSetterCase{"SColRGBPacked", [](TCadData& c) { c.A_SColRGB(255, 128, 0); }, WSlCol, 33023},
+        IntSetterCase{"SColRGBRedOutOfRange", [](TCadData& c) { c.A_SColRGB(300, 0, 0); }, ASCol, 0},
+        IntSetterCase{"SColRGBBlueOutOfRange", [](TCadData& c) { c.A_SColRGB(1, 2, 256); }, WSlCol, 513},
+        IntSetterCase{"SColRGBNegativeGreen", [](TCadData& c) { c.A_SColRGB(1, -1, 1); }, ASCol, 65537},
         IntSetterCase{"AttrFourWithoutFive", [](TCadData& c) { c.A_Attr(8); }, WAttr, 8},
         IntSetterCase{"AttrFourDroppedUnderFive", [](TCadData& c) { c.A_Attr(24); }, WAttr, 16},
         IntSetterCase{"AttrAllBits", [](TCadData& c) { c.A_Attr(31); }, WAttr, 23},
         IntSetterCase{"AttrLowBits", [](TCadData& c) { c.A_Attr(15); }, WAttr, 15},
-        IntSetterCase{"AttrUnknownBitsDropped", [](TCadData& c) { c.A_Attr(32 + 64 + 2); }, WAttr,
-                      2},
+        IntSetterCase{"AttrUnknownBitsDropped", [](TCadData& c) { c.A_Attr(32 + 64 + 2); }, WAttr, 2},
         IntSetterCase{"AttrMinusOne", [](TCadData& c) { c.A_Attr(-1); }, WAttr, 23},
         IntSetterCase{"AttrZero",
                       [](TCadData& c) {
@@ -265,8 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         MjsCase{"PositionConverted", 1, 0, 12, 1, 0, 2.5, 3.5, 0.5, 103, 0x00FF00},
         MjsCase{"ElevenTakesCurrentStyle", 4, 11, 5, 0, 4, 2.5, 3.5, 0.5, 5, 0xC000C0},
         MjsCase{"NegativeTakesCurrentStyle", 4, -1, 5, 0, 4, 2.5, 3.5, 0.5, 5, 0xC000C0},
-        MjsCase{"ElevenUnderFreeTakesCurrentFree", 0, 11, 5, 0, 0, 7.5, 8.5, 0.25, 9,
-                0xFF80FF},
+        MjsCase{"ElevenUnderFreeTakesCurrentFree", 0, 11, 5, 0, 0, 7.5, 8.5, 0.25, 9, 0xFF80FF},
         // The converted colour gives way to the current free colour.
         MjsCase{"CurrentFreeOverridesPosition", 0, 11, 12, 1, 0, 7.5, 8.5, 0.25, 9, 0xFF80FF}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -353,20 +343,18 @@ void ExpectDimText(const TCadData& c, std::u16string_view st) {
   EXPECT_EQ(c.EntDim[0].lin.CrvNo, 0);
 }
 
-void ExpectSolid3(const TCadData& c, double x1, double y1, double x2, double y2, double x3,
-                  double y3) {
+void ExpectSolid3(const TCadData& c, double x1, double y1, double x2, double y2, double x3, double y3) {
   ASSERT_EQ(c.EntSld3N, 1);
   const TCadEntSld3& e = c.EntSld3[0];
-  EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3),
-            std::make_tuple(x1, y1, x2, y2, x3, y3));
+  EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3), std::make_tuple(x1, y1, x2, y2, x3, y3));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Appenders, AppenderAppend,
     testing::Values(
         AppendCase{"LineZeroLength", [](TCadData& c) { c.A_Line(0, 0, 0, 0); }, 0, nullptr},
-        AppendCase{"LineWithinTolerance", [](TCadData& c) { c.A_Line(1, 1, 1 + 5e-11, 1 - 5e-11); },
-                   0, nullptr},
+        AppendCase{"LineWithinTolerance", [](TCadData& c) { c.A_Line(1, 1, 1 + 5e-11, 1 - 5e-11); }, 0,
+                   nullptr},
         AppendCase{"LineApartInXOnly", [](TCadData& c) { c.A_Line(0, 0, 1e-10, 0); }, kKindLine,
                    [](const TCadData& c) { ExpectLine(c, 0, 0, 1e-10, 0); }},
         AppendCase{"LineStored", [](TCadData& c) { c.A_Line(1, 2, 3, 4); }, kKindLine,
@@ -376,20 +364,20 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.EntPnt[0].px, 0);
                      EXPECT_EQ(c.EntPnt[0].py, 0);
                    }},
-        AppendCase{"MarkCodeAboveRange", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, 12); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, 3, -3); }},
-        AppendCase{"MarkCodeBelowRange", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, -8); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, 3, -3); }},
-        AppendCase{"MarkCodeLowestKept", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, -7); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, 3, -7); }},
-        AppendCase{"MarkCodeHighestKept", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, 11); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, 3, 11); }},
-        AppendCase{"MarkZeroScaleIsOne", [](TCadData& c) { c.A_Mark(1, 2, 0, 45, 1); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, 1.0, 1); }},
-        AppendCase{"MarkTinyScaleIsOne", [](TCadData& c) { c.A_Mark(1, 2, -1e-10, 45, 1); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, 1.0, 1); }},
-        AppendCase{"MarkSmallScaleKept", [](TCadData& c) { c.A_Mark(1, 2, -2e-10, 45, 1); },
-                   kKindMark, [](const TCadData& c) { ExpectMark(c, -2e-10, 1); }},
+        AppendCase{"MarkCodeAboveRange", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, 12); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, 3, -3); }},
+        AppendCase{"MarkCodeBelowRange", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, -8); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, 3, -3); }},
+        AppendCase{"MarkCodeLowestKept", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, -7); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, 3, -7); }},
+        AppendCase{"MarkCodeHighestKept", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, 11); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, 3, 11); }},
+        AppendCase{"MarkZeroScaleIsOne", [](TCadData& c) { c.A_Mark(1, 2, 0, 45, 1); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, 1.0, 1); }},
+        AppendCase{"MarkTinyScaleIsOne", [](TCadData& c) { c.A_Mark(1, 2, -1e-10, 45, 1); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, 1.0, 1); }},
+        AppendCase{"MarkSmallScaleKept", [](TCadData& c) { c.A_Mark(1, 2, -2e-10, 45, 1); }, kKindMark,
+                   [](const TCadData& c) { ExpectMark(c, -2e-10, 1); }},
         AppendCase{"MarkFieldsStored", [](TCadData& c) { c.A_Mark(1, 2, 3, 45, 4); }, kKindMark,
                    [](const TCadData& c) {
                      const TCadEntMark& e = c.EntMark[0];
@@ -398,67 +386,55 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         AppendCase{"CircleZeroRadius", [](TCadData& c) { c.A_Circle(1, 1, 0); }, 0, nullptr},
         AppendCase{"CircleNegativeRadius", [](TCadData& c) { c.A_Circle(1, 1, -5); }, 0, nullptr},
-        AppendCase{"CircleRadiusAtTolerance", [](TCadData& c) { c.A_Circle(1, 1, 1e-10); }, 0,
-                   nullptr},
+        AppendCase{"CircleRadiusAtTolerance", [](TCadData& c) { c.A_Circle(1, 1, 1e-10); }, 0, nullptr},
         AppendCase{"CircleSmallRadius", [](TCadData& c) { c.A_Circle(1, 2, 2e-10); }, kKindCircle,
                    [](const TCadData& c) {
                      const TCadEntCircle& e = c.EntCirc[0];
                      EXPECT_EQ(std::make_tuple(e.cx, e.cy, e.cr), std::make_tuple(1.0, 2.0, 2e-10));
                    }},
-        AppendCase{"ArcNegativeRadius", [](TCadData& c) { c.A_Arc(0, 0, -1, 0, 90, 1, 0); }, 0,
-                   nullptr},
-        AppendCase{"ArcZeroRatioIsOne", [](TCadData& c) { c.A_Arc(1, 2, 3, 10, 20, 0, 30); },
-                   kKindArc,
+        AppendCase{"ArcNegativeRadius", [](TCadData& c) { c.A_Arc(0, 0, -1, 0, 90, 1, 0); }, 0, nullptr},
+        AppendCase{"ArcZeroRatioIsOne", [](TCadData& c) { c.A_Arc(1, 2, 3, 10, 20, 0, 30); }, kKindArc,
                    [](const TCadData& c) {
                      const TCadEntArc& e = c.EntArc[0];
                      EXPECT_EQ(std::make_tuple(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka),
                                std::make_tuple(1.0, 2.0, 3.0, 10.0, 20.0, 1.0, 30.0));
                    }},
-        AppendCase{"ArcNegativeRatioKept", [](TCadData& c) { c.A_Arc(1, 2, 3, 10, 20, -0.5, 30); },
-                   kKindArc, [](const TCadData& c) { EXPECT_EQ(c.EntArc[0].he, -0.5); }},
-        AppendCase{"TextKindAboveRange", [](TCadData& c) { c.A_Text(10, 0, 0, 1, 0, u"a"); },
-                   kKindText, [](const TCadData& c) { ExpectText(c, 0, u"a"); }},
-        AppendCase{"TextKindNegative", [](TCadData& c) { c.A_Text(-1, 0, 0, 1, 0, u"a"); },
-                   kKindText, [](const TCadData& c) { ExpectText(c, 0, u"a"); }},
-        AppendCase{"TextKindNineKept", [](TCadData& c) { c.A_Text(9, 0, 0, 1, 0, u"a"); },
-                   kKindText, [](const TCadData& c) { ExpectText(c, 9, u"a"); }},
-        AppendCase{"TextZeroVector", [](TCadData& c) { c.A_Text(0, 5, 5, 0, 0, u"a"); }, 0,
-                   nullptr},
-        AppendCase{"TextTinyVector", [](TCadData& c) { c.A_Text(0, 5, 5, 1e-10, -1e-10, u"a"); },
-                   0, nullptr},
-        AppendCase{"TextVerticalVector", [](TCadData& c) { c.A_Text(0, 5, 5, 0, 1, u"a"); },
-                   kKindText,
+        AppendCase{"ArcNegativeRatioKept", [](TCadData& c) { c.A_Arc(1, 2, 3, 10, 20, -0.5, 30); }, kKindArc,
+                   [](const TCadData& c) { EXPECT_EQ(c.EntArc[0].he, -0.5); }},
+        AppendCase{"TextKindAboveRange", [](TCadData& c) { c.A_Text(10, 0, 0, 1, 0, u"a"); }, kKindText,
+                   [](const TCadData& c) { ExpectText(c, 0, u"a"); }},
+        AppendCase{"TextKindNegative", [](TCadData& c) { c.A_Text(-1, 0, 0, 1, 0, u"a"); }, kKindText,
+                   [](const TCadData& c) { ExpectText(c, 0, u"a"); }},
+        AppendCase{"TextKindNineKept", [](TCadData& c) { c.A_Text(9, 0, 0, 1, 0, u"a"); }, kKindText,
+                   [](const TCadData& c) { ExpectText(c, 9, u"a"); }},
+        AppendCase{"TextZeroVector", [](TCadData& c) { c.A_Text(0, 5, 5, 0, 0, u"a"); }, 0, nullptr},
+        AppendCase{"TextTinyVector", [](TCadData& c) { c.A_Text(0, 5, 5, 1e-10, -1e-10, u"a"); }, 0, nullptr},
+        AppendCase{"TextVerticalVector", [](TCadData& c) { c.A_Text(0, 5, 5, 0, 1, u"a"); }, kKindText,
                    [](const TCadData& c) {
                      const TCadEntText& e = c.EntText[0];
-                     EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2),
-                               std::make_tuple(5.0, 5.0, 0.0, 1.0));
+                     EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2), std::make_tuple(5.0, 5.0, 0.0, 1.0));
                    }},
         AppendCase{"TextEmpty", [](TCadData& c) { c.A_Text(0, 0, 0, 1, 0, u""); }, 0, nullptr},
-        AppendCase{"TextBlanksOnly",
-                   [](TCadData& c) { c.A_Text(0, 0, 0, 1, 0, u" \u3000\t\x01"); }, 0, nullptr},
-        AppendCase{"TextBlanksKept",
-                   [](TCadData& c) { c.A_Text(2, 0, 0, 1, 0, u"  \u5BF8 \"x\" "); }, kKindText,
-                   [](const TCadData& c) { ExpectText(c, 2, u"  \u5BF8 \"x\" "); }},
-        AppendCase{"DimEmptyTextIsLength",
-                   [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u""); }, kKindDim,
-                   [](const TCadData& c) { ExpectDimText(c, u"5"); }},
-        AppendCase{"DimBlankTextIsLength",
-                   [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" \u3000 "); }, kKindDim,
-                   [](const TCadData& c) { ExpectDimText(c, u"5"); }},
+        AppendCase{"TextBlanksOnly", [](TCadData& c) { c.A_Text(0, 0, 0, 1, 0, u" \u3000\t\x01"); }, 0,
+                   nullptr},
+        AppendCase{"TextBlanksKept", [](TCadData& c) { c.A_Text(2, 0, 0, 1, 0, u"  \u5BF8 \"x\" "); },
+                   kKindText, [](const TCadData& c) { ExpectText(c, 2, u"  \u5BF8 \"x\" "); }},
+        AppendCase{"DimEmptyTextIsLength", [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u""); },
+                   kKindDim, [](const TCadData& c) { ExpectDimText(c, u"5"); }},
+        AppendCase{"DimBlankTextIsLength", [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" \u3000 "); },
+                   kKindDim, [](const TCadData& c) { ExpectDimText(c, u"5"); }},
         AppendCase{"DimLengthRoundedToTenPlaces",
                    [](TCadData& c) { c.A_Dim(0, 0, 0.1, 0.2, 1, 1, 1, 0, u""); }, kKindDim,
                    [](const TCadData& c) { ExpectDimText(c, u"0.2236067977"); }},
         AppendCase{"DimLengthRoundedHalfUp",
-                   [](TCadData& c) { c.A_Dim(0, 0, 0, 2.00000000006, 1, 1, 1, 0, u""); },
-                   kKindDim, [](const TCadData& c) { ExpectDimText(c, u"2.0000000001"); }},
-        AppendCase{"DimTextKept", [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" 12 "); },
-                   kKindDim, [](const TCadData& c) { ExpectDimText(c, u" 12 "); }},
-        AppendCase{"DimZeroTextVector",
-                   [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 0, 0, u"x"); }, 0, nullptr},
-        AppendCase{"DimNoLength", [](TCadData& c) { c.A_Dim(2, 2, 2, 2, 1, 1, 1, 0, u"x"); }, 0,
+                   [](TCadData& c) { c.A_Dim(0, 0, 0, 2.00000000006, 1, 1, 1, 0, u""); }, kKindDim,
+                   [](const TCadData& c) { ExpectDimText(c, u"2.0000000001"); }},
+        AppendCase{"DimTextKept", [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" 12 "); }, kKindDim,
+                   [](const TCadData& c) { ExpectDimText(c, u" 12 "); }},
+        AppendCase{"DimZeroTextVector", [](TCadData& c) { c.A_Dim(0, 0, 3, 4, 1, 1, 0, 0, u"x"); }, 0,
                    nullptr},
-        AppendCase{"DimGeometryStored",
-                   [](TCadData& c) { c.A_Dim(1, 2, 3, 4, 5, 6, 7, 8, u"x"); }, kKindDim,
+        AppendCase{"DimNoLength", [](TCadData& c) { c.A_Dim(2, 2, 2, 2, 1, 1, 1, 0, u"x"); }, 0, nullptr},
+        AppendCase{"DimGeometryStored", [](TCadData& c) { c.A_Dim(1, 2, 3, 4, 5, 6, 7, 8, u"x"); }, kKindDim,
                    [](const TCadData& c) {
                      const TCadEntDim& d = c.EntDim[0];
                      EXPECT_EQ(std::make_tuple(d.lin.x1, d.lin.y1, d.lin.x2, d.lin.y2),
@@ -466,100 +442,82 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(std::make_tuple(d.txt.x1, d.txt.y1, d.txt.x2, d.txt.y2),
                                std::make_tuple(5.0, 6.0, 7.0, 8.0));
                    }},
-        AppendCase{"Solid2Coinciding", [](TCadData& c) { c.A_Solid2(1, 1, 1, 1 + 5e-11); }, 0,
-                   nullptr},
+        AppendCase{"Solid2Coinciding", [](TCadData& c) { c.A_Solid2(1, 1, 1, 1 + 5e-11); }, 0, nullptr},
         AppendCase{"Solid2Stored", [](TCadData& c) { c.A_Solid2(1, 2, 3, 4); }, kKindSolid2,
                    [](const TCadData& c) {
                      const TCadEntSld2& e = c.EntSld2[0];
-                     EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2),
-                               std::make_tuple(1.0, 2.0, 3.0, 4.0));
+                     EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2), std::make_tuple(1.0, 2.0, 3.0, 4.0));
                    }},
-        AppendCase{"Solid3FirstSecondCoincide", [](TCadData& c) { c.A_Solid3(0, 0, 0, 0, 1, 1); },
-                   0, nullptr},
-        AppendCase{"Solid3SecondThirdCoincide", [](TCadData& c) { c.A_Solid3(0, 0, 1, 1, 1, 1); },
-                   0, nullptr},
-        AppendCase{"Solid3ThirdFirstCoincide", [](TCadData& c) { c.A_Solid3(0, 0, 1, 1, 0, 0); },
-                   0, nullptr},
+        AppendCase{"Solid3FirstSecondCoincide", [](TCadData& c) { c.A_Solid3(0, 0, 0, 0, 1, 1); }, 0,
+                   nullptr},
+        AppendCase{"Solid3SecondThirdCoincide", [](TCadData& c) { c.A_Solid3(0, 0, 1, 1, 1, 1); }, 0,
+                   nullptr},
+        AppendCase{"Solid3ThirdFirstCoincide", [](TCadData& c) { c.A_Solid3(0, 0, 1, 1, 0, 0); }, 0, nullptr},
         AppendCase{"Solid3Stored", [](TCadData& c) { c.A_Solid3(0, 0, 1, 0, 1, 1); }, kKindSolid3,
                    [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 1, 1); }},
-        AppendCase{"Solid4SecondOnFirst",
-                   [](TCadData& c) { c.A_Solid4(0, 0, 0, 0, 5, 5, 9, 0); }, kKindSolid3,
-                   [](const TCadData& c) { ExpectSolid3(c, 0, 0, 5, 5, 9, 0); }},
-        AppendCase{"Solid4ThirdOnFirst", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 0, 0, 9, 9); },
-                   0, nullptr},
-        AppendCase{"Solid4FourthOnFirst",
-                   [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 0, 0); }, kKindSolid3,
-                   [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 1, 1); }},
-        AppendCase{"Solid4ThirdOnSecond",
-                   [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 0, 0, 1); }, kKindSolid3,
-                   [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 0, 1); }},
-        AppendCase{"Solid4FourthOnSecond", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 1, 0); },
-                   0, nullptr},
-        AppendCase{"Solid4FourthOnThird",
-                   [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, kKindSolid3,
-                   [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 1, 1); }},
+        AppendCase{"Solid4SecondOnFirst", [](TCadData& c) { c.A_Solid4(0, 0, 0, 0, 5, 5, 9, 0); },
+                   kKindSolid3, [](const TCadData& c) { ExpectSolid3(c, 0, 0, 5, 5, 9, 0); }},
+        AppendCase{"Solid4ThirdOnFirst", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 0, 0, 9, 9); }, 0, nullptr},
+        AppendCase{"Solid4FourthOnFirst", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 0, 0); },
+                   kKindSolid3, [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 1, 1); }},
+        AppendCase{"Solid4ThirdOnSecond", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 0, 0, 1); },
+                   kKindSolid3, [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 0, 1); }},
+        AppendCase{"Solid4FourthOnSecond", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, 0,
+                   nullptr},
+        AppendCase{"Solid4FourthOnThird", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 1, 1); },
+                   kKindSolid3, [](const TCadData& c) { ExpectSolid3(c, 0, 0, 1, 0, 1, 1); }},
         // Reduced to P1, P3, P4 with P3 on P1: the three-point test refuses it.
-        AppendCase{"Solid4ThreeOnOnePoint",
-                   [](TCadData& c) { c.A_Solid4(0, 0, 0, 0, 0, 0, 9, 9); }, 0, nullptr},
-        AppendCase{"Solid4Stored", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); },
-                   kKindSolid4,
+        AppendCase{"Solid4ThreeOnOnePoint", [](TCadData& c) { c.A_Solid4(0, 0, 0, 0, 0, 0, 9, 9); }, 0,
+                   nullptr},
+        AppendCase{"Solid4Stored", [](TCadData& c) { c.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, kKindSolid4,
                    [](const TCadData& c) {
                      const TCadEntSld4& e = c.EntSld4[0];
                      EXPECT_EQ(std::make_tuple(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4),
                                std::make_tuple(0.0, 0.0, 1.0, 0.0, 1.0, 1.0, 0.0, 1.0));
                    }},
-        AppendCase{"SolidCCodeThree", [](TCadData& c) { c.A_SolidC(0, 0, 1, 1, 0, 0, 90, 3); }, 0,
-                   nullptr},
-        AppendCase{"SolidCNoRadius", [](TCadData& c) { c.A_SolidC(0, 0, 0, 1, 0, 0, 90, 0); }, 0,
-                   nullptr},
-        AppendCase{"SolidCNoRatio", [](TCadData& c) { c.A_SolidC(0, 0, 1, 0, 0, 0, 90, 0); }, 0,
-                   nullptr},
-        AppendCase{"SolidCCodeMinusOne",
-                   [](TCadData& c) { c.A_SolidC(1, 2, 3, 4, 5, 6, 7, -1); }, kKindSolidC,
+        AppendCase{"SolidCCodeThree", [](TCadData& c) { c.A_SolidC(0, 0, 1, 1, 0, 0, 90, 3); }, 0, nullptr},
+        AppendCase{"SolidCNoRadius", [](TCadData& c) { c.A_SolidC(0, 0, 0, 1, 0, 0, 90, 0); }, 0, nullptr},
+        AppendCase{"SolidCNoRatio", [](TCadData& c) { c.A_SolidC(0, 0, 1, 0, 0, 0, 90, 0); }, 0, nullptr},
+        AppendCase{"SolidCCodeMinusOne", [](TCadData& c) { c.A_SolidC(1, 2, 3, 4, 5, 6, 7, -1); },
+                   kKindSolidC,
                    [](const TCadData& c) {
                      const TCadEntSldC& e = c.EntSldC[0];
                      EXPECT_EQ(std::make_tuple(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl),
                                std::make_tuple(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, -1));
                    }},
-        AppendCase{"SolidCCodeFive", [](TCadData& c) { c.A_SolidC(0, 0, 1, 1, 0, 0, 90, 5); },
-                   kKindSolidC, nullptr},
+        AppendCase{"SolidCCodeFive", [](TCadData& c) { c.A_SolidC(0, 0, 1, 1, 0, 0, 90, 5); }, kKindSolidC,
+                   nullptr},
         AppendCase{"SolidCCodeHundred", [](TCadData& c) { c.A_SolidC(0, 0, 1, 1, 0, 0, 90, 100); },
                    kKindSolidC, nullptr},
-        AppendCase{"SolidDCodeFive", [](TCadData& c) { c.A_SolidD(0, 0, 1, 1, 0, 0, 90, 5); }, 0,
+        AppendCase{"SolidDCodeFive", [](TCadData& c) { c.A_SolidD(0, 0, 1, 1, 0, 0, 90, 5); }, 0, nullptr},
+        AppendCase{"SolidDCodeMinusOne", [](TCadData& c) { c.A_SolidD(0, 0, 1, 1, 0, 0, 90, -1); }, 0,
                    nullptr},
-        AppendCase{"SolidDCodeMinusOne", [](TCadData& c) { c.A_SolidD(0, 0, 1, 1, 0, 0, 90, -1); },
-                   0, nullptr},
-        AppendCase{"SolidDNegativeRadius",
-                   [](TCadData& c) { c.A_SolidD(0, 0, -1, 1, 0, 0, 90, 0); }, 0, nullptr},
-        AppendCase{"SolidDCodeHundred",
-                   [](TCadData& c) { c.A_SolidD(1, 2, 3, 4, 5, 6, 7, 100); }, kKindSolidD,
+        AppendCase{"SolidDNegativeRadius", [](TCadData& c) { c.A_SolidD(0, 0, -1, 1, 0, 0, 90, 0); }, 0,
+                   nullptr},
+        AppendCase{"SolidDCodeHundred", [](TCadData& c) { c.A_SolidD(1, 2, 3, 4, 5, 6, 7, 100); },
+                   kKindSolidD,
                    [](const TCadData& c) {
                      ASSERT_EQ(c.EntSldEN, 1);
                      const TCadEntSldC& e = c.EntSldE[0];
                      EXPECT_EQ(std::make_tuple(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl),
                                std::make_tuple(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 100));
                    }},
-        AppendCase{"SolidOInnerEqualsRadius",
-                   [](TCadData& c) { c.A_SolidO(0, 0, 2, 1, 0, 0, 90, 2); }, 0, nullptr},
+        AppendCase{"SolidOInnerEqualsRadius", [](TCadData& c) { c.A_SolidO(0, 0, 2, 1, 0, 0, 90, 2); }, 0,
+                   nullptr},
         AppendCase{"SolidOInnerWithinTolerance",
                    [](TCadData& c) { c.A_SolidO(0, 0, 2, 1, 0, 0, 90, 2 - 5e-11); }, 0, nullptr},
-        AppendCase{"SolidOInnerZero", [](TCadData& c) { c.A_SolidO(0, 0, 2, 1, 0, 0, 90, 0); }, 0,
-                   nullptr},
-        AppendCase{"SolidONoRatio", [](TCadData& c) { c.A_SolidO(0, 0, 2, 0, 0, 0, 90, 1); }, 0,
-                   nullptr},
-        AppendCase{"SolidONoRadius", [](TCadData& c) { c.A_SolidO(0, 0, -2, 1, 0, 0, 90, 1); }, 0,
-                   nullptr},
-        AppendCase{"SolidOStored", [](TCadData& c) { c.A_SolidO(1, 2, 3, 4, 5, 6, 7, 2.5); },
-                   kKindSolidO,
+        AppendCase{"SolidOInnerZero", [](TCadData& c) { c.A_SolidO(0, 0, 2, 1, 0, 0, 90, 0); }, 0, nullptr},
+        AppendCase{"SolidONoRatio", [](TCadData& c) { c.A_SolidO(0, 0, 2, 0, 0, 0, 90, 1); }, 0, nullptr},
+        AppendCase{"SolidONoRadius", [](TCadData& c) { c.A_SolidO(0, 0, -2, 1, 0, 0, 90, 1); }, 0, nullptr},
+        AppendCase{"SolidOStored", [](TCadData& c) { c.A_SolidO(1, 2, 3, 4, 5, 6, 7, 2.5); }, kKindSolidO,
                    [](const TCadData& c) {
                      const TCadEntSldD& e = c.EntSldO[0];
                      EXPECT_EQ(std::make_tuple(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri),
                                std::make_tuple(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 2.5));
                    }},
-        AppendCase{"SolidGInnerEqualsRadius",
-                   [](TCadData& c) { c.A_SolidG(0, 0, 2, 1, 0, 0, 90, 2); }, 0, nullptr},
-        AppendCase{"SolidGStored", [](TCadData& c) { c.A_SolidG(1, 2, 3, 4, 5, 6, 7, 2.5); },
-                   kKindSolidG,
+        AppendCase{"SolidGInnerEqualsRadius", [](TCadData& c) { c.A_SolidG(0, 0, 2, 1, 0, 0, 90, 2); }, 0,
+                   nullptr},
+        AppendCase{"SolidGStored", [](TCadData& c) { c.A_SolidG(1, 2, 3, 4, 5, 6, 7, 2.5); }, kKindSolidG,
                    [](const TCadData& c) {
                      const TCadEntSldD& e = c.EntSldG[0];
                      EXPECT_EQ(std::make_tuple(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri),
@@ -611,14 +569,12 @@ TEST(AppenderAttributes, EveryKindTakesTheCurrentValues) {
   EXPECT_EQ(Fields(cad.EntMark[0].att), AttrFields(7, 3, 12, 6, 4, 9, 3));
   EXPECT_EQ(Fields(cad.EntSld2[0].att), kCurrent);
   EXPECT_EQ(Fields(cad.EntSldG[0].att), kCurrent);
-  for (int32_t rgb : {cad.EntSld2[0].Color, cad.EntSld3[0].Color, cad.EntSld4[0].Color,
-                        cad.EntSldC[0].Color, cad.EntSldE[0].Color, cad.EntSldO[0].Color,
-                        cad.EntSldG[0].Color}) {
+  for (int32_t rgb : {cad.EntSld2[0].Color, cad.EntSld3[0].Color, cad.EntSld4[0].Color, cad.EntSldC[0].Color,
+                      cad.EntSldE[0].Color, cad.EntSldO[0].Color, cad.EntSldG[0].Color}) {
     EXPECT_EQ(rgb, 0x123456);
   }
-  const int32_t kinds[] = {kKindLine,   kKindCircle, kKindArc,    kKindPoint,
-                           kKindMark,   kKindSolid2, kKindSolid3, kKindSolid4,
-                           kKindSolidC, kKindSolidD, kKindSolidO, kKindSolidG};
+  const int32_t kinds[] = {kKindLine,   kKindCircle, kKindArc,    kKindPoint,  kKindMark,   kKindSolid2,
+                           kKindSolid3, kKindSolid4, kKindSolidC, kKindSolidD, kKindSolidO, kKindSolidG};
   for (int32_t i = 0; i < cad.EntN; ++i) {
     EXPECT_EQ(cad.EntNo[i].yn, kinds[i]) << "index " << i;
     EXPECT_EQ(cad.EntNo[i].no, 0) << "index " << i;
@@ -696,13 +652,12 @@ TEST_P(AppenderTextStyle, TakesSizesAndColour) {
   EXPECT_EQ(cad.EntDim[0].att.Col, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Appenders, AppenderTextStyle,
-    testing::Values(TextStyleCase{"NumberedStyle", 3, 4.5, 5.5, 0.5, 6},
-                    TextStyleCase{"FreeStyle", 0, 1.25, 1.5, 0.75, 9},
-                    TextStyleCase{"StyleOutsideTableIsFree", 11, 1.25, 1.5, 0.75, 9},
-                    TextStyleCase{"NegativeStyleIsFree", -2, 1.25, 1.5, 0.75, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Appenders, AppenderTextStyle,
+                         testing::Values(TextStyleCase{"NumberedStyle", 3, 4.5, 5.5, 0.5, 6},
+                                         TextStyleCase{"FreeStyle", 0, 1.25, 1.5, 0.75, 9},
+                                         TextStyleCase{"StyleOutsideTableIsFree", 11, 1.25, 1.5, 0.75, 9},
+                                         TextStyleCase{"NegativeStyleIsFree", -2, 1.25, 1.5, 0.75, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- with-attribute overloads
 
@@ -730,38 +685,38 @@ TEST_P(AppenderWithAttrFields, ReplacesAllSevenFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Appenders, AppenderWithAttrFields,
-    testing::Values(
-        WithAttrCase{"Line", [](TCadData& c) { c.A_Line(kGiven, 0, 0, 1, 0); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntLine[0].att; }},
-        WithAttrCase{"Point", [](TCadData& c) { c.A_Ten(kGiven, 0, 0); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntPnt[0].att; }},
-        WithAttrCase{"Mark", [](TCadData& c) { c.A_Mark(kGiven, 0, 0, 1, 0, 1); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntMark[0].att; }},
-        WithAttrCase{"Circle", [](TCadData& c) { c.A_Circle(kGiven, 0, 0, 1); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntCirc[0].att; }},
-        WithAttrCase{"Arc", [](TCadData& c) { c.A_Arc(kGiven, 0, 0, 1, 0, 90, 0, 0); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntArc[0].att; }},
-        WithAttrCase{"Text", [](TCadData& c) { c.A_Text(kGiven, 0, 0, 0, 1, 0, u"t"); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntText[0].att; }},
-        WithAttrCase{"DimOwnAttr", [](TCadData& c) { c.A_Dim(kGiven, 0, 0, 1, 0, 0, 0, 1, 0, u""); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntDim[0].att; }},
-        WithAttrCase{"DimLineAttr",
-                     [](TCadData& c) { c.A_Dim(kGiven, 0, 0, 1, 0, 0, 0, 1, 0, u""); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntDim[0].lin.att; }},
-        WithAttrCase{"Solid2", [](TCadData& c) { c.A_Solid2(kGiven, 0, 0, 1, 0); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSld2[0].att; }},
-        WithAttrCase{"Solid3", [](TCadData& c) { c.A_Solid3(kGiven, 0, 0, 1, 0, 1, 1); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSld3[0].att; }},
-        WithAttrCase{"Solid4", [](TCadData& c) { c.A_Solid4(kGiven, 0, 0, 1, 0, 1, 1, 0, 1); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSld4[0].att; }},
-        WithAttrCase{"SolidC", [](TCadData& c) { c.A_SolidC(kGiven, 0, 0, 1, 1, 0, 0, 90, 5); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldC[0].att; }},
-        WithAttrCase{"SolidD", [](TCadData& c) { c.A_SolidD(kGiven, 0, 0, 1, 1, 0, 0, 90, 0); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldE[0].att; }},
-        WithAttrCase{"SolidO", [](TCadData& c) { c.A_SolidO(kGiven, 0, 0, 2, 1, 0, 0, 90, 1); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldO[0].att; }},
-        WithAttrCase{"SolidG", [](TCadData& c) { c.A_SolidG(kGiven, 0, 0, 2, 1, 0, 0, 90, 1); },
-                     [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldG[0].att; }}),
+    testing::Values(WithAttrCase{"Line", [](TCadData& c) { c.A_Line(kGiven, 0, 0, 1, 0); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntLine[0].att; }},
+                    WithAttrCase{"Point", [](TCadData& c) { c.A_Ten(kGiven, 0, 0); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntPnt[0].att; }},
+                    WithAttrCase{"Mark", [](TCadData& c) { c.A_Mark(kGiven, 0, 0, 1, 0, 1); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntMark[0].att; }},
+                    WithAttrCase{"Circle", [](TCadData& c) { c.A_Circle(kGiven, 0, 0, 1); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntCirc[0].att; }},
+                    WithAttrCase{"Arc", [](TCadData& c) { c.A_Arc(kGiven, 0, 0, 1, 0, 90, 0, 0); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntArc[0].att; }},
+                    WithAttrCase{"Text", [](TCadData& c) { c.A_Text(kGiven, 0, 0, 0, 1, 0, u"t"); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntText[0].att; }},
+                    WithAttrCase{"DimOwnAttr",
+                                 [](TCadData& c) { c.A_Dim(kGiven, 0, 0, 1, 0, 0, 0, 1, 0, u""); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntDim[0].att; }},
+                    WithAttrCase{"DimLineAttr",
+                                 [](TCadData& c) { c.A_Dim(kGiven, 0, 0, 1, 0, 0, 0, 1, 0, u""); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntDim[0].lin.att; }},
+                    WithAttrCase{"Solid2", [](TCadData& c) { c.A_Solid2(kGiven, 0, 0, 1, 0); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSld2[0].att; }},
+                    WithAttrCase{"Solid3", [](TCadData& c) { c.A_Solid3(kGiven, 0, 0, 1, 0, 1, 1); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSld3[0].att; }},
+                    WithAttrCase{"Solid4", [](TCadData& c) { c.A_Solid4(kGiven, 0, 0, 1, 0, 1, 1, 0, 1); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSld4[0].att; }},
+                    WithAttrCase{"SolidC", [](TCadData& c) { c.A_SolidC(kGiven, 0, 0, 1, 1, 0, 0, 90, 5); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldC[0].att; }},
+                    WithAttrCase{"SolidD", [](TCadData& c) { c.A_SolidD(kGiven, 0, 0, 1, 1, 0, 0, 90, 0); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldE[0].att; }},
+                    WithAttrCase{"SolidO", [](TCadData& c) { c.A_SolidO(kGiven, 0, 0, 2, 1, 0, 0, 90, 1); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldO[0].att; }},
+                    WithAttrCase{"SolidG", [](TCadData& c) { c.A_SolidG(kGiven, 0, 0, 2, 1, 0, 0, 90, 1); },
+                                 [](const TCadData& c) -> const TCadEntAttr& { return c.EntSldG[0].att; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppenderWithAttr, RefusedEntityChangesNothing) {

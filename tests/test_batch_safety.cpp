@@ -67,7 +67,6 @@ class BatchSafety : public BatchFolderTest {
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, names);
   }
-
 };
 
 // A settings file with every position 0 but list k at position.
@@ -86,7 +85,8 @@ TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
     const char* message;  // nullptr: converted
   };
   const Row rows[] = {
-      {"RandomBytes", std::string("\x8f\x01zz\xff\r\n 1 2 3 4\r\n", 13), "not a selection file written by the host CAD"},
+      {"RandomBytes", std::string("\x8f\x01zz\xff\r\n 1 2 3 4\r\n", 13),
+       "not a selection file written by the host CAD"},
       {"SettingsFile", SettingsWith(3, 2), "first line is '50'"},
       {"NulInside", std::string("hq\r\n 0 0 1 1\r\n\0 2 2 3 3\r\n", 25), "NUL character"},
       {"EmptyFile", "", nullptr},
@@ -99,7 +99,9 @@ TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
     const BatchResult r = Batch({dir_.Path(u"sel.txt")});
     if (row.message == nullptr) {
       EXPECT_EQ(r.code, kExitOk) << r.err;
-      EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd", 0) == 0 || dir_.ReadBytes(u"sel.txt").rfind("\xEF\xBB\xBFhd", 0) == 0, true);
+      EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd", 0) == 0 ||
+                    dir_.ReadBytes(u"sel.txt").rfind("\xEF\xBB\xBFhd", 0) == 0,
+                true);
       continue;
     }
     EXPECT_EQ(r.code, kExitFile);
@@ -141,7 +143,8 @@ TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
       SCOPED_TRACE("list " + std::to_string(k) + " position " + std::to_string(position));
       const std::string settings = SettingsWith(k, position);
       dir_.WriteBytes(u"my.dat", settings);
-      const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+      const BatchResult r =
+          Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
       ASSERT_EQ(r.code, kExitOk) << r.err;
       EXPECT_EQ(dir_.ReadBytes(u"out.txt"), dialog_fixture::DialogOutput(kSelection, settings));
     }
@@ -201,8 +204,9 @@ TEST_F(BatchSafety, SummaryNamesTheBlockReferencesNotWrittenBack) {
   dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection + "BL 0 0 door\r\nBL 5 5 window\r\n");
   const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_TRUE(Has(r.out, "block references: 2 (not written; the host CAD erases them from the drawing unless "
-                         "its batch settings exclude blocks)\n"))
+  EXPECT_TRUE(Has(r.out,
+                  "block references: 2 (not written; the host CAD erases them from the drawing unless "
+                  "its batch settings exclude blocks)\n"))
       << r.out;
   dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
   EXPECT_FALSE(Has(Batch({u"--reset", dir_.Path(u"")}).out, "block references"));
@@ -229,7 +233,9 @@ TEST_F(BatchSafety, AFailedWriteToStandardOutputFailsTheRun) {
       {"Report", {u"--report", dir_.Path(u"")}, "cannot write the summary to standard output: No space left"},
       {"Dump", {u"--dump", dir_.Path(u"")}, "cannot write the listing to standard output: No space left"},
       {"Help", {u"--help"}, "cannot write to standard output"},
-      {"Conversion", {u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")}, "its summary could not be written"},
+      {"Conversion",
+       {u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")},
+       "its summary could not be written"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -311,7 +317,8 @@ TEST_F(BatchSafety, AFailureAtEachStepOfTheSaveLeavesTheTargetAsItWas) {
 TEST_F(BatchSafety, LeftoversOfDeadRunsGoAtTheNextSave) {
   using atomic_file_seam::Step;
   gFailing = Step::Rename;
-  atomic_file_seam::SetFailHook([](Step step) { return step == Step::Rename || step == Step::Remove ? kDiskFull : 0; });
+  atomic_file_seam::SetFailHook(
+      [](Step step) { return step == Step::Rename || step == Step::Remove ? kDiskFull : 0; });
   EXPECT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitFile);
   atomic_file_seam::SetFailHook(nullptr);
   EXPECT_GT(dir_.Entries().size(), 1u);  // the selection and stray temporary files
@@ -340,8 +347,9 @@ TEST(AtomicFileNames, TempNamesAreRecognisedAndNothingElse) {
   uint32_t pid = 0;
   EXPECT_TRUE(atomic_file_detail::ParseTempName(atomic_file_detail::TempName(u"JWC_TEMP.TXT", 4242, 7), pid));
   EXPECT_EQ(pid, 4242u);
-  for (const std::u16string_view name : {u"JWC_TEMP.TXT", u".r318-1-2.tmp", u"a.r318-12.tmp", u"a.r318--2.tmp",
-                                         u"a.r318-1x-2.tmp", u"a.r318-1-2.tmpx", u"a.r318-99999999999-1.tmp"}) {
+  for (const std::u16string_view name :
+       {u"JWC_TEMP.TXT", u".r318-1-2.tmp", u"a.r318-12.tmp", u"a.r318--2.tmp", u"a.r318-1x-2.tmp",
+        u"a.r318-1-2.tmpx", u"a.r318-99999999999-1.tmp"}) {
     EXPECT_FALSE(atomic_file_detail::ParseTempName(name, pid)) << Utf16ToUtf8(name);
   }
 }
@@ -395,7 +403,9 @@ TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
       {"FifoOutput", {u"-o", dir_.Path(u"fifo"), dir_.Path(u"")}, "cannot write"},
       {"DeviceOutput", {u"-o", u"/dev/null", dir_.Path(u"")}, "it is a device, not a regular file"},
       {"FolderOutput", {u"-o", dir_.Path(u"empty"), dir_.Path(u"")}, "it is a folder, not a regular file"},
-      {"OutputFolderMissing", {u"-o", dir_.Path(u"nowhere/out.txt"), dir_.Path(u"")}, "No such file or directory"},
+      {"OutputFolderMissing",
+       {u"-o", dir_.Path(u"nowhere/out.txt"), dir_.Path(u"")},
+       "No such file or directory"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -53,19 +53,55 @@ TEST(BatchOptionsTest, ParsesEveryForm) {
   const Row rows[] = {
       {"NoArgumentsMeansCurrentFolder", {}, true, u".", u"", u"", false, false, false, false},
       {"InputOnly", {u"sel"}, true, u"sel", u"", u"", false, false, false, false},
-      {"SettingsWithValue", {u"--settings", u"a.dat", u"in"}, true, u"in", u"a.dat", u"", false, false, false, false},
+      {"SettingsWithValue",
+       {u"--settings", u"a.dat", u"in"},
+       true,
+       u"in",
+       u"a.dat",
+       u"",
+       false,
+       false,
+       false,
+       false},
       {"SettingsWithEquals", {u"--settings=a.dat"}, true, u".", u"a.dat", u"", false, false, false, false},
       {"ShortOutput", {u"-o", u"out.txt", u"in"}, true, u"in", u"", u"out.txt", false, false, false, false},
-      {"LongOutputAfterInput", {u"in", u"--output", u"o"}, true, u"in", u"", u"o", false, false, false, false},
+      {"LongOutputAfterInput",
+       {u"in", u"--output", u"o"},
+       true,
+       u"in",
+       u"",
+       u"o",
+       false,
+       false,
+       false,
+       false},
       {"FlagsTogether", {u"--reset", u"--report", u"--dump"}, true, u".", u"", u"", true, true, true, false},
       {"Help", {u"-h"}, true, u".", u"", u"", false, false, false, true},
-      {"DashDashEndsOptions", {u"--", u"-odd-name"}, true, u"-odd-name", u"", u"", false, false, false, false},
+      {"DashDashEndsOptions",
+       {u"--", u"-odd-name"},
+       true,
+       u"-odd-name",
+       u"",
+       u"",
+       false,
+       false,
+       false,
+       false},
       {"UnknownOption", {u"--colour"}, false, u"", u"", u"", false, false, false, false},
       {"MissingValue", {u"--settings"}, false, u"", u"", u"", false, false, false, false},
       {"EmptyValue", {u"-o", u""}, false, u"", u"", u"", false, false, false, false},
       {"ValueOnFlag", {u"--report=yes"}, false, u"", u"", u"", false, false, false, false},
       {"TwoInputs", {u"a", u"b"}, false, u"", u"", u"", false, false, false, false},
-      {"ResetWithSettings", {u"--reset", u"--settings", u"x"}, false, u"", u"", u"", false, false, false, false},
+      {"ResetWithSettings",
+       {u"--reset", u"--settings", u"x"},
+       false,
+       u"",
+       u"",
+       u"",
+       false,
+       false,
+       false,
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -141,9 +177,13 @@ TEST_F(BatchTest, ErrorsWriteNothingAndSayWhy) {
   const std::u16string missingFolder = dir_.Path(u"nowhere/out.txt");
   const Row rows[] = {
       {"MissingInput", {dir_.Path(u"absent")}, kExitFile, "no selection at"},
-      {"SettingsFileMissing", {u"--settings", dir_.Path(u"none.dat"), dir_.Path(u"")}, kExitFile,
+      {"SettingsFileMissing",
+       {u"--settings", dir_.Path(u"none.dat"), dir_.Path(u"")},
+       kExitFile,
        "cannot read the settings file"},
-      {"SettingsIsAFolder", {u"--settings", dir_.Path(u""), dir_.Path(u"")}, kExitFile,
+      {"SettingsIsAFolder",
+       {u"--settings", dir_.Path(u""), dir_.Path(u"")},
+       kExitFile,
        "cannot read the settings file"},
       {"OutputFolderMissing", {u"-o", missingFolder, dir_.Path(u"")}, kExitFile, "cannot write"},
       {"UnknownOption", {u"--bogus", dir_.Path(u"")}, kExitUsage, "unknown option"},
@@ -190,14 +230,15 @@ TEST_F(BatchTest, VersionIsTheProjectVersion) {
 TEST_F(BatchTest, WritesWhatTheDialogWritesForTheSamePositions) {
   DialogSettings picked;
   picked.mapping = ResetMapping();
-  picked.mapping.cl[3] = 7;   // SXF No. 3 -> colour 7
-  picked.mapping.cl[17] = -1; // USER left without a selection: host's current colour
-  picked.mapping.tp[16] = 12; // USER line type -> random line 3
+  picked.mapping.cl[3] = 7;    // SXF No. 3 -> colour 7
+  picked.mapping.cl[17] = -1;  // USER left without a selection: host's current colour
+  picked.mapping.tp[16] = 12;  // USER line type -> random line 3
   const std::string dat = dialog_fixture::SettingsBytes(picked);
   const std::string fromDialog = dialog_fixture::DialogOutput(kSelection, dat);
 
   dir_.WriteBytes(u"my.dat", dat);
-  const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+  const BatchResult r =
+      Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(dir_.ReadBytes(u"out.txt"), fromDialog);
   EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);

@@ -21,8 +21,8 @@ bool IsCp932() {
   return name == "CP932";
 }
 
-#define REQUIRE_CP932()                                                                        \
-  ASSERT_TRUE(IsCp932()) << "the ANSI code page is " << AnsiCodePageName()                    \
+#define REQUIRE_CP932()                                                    \
+  ASSERT_TRUE(IsCp932()) << "the ANSI code page is " << AnsiCodePageName() \
                          << "; these tests expect CP932 (under Wine run with LC_ALL=ja_JP.UTF-8)"
 
 TEST(CodePage_Utf8, DecodesLeniently) {
@@ -44,7 +44,11 @@ TEST(CodePage_Utf8, DecodesLeniently) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
       {"invalid lead byte", "\xFF", u"\xFFFD"},
       {"truncated at the end", "a\xE3\x81", u"a\xFFFD"},
-      {"truncated before ASCII", "\xE3\x81" "A", u"\xFFFD" "A"},
+      {"truncated before ASCII",
+       "\xE3\x81"
+       "A",
+       u"\xFFFD"
+       "A"},
       {"truncated four-byte", "\xF0\x9F\x98", u"\xFFFD"},
       {"largest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
   };
@@ -104,10 +108,15 @@ TEST(CodePage_Ansi, Decodes) {
       {"full-width minus of the caption", "\x81\x7C", u"\uFF0D"},
       {"wave dash is the full-width tilde", "\x81\x60", u"\uFF5E"},
       {"NEC circled digit", "\x87\x40", u"\u2460"},
-      {"font name", "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E", u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"},
+      {"font name", "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
+       u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"},
       {"lone lead byte at the end", "a\x81", u"a\xFFFD"},
       {"lead byte before a blank", "b\x81 c", u"b\xFFFD c"},
-      {"invalid second byte keeps the next character", "\x81\x7F" "A", u"\xFFFD\x7F" "A"},
+      {"invalid second byte keeps the next character",
+       "\x81\x7F"
+       "A",
+       u"\xFFFD\x7F"
+       "A"},
       {"valid after invalid", "\x81\x20\x93\xFA", u"\xFFFD \u65E5"},
   };
   for (const Row& row : rows) {
@@ -131,7 +140,10 @@ TEST(CodePage_Ansi, Encodes) {
       {"empty", u"", "", true},
       {"kanji and katakana", u"\u65E5\u672C\u8A9E\uFF71", "\x93\xFA\x96\x7B\x8C\xEA\xB1", true},
       {"second byte in the ASCII range", u"\u30BD\u8868\\", "\x83\x5C\x95\x5C\x5C", true},
-      {"mixed", u"a\u65E5b", "a\x93\xFA" "b", true},
+      {"mixed", u"a\u65E5b",
+       "a\x93\xFA"
+       "b",
+       true},
       {"full-width minus", u"\uFF0D", "\x81\x7C", true},
       {"euro sign", u"\u20ACx", "?x", false},
       {"accented letter", u"\u00E9", "?", false},
@@ -157,17 +169,19 @@ TEST(CodePage_Ansi, Encodes) {
 TEST(CodePage_Ansi, InvalidUtf8IsReportedNotRepresentable) {
   REQUIRE_CP932();
   std::string out;
-  EXPECT_FALSE(Utf8ToAnsi("a\xFF" "b", out));
+  EXPECT_FALSE(
+      Utf8ToAnsi("a\xFF"
+                 "b",
+                 out));
   EXPECT_EQ(out, "a?b");
 }
 
 // Every character of the JIS rows decodes and encodes back to its own bytes.
 TEST(CodePage_Ansi, DoubleByteCharactersRoundTrip) {
   REQUIRE_CP932();
-  const int leads[] = {0x81, 0x82, 0x83, 0x84, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F,
-                       0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B,
-                       0x9C, 0x9D, 0x9E, 0x9F, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
-                       0xE8, 0xE9, 0xEA};
+  const int leads[] = {0x81, 0x82, 0x83, 0x84, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90,
+                       0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D,
+                       0x9E, 0x9F, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA};
   int checked = 0;
   for (const int lead : leads) {
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
@@ -208,7 +222,10 @@ TEST(CodePage_Ansi, LongMixedTextKeepsItsBoundaries) {
 TEST(CodePage_Ansi, HugeLineRoundTrips) {
   REQUIRE_CP932();
   std::string bytes;
-  for (int i = 0; i < 300000; ++i) bytes += "\x83\x5C" "a\x93\xFA";
+  for (int i = 0; i < 300000; ++i)
+    bytes +=
+        "\x83\x5C"
+        "a\x93\xFA";
   std::u16string text;
   AnsiToUtf16(bytes, text);
   ASSERT_EQ(text.size(), 900000u);

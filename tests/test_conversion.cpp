@@ -54,9 +54,8 @@ PassRun Convert(TCadData& store, const SxfMapping& mapping = TestMapping()) {
   TempFile out("", ".out");
   store.S_Init();
   PassRun run;
-  run.result = RunConversionPass(store, mapping, out.Path16(), [&run](std::u16string_view t) {
-    run.progress.emplace_back(t);
-  });
+  run.result = RunConversionPass(store, mapping, out.Path16(),
+                                 [&run](std::u16string_view t) { run.progress.emplace_back(t); });
   std::ifstream in(out.Path(), std::ios::binary);
   run.bytes.assign(std::istreambuf_iterator<char>(in), {});
   TextEncoding encoding;
@@ -130,16 +129,15 @@ struct KindCase {
 
 // The header gives the host's current attributes, a width record (so widths
 // go out) and text style 3 in SXF colour No. 3, style 4 in colour 6.
-const Lines kKindHeader = {u"hcc 1 2 103 6 5 6 7 8 9 1", u"lg0", u"ly0", u"lc1", u"lt1",
-                           u"lw1", u"lg1", u"ly2", u"lw4"};
+const Lines kKindHeader = {
+    u"hcc 1 2 103 6 5 6 7 8 9 1", u"lg0", u"ly0", u"lc1", u"lt1", u"lw1", u"lg1", u"ly2", u"lw4"};
 
 const KindCase kKindCases[] = {
     {"LineCarriesColourTypeWidth",
      {u"lc103", u"lt33", u"z1", u" -5000 0 5000 0"},
      {u"lc5", u"lt2", u"lw4", u"z1", u"-5000 0 5000 0"}},
     {"Circle", {u"lc7", u"lt2", u"ci 0 0 100"}, {u"lc7", u"lt2", u"lw4", u"ci 0 0 100"}},
-    {"Arc", {u"lc116", u"lt45", u"ci 0 0 50 0 90 1 0"},
-     {u"lc9", u"lt13", u"lw4", u"ci 0 0 50 0 90 1 0"}},
+    {"Arc", {u"lc116", u"lt45", u"ci 0 0 50 0 90 1 0"}, {u"lc9", u"lt13", u"lw4", u"ci 0 0 50 0 90 1 0"}},
     {"PointNormalColourNoWidth", {u"pn5", u"pt 1 2"}, {u"pn5", u"pt 1 2"}},
     {"PointSxfColour", {u"pn102", u"pt 1 2"}, {u"pn8", u"pt 1 2"}},
     {"PointUserColour", {u"pn200", u"pt 1 2"}, {u"pn7", u"pt 1 2"}},
@@ -155,8 +153,8 @@ const KindCase kKindCases[] = {
      {u"cn0 2.5 2.5 0.5 7", u"cc0", u"cn\"$<ＭＳ 明朝>", u"cv 5 5 0 1 \"ＳＸＦ"}},
     {"DimensionLineAndTextColours",
      {u"lc104", u"lt35", u"cn0 2.5 2.5 0 102", u"msg", u"0 0 100 0", u"cs 40 2 20 0 \"100"},
-     {u"lc6", u"lt7", u"lw4", u"cn0 2.5 2.5 0 8", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"msg",
-      u"0 0 100 0", u"cs 40 2 20 0 \"100"}},
+     {u"lc6", u"lt7", u"lw4", u"cn0 2.5 2.5 0 8", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"msg", u"0 0 100 0",
+      u"cs 40 2 20 0 \"100"}},
     {"DimensionKeepsBitsGivenBeforeItsGroup",
      {u"lc104", u"lt35", u"cn0 2.5 2.5 0 102", u"z1", u"msg", u"0 0 100 0", u"cs 40 2 20 0 \"100"},
      {u"lc6", u"lt7", u"lw4", u"cn0 2.5 2.5 0 8", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"z1", u"msg",
@@ -173,11 +171,11 @@ const KindCase kKindCases[] = {
     {"Solid3NoWidth", {u"lc10 65535", u"sl 0 0 10 0 10 10"}, {u"lc10 65535", u"sl 0 0 10 0 10 10"}},
     {"Solid4NoWidth", {u"lc103", u"sl 0 0 10 0 10 10 0 10"}, {u"lc5", u"sl 0 0 10 0 10 10 0 10"}},
     {"SolidCNoWidth", {u"lc5", u"sc 0 0 5 1 0 0 360 0"}, {u"lc5", u"sc 0 0 5 1 0 0 360 0"}},
-    {"SolidDCarriesWidth", {u"lc10 16711680", u"se 0 0 5 1 0 0 360 100"},
+    {"SolidDCarriesWidth",
+     {u"lc10 16711680", u"se 0 0 5 1 0 0 360 100"},
      {u"lc10 16711680", u"lw4", u"se 0 0 5 1 0 0 360 100"}},
     {"SolidONoWidth", {u"lc130", u"so 0 0 5 1 0 0 360 2"}, {u"lc7", u"so 0 0 5 1 0 0 360 2"}},
-    {"SolidGNoWidth", {u"lc101", u"z5", u"sg 0 0 5 1 0 0 360 2"},
-     {u"lc2", u"z5", u"sg 0 0 5 1 0 0 360 2"}},
+    {"SolidGNoWidth", {u"lc101", u"z5", u"sg 0 0 5 1 0 0 360 2"}, {u"lc2", u"z5", u"sg 0 0 5 1 0 0 360 2"}},
 };
 
 class ConversionKindTest : public ::testing::TestWithParam<KindCase> {};
@@ -204,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConversionKindTest, ::testing::ValuesIn(kKindCas
 
 struct CurveCase {
   const char* name;
-  Lines records;               // after "lg0", "ly0", "lc1", "lt1"
-  std::vector<int> curveNos;   // CrvNo of the lines in store order
-  Lines expected;              // after "hd", "lg0", "ly0", "lc1", "lt1"
+  Lines records;              // after "lg0", "ly0", "lc1", "lt1"
+  std::vector<int> curveNos;  // CrvNo of the lines in store order
+  Lines expected;             // after "hd", "lg0", "ly0", "lc1", "lt1"
 };
 
 const CurveCase kCurveCases[] = {
@@ -259,11 +257,11 @@ INSTANTIATE_TEST_SUITE_P(Curves, ConversionCurveTest, ::testing::ValuesIn(kCurve
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConversionCurve, CurveFromTheReaderRoundTrips) {
-  auto store = LoadStore({u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"1 0 1 1", u"#",
-                          u"pl", u"5 5 6 6", u"#", u"0 0 2 2"});
+  auto store = LoadStore({u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"1 0 1 1", u"#", u"pl",
+                          u"5 5 6 6", u"#", u"0 0 2 2"});
   const PassRun run = Convert(*store);
-  EXPECT_EQ(run.lines, (Lines{u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0",
-                              u"1 0 1 1", u"#", u"pl", u"5 5 6 6", u"#", u"0 0 2 2"}));
+  EXPECT_EQ(run.lines, (Lines{u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"1 0 1 1", u"#",
+                              u"pl", u"5 5 6 6", u"#", u"0 0 2 2"}));
 }
 
 // ---- empty stores, progress and the Escape stop
@@ -339,7 +337,7 @@ TEST(ConversionPass, ProgressEveryHundredEntities) {
 
 struct StopCase {
   const char* name;
-  int stopAtCall;           // EscPressed call that sees the key down
+  int stopAtCall;             // EscPressed call that sees the key down
   std::u16string_view layer;  // layer record of the entities
   int walked;
   Lines progress;
@@ -348,14 +346,24 @@ struct StopCase {
 
 const StopCase kStopCases[] = {
     // Down when OK is pressed: nothing of the selection, only the host's layers.
-    {"DownAtFirstEntity", 0, u"ly0", 0, {u"処理中(ESC:中断)：1／250", u"ファイル生成中です"},
+    {"DownAtFirstEntity",
+     0,
+     u"ly0",
+     0,
+     {u"処理中(ESC:中断)：1／250", u"ファイル生成中です"},
      "lg0\r\nly0\r\n"},
     // Down later, with the cache already on the host's layers: an empty output.
-    {"DownAtEntity101", 1, u"ly0", 100,
+    {"DownAtEntity101",
+     1,
+     u"ly0",
+     100,
      {u"処理中(ESC:中断)：1／250", u"処理中(ESC:中断)：101／250", u"ファイル生成中です"},
      "hq\r\n"},
     // Down later, with entities on another layer: the layer goes back.
-    {"DownAtEntity201OtherLayer", 2, u"ly5", 200,
+    {"DownAtEntity201OtherLayer",
+     2,
+     u"ly5",
+     200,
      {u"処理中(ESC:中断)：1／250", u"処理中(ESC:中断)：101／250", u"処理中(ESC:中断)：201／250",
       u"ファイル生成中です"},
      "ly0\r\n"},
@@ -396,8 +404,8 @@ TEST(ConversionPass, UnknownKindIsSkipped) {
 }
 
 TEST(ConversionPass, Utf8SelectionComesBackAsUtf8) {
-  auto store = LoadStore({u"lg0", u"ly0", u"lc1", u"lt1", u"cn1", u"ch 0 0 1 0 \"図"},
-                         FixtureEncoding::Utf8Bom);
+  auto store =
+      LoadStore({u"lg0", u"ly0", u"lc1", u"lt1", u"cn1", u"ch 0 0 1 0 \"図"}, FixtureEncoding::Utf8Bom);
   const PassRun run = Convert(*store);
   EXPECT_EQ(run.bytes.substr(0, 7), "\xEF\xBB\xBFhd\r\n");
 }

@@ -27,24 +27,34 @@ struct EmitCase {
 // Failures name the row instead of dumping its bytes.
 void PrintTo(const EmitCase& c, std::ostream* os) { *os << c.name; }
 
-
 const EmitCase kEmitCases[] = {
     // Lines.
     {"Line_Written", [](TCadData& d) { d.S_Line(0, 0, 1, 0); }, {"0 0 1 0"}},
     {"Line_ZeroLengthRefused", [](TCadData& d) { d.S_Line(0, 0, 0, 0); }, {}},
     {"Line_EndsWithinToleranceRefused", [](TCadData& d) { d.S_Line(5, 5, 5 + 5e-11, 5 - 5e-11); }, {}},
     {"Line_OneCoordinateBeyondTolerance",
-     [](TCadData& d) { d.S_Line(0, 0, 2e-10, 0); d.S_Line(7, 0, 7, 1e-10); },
+     [](TCadData& d) {
+       d.S_Line(0, 0, 2e-10, 0);
+       d.S_Line(7, 0, 7, 1e-10);
+     },
      {"0 0 2E-10 0", "7 0 7 1E-10"}},
     {"Line_NumberForms",
      [](TCadData& d) { d.S_Line(-2.5, 1.0 / 3, 1e15, 123456.789); },
      {"-2.5 0.333333333333333 1E15 123456.789"}},
 
     // Curve groups and the polyline buffer.
-    {"PLineStartEnd_NothingBetween", [](TCadData& d) { d.S_PLineStart(); d.S_PLineEnd(); }, {"pl", "#"}},
+    {"PLineStartEnd_NothingBetween",
+     [](TCadData& d) {
+       d.S_PLineStart();
+       d.S_PLineEnd();
+     },
+     {"pl", "#"}},
     {"PLine_EmptyWritesNothing", [](TCadData& d) { d.S_PLine(); }, {}},
     {"PLine_OneSegmentWithoutGroup",
-     [](TCadData& d) { d.S_PLineSet(0, 0, 1, 0); d.S_PLine(); },
+     [](TCadData& d) {
+       d.S_PLineSet(0, 0, 1, 0);
+       d.S_PLine();
+     },
      {"0 0 1 0"}},
     {"PLine_ThreeSegmentsInGroup",
      [](TCadData& d) {
@@ -70,7 +80,10 @@ const EmitCase kEmitCases[] = {
      },
      {"pl", "0 0 1 0", "#"}},
     {"PLine_SingleDegenerateSegmentWritesNothing",
-     [](TCadData& d) { d.S_PLineSet(3, 3, 3, 3); d.S_PLine(); },
+     [](TCadData& d) {
+       d.S_PLineSet(3, 3, 3, 3);
+       d.S_PLine();
+     },
      {}},
     {"PLine_ResetEmptiesBuffer",
      [](TCadData& d) {
@@ -84,13 +97,24 @@ const EmitCase kEmitCases[] = {
      {"5 5 6 6"}},
 
     // Points and marks.
-    {"Ten_AlwaysWritten", [](TCadData& d) { d.S_Ten(1.5, -2); d.S_Ten(0, 0); }, {"pt 1.5 -2", "pt 0 0"}},
+    {"Ten_AlwaysWritten",
+     [](TCadData& d) {
+       d.S_Ten(1.5, -2);
+       d.S_Ten(0, 0);
+     },
+     {"pt 1.5 -2", "pt 0 0"}},
     {"Mark_Written", [](TCadData& d) { d.S_Mark(1, 2, 0.5, 45, 3); }, {"pt 1 2 0.5 45 3"}},
     {"Mark_CodeOutOfRangeBecomesMinusThree",
-     [](TCadData& d) { d.S_Mark(0, 0, 1, 0, 12); d.S_Mark(0, 0, 1, 0, -8); },
+     [](TCadData& d) {
+       d.S_Mark(0, 0, 1, 0, 12);
+       d.S_Mark(0, 0, 1, 0, -8);
+     },
      {"pt 0 0 1 0 -3", "pt 0 0 1 0 -3"}},
     {"Mark_CodeBoundsKept",
-     [](TCadData& d) { d.S_Mark(0, 0, 1, 0, -7); d.S_Mark(0, 0, 1, 0, 11); },
+     [](TCadData& d) {
+       d.S_Mark(0, 0, 1, 0, -7);
+       d.S_Mark(0, 0, 1, 0, 11);
+     },
      {"pt 0 0 1 0 -7", "pt 0 0 1 0 11"}},
     {"Mark_ZeroScaleBecomesOne",
      [](TCadData& d) {
@@ -157,7 +181,10 @@ const EmitCase kEmitCases[] = {
      [](TCadData& d) { d.S_Dim(0, 0, 100, 0, 40, 2, 20, 0, u" 寸法 \"A\""); },
      {"msg", "0 0 100 0", "cs 40 2 20 0 \" 寸法 \"A\""}},
     {"Dim_EmptyTextIsLength",
-     [](TCadData& d) { d.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u""); d.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" \u3000"); },
+     [](TCadData& d) {
+       d.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u"");
+       d.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" \u3000");
+     },
      {"msg", "0 0 3 4", "cs 1 1 1 0 \"5", "msg", "0 0 3 4", "cs 1 1 1 0 \"5"}},
     {"Dim_LengthRoundedToTenDecimals",
      [](TCadData& d) { d.S_Dim(0, 0, 0.1, 0.2, 0, 0, 1, 0, u""); },
@@ -183,12 +210,20 @@ const EmitCase kEmitCases[] = {
      },
      {}},
     {"Solid4_AllDistinct", [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, {"sl 0 0 1 0 1 1 0 1"}},
-    {"Solid4_P1P2_TriangleP1P3P4", [](TCadData& d) { d.S_Solid4(0, 0, 0, 0, 1, 1, 0, 1); }, {"sl 0 0 1 1 0 1"}},
+    {"Solid4_P1P2_TriangleP1P3P4",
+     [](TCadData& d) { d.S_Solid4(0, 0, 0, 0, 1, 1, 0, 1); },
+     {"sl 0 0 1 1 0 1"}},
     {"Solid4_P1P3_Nothing", [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 0, 0, 0, 1); }, {}},
-    {"Solid4_P1P4_TriangleP1P2P3", [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 0, 0); }, {"sl 0 0 1 0 1 1"}},
-    {"Solid4_P2P3_TriangleP1P2P4", [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 0, 0, 1); }, {"sl 0 0 1 0 0 1"}},
+    {"Solid4_P1P4_TriangleP1P2P3",
+     [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 0, 0); },
+     {"sl 0 0 1 0 1 1"}},
+    {"Solid4_P2P3_TriangleP1P2P4",
+     [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 0, 0, 1); },
+     {"sl 0 0 1 0 0 1"}},
     {"Solid4_P2P4_Nothing", [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, {}},
-    {"Solid4_P3P4_TriangleP1P2P3", [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, {"sl 0 0 1 0 1 1"}},
+    {"Solid4_P3P4_TriangleP1P2P3",
+     [](TCadData& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 1, 1); },
+     {"sl 0 0 1 0 1 1"}},
     {"Solid4_ThreeCoincidingNothing", [](TCadData& d) { d.S_Solid4(0, 0, 0, 0, 1, 1, 0, 0); }, {}},
 
     // Circular solids.
@@ -196,10 +231,12 @@ const EmitCase kEmitCases[] = {
      [](TCadData& d) {
        for (int32_t cod : {0, 5, 100, -1, 1, 2, 99}) d.S_SolidC(1, 2, 3, 1, 0, 0, 360, cod);
      },
-     {"sc 1 2 3 1 0 0 360 0", "sc 1 2 3 1 0 0 360 5", "sc 1 2 3 1 0 0 360 100",
-      "sc 1 2 3 1 0 0 360 -1"}},
+     {"sc 1 2 3 1 0 0 360 0", "sc 1 2 3 1 0 0 360 5", "sc 1 2 3 1 0 0 360 100", "sc 1 2 3 1 0 0 360 -1"}},
     {"SolidC_MissingRadiusOrZeroRatioRefused",
-     [](TCadData& d) { d.S_SolidC(1, 2, 0, 1, 0, 0, 360, 0); d.S_SolidC(1, 2, 3, 0, 0, 0, 360, 0); },
+     [](TCadData& d) {
+       d.S_SolidC(1, 2, 0, 1, 0, 0, 360, 0);
+       d.S_SolidC(1, 2, 3, 0, 0, 0, 360, 0);
+     },
      {}},
     {"SolidD_AcceptedCodes",
      [](TCadData& d) {
@@ -207,9 +244,14 @@ const EmitCase kEmitCases[] = {
      },
      {"se 1 2 3 0.5 10 20 30 0", "se 1 2 3 0.5 10 20 30 100"}},
     {"SolidD_MissingRadiusOrZeroRatioRefused",
-     [](TCadData& d) { d.S_SolidD(1, 2, -3, 1, 0, 0, 360, 0); d.S_SolidD(1, 2, 3, 1e-11, 0, 0, 360, 0); },
+     [](TCadData& d) {
+       d.S_SolidD(1, 2, -3, 1, 0, 0, 360, 0);
+       d.S_SolidD(1, 2, 3, 1e-11, 0, 0, 360, 0);
+     },
      {}},
-    {"SolidO_Written", [](TCadData& d) { d.S_SolidO(1, 2, 3, 1, 0, 0, 360, 1.5); }, {"so 1 2 3 1 0 0 360 1.5"}},
+    {"SolidO_Written",
+     [](TCadData& d) { d.S_SolidO(1, 2, 3, 1, 0, 0, 360, 1.5); },
+     {"so 1 2 3 1 0 0 360 1.5"}},
     {"SolidO_InnerRadiusOutsideRingRefused",
      [](TCadData& d) {
        d.S_SolidO(1, 2, 3, 1, 0, 0, 360, 3);
@@ -220,12 +262,19 @@ const EmitCase kEmitCases[] = {
      },
      {}},
     {"SolidO_ZeroRatioOrMissingRadiusRefused",
-     [](TCadData& d) { d.S_SolidO(1, 2, 3, 0, 0, 0, 360, 1); d.S_SolidO(1, 2, 0, 1, 0, 0, 360, -1); },
+     [](TCadData& d) {
+       d.S_SolidO(1, 2, 3, 0, 0, 0, 360, 1);
+       d.S_SolidO(1, 2, 0, 1, 0, 0, 360, -1);
+     },
      {}},
-    {"SolidG_Written", [](TCadData& d) { d.S_SolidG(-1, -2, 10, -1, 45, 90, 180, 9.5); },
+    {"SolidG_Written",
+     [](TCadData& d) { d.S_SolidG(-1, -2, 10, -1, 45, 90, 180, 9.5); },
      {"sg -1 -2 10 -1 45 90 180 9.5"}},
     {"SolidG_InnerRadiusOutsideRingRefused",
-     [](TCadData& d) { d.S_SolidG(1, 2, 3, 1, 0, 0, 360, 3); d.S_SolidG(1, 2, 3, 1, 0, 0, 360, 0); },
+     [](TCadData& d) {
+       d.S_SolidG(1, 2, 3, 1, 0, 0, 360, 3);
+       d.S_SolidG(1, 2, 3, 1, 0, 0, 360, 0);
+     },
      {}},
 };
 

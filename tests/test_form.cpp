@@ -102,7 +102,7 @@ TEST(FormLayout, GroupRows) {
       EXPECT_EQ(label->rect, (ui::Rect{8, labelTop, labelWidth, 14}));
       EXPECT_EQ(list->rect, (ui::Rect{104, user ? 340 : 20 + 20 * (n - 1), g.listWidth, 22}));
       EXPECT_EQ(list->tabOrder, n - 1);
-      const std::u16string caption = user ? u"SXF USER \u3000→"
+      const std::u16string caption = user     ? u"SXF USER \u3000→"
                                      : n <= 9 ? u"SXF No. " + IntToStrS(n) + u"\u3000→"
                                               : u"SXF No." + IntToStrS(n) + u"\u3000→";
       EXPECT_EQ(label->caption, caption);
@@ -125,10 +125,9 @@ TEST(FormLayout, TableIsConsistent) {
     if (c.tabOrder >= 0) {
       EXPECT_TRUE(tabs.insert({c.parent, c.tabOrder}).second);
     }
-    const ui::Rect parent = c.parent.empty()
-                                ? ui::Rect{0, 0, desc.clientWidth, desc.clientHeight}
-                                : ui::Rect{0, 0, ui::FindDesc(desc, c.parent)->rect.width,
-                                           ui::FindDesc(desc, c.parent)->rect.height};
+    const ui::Rect parent = c.parent.empty() ? ui::Rect{0, 0, desc.clientWidth, desc.clientHeight}
+                                             : ui::Rect{0, 0, ui::FindDesc(desc, c.parent)->rect.width,
+                                                        ui::FindDesc(desc, c.parent)->rect.height};
     EXPECT_GE(c.rect.left, 0);
     EXPECT_GE(c.rect.top, 0);
     EXPECT_LE(c.rect.Right(), parent.width);
@@ -162,11 +161,12 @@ TEST(FormLayout, Colours) {
 
 TEST(FormLayout, ListEntries) {
   const std::vector<std::u16string> colours = {u"現在線色", u"線色1", u"線色2", u"線色3", u"線色4",
-                                               u"線色5", u"線色6", u"線色7", u"線色8", u"線色9"};
+                                               u"線色5",    u"線色6", u"線色7", u"線色8", u"線色9"};
   const std::vector<std::u16string> lineTypes = {
-      u"現在線種", u"線種1", u"線種2", u"線種3", u"線種4", u"線種5", u"線種6",
-      u"線種7", u"線種8", u"線種9", u"ランダム線1", u"ランダム線2", u"ランダム線3",
-      u"ランダム線4", u"ランダム線5", u"倍長線種1", u"倍長線種2", u"倍長線種3", u"倍長線種4"};
+      u"現在線種",    u"線種1",       u"線種2",       u"線種3",       u"線種4",
+      u"線種5",       u"線種6",       u"線種7",       u"線種8",       u"線種9",
+      u"ランダム線1", u"ランダム線2", u"ランダム線3", u"ランダム線4", u"ランダム線5",
+      u"倍長線種1",   u"倍長線種2",   u"倍長線種3",   u"倍長線種4"};
   for (int k = 1; k <= 33; ++k) {
     const auto entries = form_layout::ListEntries(k);
     EXPECT_EQ(std::vector<std::u16string>(entries.begin(), entries.end()), k <= 17 ? colours : lineTypes)
@@ -292,23 +292,22 @@ const SettingsCase kSettingsCases[] = {
     {"TwoLinesGivePositionOnly", Lines({"120", "80"}), 120, 80, kZeros, kZeros},
     {"FullFileRestoresEverything", kFullFile, 300, 200, kReset, kReset},
     {"ExtraLinesIgnored", kFullFile + "7\r\n7\r\n7\r\n7\r\n", 300, 200, kReset, kReset},
-    {"OutOfRangeShowsNoSelection",
-     Lines({"0", "0", "-1", "25", "10", "9", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-            "0", "0", "19", "18", "-5"}),
+    {"OutOfRangeShowsNoSelection", Lines({"0", "0", "-1", "25", "10", "9", "0", "0", "0",  "0",  "0",
+                                          "0", "0", "0",  "0",  "0",  "0", "0", "0", "19", "18", "-5"}),
      0, 0, With(kZeros, {{1, -1}, {2, -1}, {3, -1}, {4, 9}, {18, -1}, {19, 18}, {20, -1}}),
      With(kZeros, {{1, -1}, {2, -1}, {3, -1}, {4, 9}, {18, -1}, {19, 18}, {20, -1}})},
     {"NotAnIntegerReadsAsZero", Lines({"abc", "1.5", " 3", "4 ", "$A", "0x2", "+1"}), 0, 0,
-     With(kZeros, {{1, 3}, {3, -1}, {4, 2}, {5, 1}}),
-     With(kZeros, {{1, 3}, {3, -1}, {4, 2}, {5, 1}})},
+     With(kZeros, {{1, 3}, {3, -1}, {4, 2}, {5, 1}}), With(kZeros, {{1, 3}, {3, -1}, {4, 2}, {5, 1}})},
     {"OffScreenPositionRestored", Lines({"-3000", "-2000"}), -3000, -2000, kZeros, kZeros},
-    {"LfLineEnds", Lines({"10", "20", "5"}, "\n"), 10, 20, With(kZeros, {{1, 5}}),
-     With(kZeros, {{1, 5}})},
+    {"LfLineEnds", Lines({"10", "20", "5"}, "\n"), 10, 20, With(kZeros, {{1, 5}}), With(kZeros, {{1, 5}})},
     {"CrLineEndsWithoutMark", Lines({"10", "20", "5"}, "\r", ""), 10, 20, With(kZeros, {{1, 5}}),
      With(kZeros, {{1, 5}})},
-    {"Utf16File", Utf16LE("10\r\n20\r\n5\r\n"), 10, 20, With(kZeros, {{1, 5}}),
-     With(kZeros, {{1, 5}})},
+    {"Utf16File", Utf16LE("10\r\n20\r\n5\r\n"), 10, 20, With(kZeros, {{1, 5}}), With(kZeros, {{1, 5}})},
     {"EmptyFile", "", 50, 50, kZeros, kZeros},
-    {"LastLineWithoutEnd", "\xEF\xBB\xBF" "7\r\n8", 7, 8, kZeros, kZeros},
+    {"LastLineWithoutEnd",
+     "\xEF\xBB\xBF"
+     "7\r\n8",
+     7, 8, kZeros, kZeros},
 };
 
 class SettingsTest : public DialogTest, public ::testing::WithParamInterface<SettingsCase> {};

@@ -40,16 +40,13 @@ TEST(ProgressThrottle, PairsOnlyAfterTheIntervalOthersAlways) {
     bool shown;
   };
   const Step steps[] = {
-      {0, Pair(1, 900), true},     // the first always
-      {10, Pair(101, 900), false},
-      {49, Pair(201, 900), false},
-      {50, Pair(301, 900), true},  // 50 ms after the last shown
-      {60, Pair(401, 900), false},
-      {60, u"何か別の知らせ", true},  // not a pair: never held back
-      {70, Pair(501, 900), false},  // ... and it restarts the interval
-      {110, Pair(601, 900), true},
-      {100, Pair(701, 900), false},  // a clock that went back: not due
-      {111, kFinal, true},           // the closing text always
+      {0, Pair(1, 900), true},  // the first always
+      {10, Pair(101, 900), false}, {49, Pair(201, 900), false},
+      {50, Pair(301, 900), true},                                  // 50 ms after the last shown
+      {60, Pair(401, 900), false}, {60, u"何か別の知らせ", true},  // not a pair: never held back
+      {70, Pair(501, 900), false},                                 // ... and it restarts the interval
+      {110, Pair(601, 900), true}, {100, Pair(701, 900), false},   // a clock that went back: not due
+      {111, kFinal, true},                                         // the closing text always
       {111, kFinal, true},
   };
   ProgressThrottle throttle;
@@ -67,7 +64,7 @@ TEST_F(DialogTest, LabelShowsCoalescedPairsAndTheClosingText) {
   struct Case {
     const char* name;
     int entities;
-    Clock::duration tick;  // the clock advances this much per reading
+    Clock::duration tick;         // the clock advances this much per reading
     std::vector<int> shownPairs;  // entity numbers of the pairs the label shows
   };
   const Case cases[] = {
@@ -207,7 +204,9 @@ TEST_F(PresetTest, ImportedPositionsOutsideAListLeaveItEmpty) {
 
 // A short or odd file reads as at the start: lines it lacks give 0.
 TEST_F(PresetTest, ImportOfAShortFileGivesTheDefaultsForMissingLines) {
-  WriteBytes(Preset(), "\xEF\xBB\xBF" "1\r\n2\r\n7\r\nabc\r\n");
+  WriteBytes(Preset(),
+             "\xEF\xBB\xBF"
+             "1\r\n2\r\n7\r\nabc\r\n");
   ui::HeadlessForm& form = Start();
   form.Click(u"Button3");
   form.AnswerFileDialog(Preset().u16string());
@@ -278,10 +277,10 @@ TEST_F(PresetTest, ExportedFileDrivesTheBatchProgramLikeTheDialog) {
   ASSERT_TRUE(form.ChooseSystemMenu(u"ExportSettings"));
   const fs::path batchOut = dir_ / "batch.txt";
   std::string out, err;
-  ASSERT_EQ(RunBatchCommand({u"--settings", Preset().u16string(), u"-o", batchOut.u16string(),
-                             Temp().u16string()},
-                            out, err),
-            kExitOk)
+  ASSERT_EQ(
+      RunBatchCommand({u"--settings", Preset().u16string(), u"-o", batchOut.u16string(), Temp().u16string()},
+                      out, err),
+      kExitOk)
       << err;
   EXPECT_TRUE(form.Click(u"Button1"));
   EXPECT_EQ(ReadBytes(batchOut), ReadBytes(Temp()));
@@ -292,11 +291,11 @@ TEST_F(PresetTest, ExportedFileDrivesTheBatchProgramLikeTheDialog) {
 
 TEST_F(DialogTest, RowTooltipsCountTheEntitiesOfTheSelection) {
   WriteBytes(Temp(),
-             "hq\r\nlc1\r\nlt1\r\n 0 0 9 9\r\n"     // normal colour and line type: no row
+             "hq\r\nlc1\r\nlt1\r\n 0 0 9 9\r\n"           // normal colour and line type: no row
              "lc103\r\nlt33\r\n 0 0 1 1\r\n 0 0 2 2\r\n"  // SXF colour No. 3, line type No. 3
-             "lc130\r\nlt25\r\nci 0 0 5\r\n"        // user colour and user line type
-             "lc140\r\nlt60\r\nci 0 0 6\r\n"        // other user codes: the same USER rows
-             "lc116\r\nlt1\r\nci 0 0 7\r\n");       // SXF colour No. 16 on a normal line type
+             "lc130\r\nlt25\r\nci 0 0 5\r\n"              // user colour and user line type
+             "lc140\r\nlt60\r\nci 0 0 6\r\n"              // other user codes: the same USER rows
+             "lc116\r\nlt1\r\nci 0 0 7\r\n");             // SXF colour No. 16 on a normal line type
   ui::HeadlessForm& form = Start();
   ASSERT_EQ(window_->Store->EntN, 6);
   std::vector<std::u16string> expected(34, u"この選択にはありません");

@@ -299,12 +299,8 @@ TEST(MyFunc_FloatToStrS, AgreesWithPlainRounding) {
         std::memcpy(&x, &bits, sizeof x);
         break;
       }
-      case 1:
-        source = std::to_string(fifteen(random)) + "e" + std::to_string(scale(random));
-        break;
-      default:
-        source = std::to_string(shortValue(random)) + "e-" + std::to_string(decimals(random));
-        break;
+      case 1: source = std::to_string(fifteen(random)) + "e" + std::to_string(scale(random)); break;
+      default: source = std::to_string(shortValue(random)) + "e-" + std::to_string(decimals(random)); break;
     }
     if (!source.empty()) std::from_chars(source.data(), source.data() + source.size(), x);
     if (!std::isfinite(x) || x == 0) continue;

@@ -30,15 +30,12 @@ void PrintTo(const SplitRow& row, std::ostream* os) { *os << row.name; }
 
 class ReaderFields_Split : public testing::TestWithParam<SplitRow> {};
 
-TEST_P(ReaderFields_Split, GivesFields) {
-  EXPECT_EQ(SplitAll(GetParam().line), GetParam().fields);
-}
+TEST_P(ReaderFields_Split, GivesFields) { EXPECT_EQ(SplitAll(GetParam().line), GetParam().fields); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ReaderFields_Split,
     testing::Values(
-        SplitRow{"Empty", u"", {u""}},
-        SplitRow{"BlanksOnly", u"   \t ", {u""}},
+        SplitRow{"Empty", u"", {u""}}, SplitRow{"BlanksOnly", u"   \t ", {u""}},
         SplitRow{"Keyword", u"hq", {u"hq"}},
         SplitRow{"LeadingBlankNoField", u" -5000 0 5000 0", {u"-5000", u"0", u"5000", u"0"}},
         SplitRow{"RunsOfBlanksOneSeparator", u"hcc      1      2", {u"hcc", u"1", u"2"}},
@@ -46,15 +43,19 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{"TrailingBlankCountsOneMore", u"pt 1 2 ", {u"pt", u"1", u"2", u""}},
         SplitRow{"TrailingRunCountsOneMore", u"pt 1 2  \t ", {u"pt", u"1", u"2", u""}},
         SplitRow{"QuoteOpensTextField", u"ch 0 0 1 0 \"a  b\tc", {u"ch", u"0", u"0", u"1", u"0", u"a  b\tc"}},
-        SplitRow{"LaterQuotesAndEqualsKept", u"ch 0 0 1 0 \"x\"=y\"", {u"ch", u"0", u"0", u"1", u"0", u"x\"=y\""}},
+        SplitRow{
+            "LaterQuotesAndEqualsKept", u"ch 0 0 1 0 \"x\"=y\"", {u"ch", u"0", u"0", u"1", u"0", u"x\"=y\""}},
         SplitRow{"QuoteAtLineEndGivesEmptyField", u"ch 0 0 1 0 \"", {u"ch", u"0", u"0", u"1", u"0", u""}},
         SplitRow{"QuoteInsideFieldJoins", u"cn\"$<\uFF2D\uFF33 \u30B4>", {u"cn$<\uFF2D\uFF33 \u30B4>"}},
         SplitRow{"QuoteInsideLaterField", u"BL 1 2\"name x", {u"BL", u"1", u"2name x"}},
-        SplitRow{"EqualsKeepsRestOfLine", u"file=C:\\My Drawings\\a b.jww", {u"file=C:\\My Drawings\\a b.jww"}},
+        SplitRow{
+            "EqualsKeepsRestOfLine", u"file=C:\\My Drawings\\a b.jww", {u"file=C:\\My Drawings\\a b.jww"}},
         SplitRow{"EqualsThenQuoteIsOrdinary", u"file=C:\\\"x\" y", {u"file=C:\\\"x\" y"}},
         SplitRow{"EqualsAtFieldStart", u"ab =c d", {u"ab", u"=c d"}},
         SplitRow{"QuoteBeforeEqualsWins", u"a \"b=c d", {u"a", u"b=c d"}},
-        SplitRow{"NonAsciiKeptWhole", u"\uFF76\uFF80 \u3042\U0001F600 \x01x", {u"\uFF76\uFF80", u"\u3042\U0001F600", u"\x01x"}},
+        SplitRow{"NonAsciiKeptWhole",
+                 u"\uFF76\uFF80 \u3042\U0001F600 \x01x",
+                 {u"\uFF76\uFF80", u"\u3042\U0001F600", u"\x01x"}},
         SplitRow{"IdeographicSpaceIsNoSeparator", u"a\u3000b c", {u"a\u3000b", u"c"}}),
     [](const testing::TestParamInfo<SplitRow>& info) { return std::string(info.param.name); });
 
@@ -62,9 +63,8 @@ TEST(ReaderFields, BlankOnlyForLinesWithoutFieldText) {
   const struct {
     std::u16string_view line;
     bool blank;
-  } rows[] = {{u"", true},         {u" \t ", true},      {u"\"", true},  {u"  \"", true},
-              {u"cn\"$x", false}, {u"a\"", false},      {u"=", false}, {u"\"x", false},
-              {u"x ", false}};
+  } rows[] = {{u"", true},     {u" \t ", true}, {u"\"", true},   {u"  \"", true}, {u"cn\"$x", false},
+              {u"a\"", false}, {u"=", false},   {u"\"x", false}, {u"x ", false}};
   RecordFields fields;
   for (const auto& row : rows) {
     fields.Split(row.line);
@@ -129,8 +129,7 @@ TEST_P(ReaderFields_Keyword, Names) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ReaderFields_Keyword,
     testing::Values(
-        KeywordCase{"Number", u"-5000", RecordKind::None, 0},
-        KeywordCase{"Empty", u"", RecordKind::None, 0},
+        KeywordCase{"Number", u"-5000", RecordKind::None, 0}, KeywordCase{"Empty", u"", RecordKind::None, 0},
         KeywordCase{"Unknown", u"hq", RecordKind::None, 0},
         KeywordCase{"CaseSensitive", u"bl", RecordKind::None, 0},
         KeywordCase{"ExactNeedsWholeField", u"hkx", RecordKind::None, 0},
@@ -146,15 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeywordCase{"LgDigit", u"lga", RecordKind::LGrp, 0},
         KeywordCase{"LgAlone", u"lg", RecordKind::LGrp, 0},
         KeywordCase{"FontBeforeStyle", u"cn$<x>", RecordKind::Font, 0},
-        KeywordCase{"Style", u"cn3", RecordKind::Mjs, 0},
-        KeywordCase{"TextCode", u"cc5", RecordKind::Mbs, 0},
+        KeywordCase{"Style", u"cn3", RecordKind::Mjs, 0}, KeywordCase{"TextCode", u"cc5", RecordKind::Mbs, 0},
         KeywordCase{"AttrBit4", u"z4", RecordKind::AttrBit, 8},
         KeywordCase{"PointColour", u"pn3", RecordKind::PCol, 0},
         KeywordCase{"Hash", u"#", RecordKind::GroupEnd, 0},
         KeywordCase{"IndexPoint", u"hp12-", RecordKind::IndPoint, 0},
         KeywordCase{"IndexPointNumber", u"hhp7ci", RecordKind::IndPointNo, 0},
-        KeywordCase{"TextC2", u"c2", RecordKind::Text, 9},
-        KeywordCase{"TextCs", u"cs", RecordKind::Text, 2},
+        KeywordCase{"TextC2", u"c2", RecordKind::Text, 9}, KeywordCase{"TextCs", u"cs", RecordKind::Text, 2},
         KeywordCase{"Block", u"BL", RecordKind::Block, 0},
         KeywordCase{"SolidE", u"se", RecordKind::SolidD, 0}),
     [](const testing::TestParamInfo<KeywordCase>& info) { return std::string(info.param.name); });
@@ -164,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReaderFields, ExactKeywordsStartWithNoPrefixKeyword) {
   for (const KeywordRow& exact : kExactKeywords) {
     for (const KeywordRow& prefix : kPrefixKeywords) {
-      EXPECT_FALSE(exact.text.starts_with(prefix.text))
-          << std::string(exact.text.begin(), exact.text.end());
+      EXPECT_FALSE(exact.text.starts_with(prefix.text)) << std::string(exact.text.begin(), exact.text.end());
     }
   }
 }
@@ -200,7 +196,6 @@ TEST(ReaderFields, LongerPrefixComesFirst) {
     }
   }
 }
-
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
@@ -267,12 +262,11 @@ TEST(ReaderFields, RealAgreesWithStrToFloatZ) {
   }
 }
 
-
 // Digits among characters next to them in value or in their low byte
 // ('/', ':', U+0130, U+FF10, U+8039): the quick path must still agree.
 TEST(ReaderFields, RealAgreesOnCharactersNearDigits) {
-  static constexpr char16_t kAlphabet[] = {u'0', u'5', u'9', u'9', u'1', u'.', u'-', u'/', u':',
-                                           u'e', u'\u0130', u'\uFF10', u'\x8039', u'\u0039'};
+  static constexpr char16_t kAlphabet[] = {u'0', u'5', u'9', u'9',      u'1',      u'.',      u'-',
+                                           u'/', u':', u'e', u'\u0130', u'\uFF10', u'\x8039', u'\u0039'};
   uint64_t state = 7;
   auto next = [&state] {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -282,12 +276,12 @@ TEST(ReaderFields, RealAgreesOnCharactersNearDigits) {
     std::u16string s;
     const int length = static_cast<int>(next() % 20);
     for (int k = 0; k < length; ++k) {
-      s += next() % 6 == 0 ? kAlphabet[next() % std::size(kAlphabet)] : static_cast<char16_t>(u'0' + next() % 10);
+      s += next() % 6 == 0 ? kAlphabet[next() % std::size(kAlphabet)]
+                           : static_cast<char16_t>(u'0' + next() % 10);
     }
     ASSERT_EQ(Bits(FieldReal(s)), Bits(StrToFloatZ(s))) << std::string(s.begin(), s.end());
   }
 }
-
 
 // The splitting rules character by character, as plainly as they can be
 // written: the reference for the splitter's quicker scanning.
@@ -313,7 +307,8 @@ std::vector<std::u16string> ReferenceSplit(std::u16string_view line) {
 }
 
 TEST(ReaderFields, SplitAgreesWithCharacterRules) {
-  static constexpr char16_t kAlphabet[] = {u'a', u'1', u'.', u' ', u' ', u'\t', u'"', u'=', u'\u3042', u'\xD83D'};
+  static constexpr char16_t kAlphabet[] = {u'a',  u'1', u'.', u' ',      u' ',
+                                           u'\t', u'"', u'=', u'\u3042', u'\xD83D'};
   uint64_t state = 99;
   auto next = [&state] {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -323,7 +318,8 @@ TEST(ReaderFields, SplitAgreesWithCharacterRules) {
     std::u16string line;
     const int length = static_cast<int>(next() % 48);
     // Mostly field text, so that runs longer than eight characters occur.
-    for (int k = 0; k < length; ++k) line += kAlphabet[next() % 4 == 0 ? next() % std::size(kAlphabet) : next() % 3];
+    for (int k = 0; k < length; ++k)
+      line += kAlphabet[next() % 4 == 0 ? next() % std::size(kAlphabet) : next() % 3];
     ASSERT_EQ(SplitAll(line), ReferenceSplit(line)) << std::string(line.begin(), line.end());
   }
 }

@@ -116,20 +116,21 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, ReaderBytes,
-    testing::Values(
-        BytesRow{"MixedLineEnds", "0 0 1 1\r1 1 2 2\n2 2 3 3\r\n3 3 4 4", "L0:0,0,1,1 L0:1,1,2,2 L0:2,2,3,3 L0:3,3,4,4"},
-        BytesRow{"BlankLinesBetween", "0 0 1 1\r\n\r\n\r\n1 1 2 2\r\n", "L0:0,0,1,1 L0:1,1,2,2"},
-        BytesRow{"NulEndsText", "0 0 1 1\r\n1 1 2 2\0\r\nci 0 0 1\r\n"s, "L0:0,0,1,1 L0:1,1,2,2"},
-        BytesRow{"EmptyFile", "", ""},
-        BytesRow{"OnlyHostMark", "hq\r\n", ""},
-        BytesRow{"HalfWidthKatakanaInAnsi", "ch 0 0 1 0 \"\xB6\xC0\xB6\xC5\r\n",
-                 "T0:\xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85"},
-        BytesRow{"SurrogatePairInUtf8", EncodeLines({u"ch 0 0 1 0 \"\U0001F600!"}, FixtureEncoding::Utf8Bom),
-                 "T0:\xF0\x9F\x98\x80!"},
-        BytesRow{"SurrogatePairInUtf16",
-                 EncodeLines({u"ch 0 0 1 0 \"\U0001F600!"}, FixtureEncoding::Utf16LEBom, u"\n"),
-                 "T0:\xF0\x9F\x98\x80!"},
-        BytesRow{"TabsSeparateInUtf16BE", EncodeLines({u"ci\t1\t2\t3"}, FixtureEncoding::Utf16BEBom), "C:1,2,3"}),
+    testing::Values(BytesRow{"MixedLineEnds", "0 0 1 1\r1 1 2 2\n2 2 3 3\r\n3 3 4 4",
+                             "L0:0,0,1,1 L0:1,1,2,2 L0:2,2,3,3 L0:3,3,4,4"},
+                    BytesRow{"BlankLinesBetween", "0 0 1 1\r\n\r\n\r\n1 1 2 2\r\n", "L0:0,0,1,1 L0:1,1,2,2"},
+                    BytesRow{"NulEndsText", "0 0 1 1\r\n1 1 2 2\0\r\nci 0 0 1\r\n"s, "L0:0,0,1,1 L0:1,1,2,2"},
+                    BytesRow{"EmptyFile", "", ""}, BytesRow{"OnlyHostMark", "hq\r\n", ""},
+                    BytesRow{"HalfWidthKatakanaInAnsi", "ch 0 0 1 0 \"\xB6\xC0\xB6\xC5\r\n",
+                             "T0:\xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85"},
+                    BytesRow{"SurrogatePairInUtf8",
+                             EncodeLines({u"ch 0 0 1 0 \"\U0001F600!"}, FixtureEncoding::Utf8Bom),
+                             "T0:\xF0\x9F\x98\x80!"},
+                    BytesRow{"SurrogatePairInUtf16",
+                             EncodeLines({u"ch 0 0 1 0 \"\U0001F600!"}, FixtureEncoding::Utf16LEBom, u"\n"),
+                             "T0:\xF0\x9F\x98\x80!"},
+                    BytesRow{"TabsSeparateInUtf16BE",
+                             EncodeLines({u"ci\t1\t2\t3"}, FixtureEncoding::Utf16BEBom), "C:1,2,3"}),
     [](const testing::TestParamInfo<BytesRow>& info) { return std::string(info.param.name); });
 
 // Without the mark, UTF-8 text is taken as code page 932 bytes: the

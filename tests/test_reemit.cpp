@@ -39,8 +39,7 @@ Lines Output(const TCadData& cad) {
   return out;
 }
 
-TCadEntAttr Att(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid = 0,
-                int32_t attr = 0) {
+TCadEntAttr Att(int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid = 0, int32_t attr = 0) {
   return TCadEntAttr{0, lgrp, lay, col, ltp, wid, attr};
 }
 
@@ -176,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Reemit, ReemitEveryKind, testing::Values(Op::EntAll, Op
 
 struct OverrideCase {
   const char* name;
-  std::vector<int32_t> args;           // a1 .. a8
+  std::vector<int32_t> args;  // a1 .. a8
   bool widF;
   std::vector<std::u16string> prefixes;  // the records looked at
   Lines expected;
@@ -223,8 +222,7 @@ TEST_P(ReemitOverride, WritesOverriddenOrStoredValues) {
     } else {
       cad.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     }
-    EXPECT_EQ(Filter(Output(cad), c.prefixes), c.expected)
-        << (op == Op::EntAll ? "S_EntAll" : "S_EntAllp");
+    EXPECT_EQ(Filter(Output(cad), c.prefixes), c.expected) << (op == Op::EntAll ? "S_EntAll" : "S_EntAllp");
   }
 }
 
@@ -232,59 +230,70 @@ const Lines kGroupsKept = {u"lg1", u"lg2", u"lg3", u"lg4", u"lg5", u"lg6", u"lg7
                            u"lg9", u"lgA", u"lgB", u"lgC", u"lgD", u"lgE", u"lg0"};
 const Lines kLayersKept = {u"ly1", u"ly2", u"ly3", u"ly4", u"ly5", u"ly6", u"ly7", u"ly8",
                            u"ly9", u"lyA", u"lyB", u"lyC", u"lyD", u"lyE", u"ly0"};
-const Lines kColoursKept = {u"lc1",      u"lc2",        u"lc3",  u"pn5",    u"pn6",
-                            u"lc7",      u"lc10 255",   u"lc9",  u"lc10 65280", u"lc3",
-                            u"lc10 1",   u"lc4",        u"lc10 2"};
+const Lines kColoursKept = {u"lc1", u"lc2",        u"lc3", u"pn5",    u"pn6", u"lc7",   u"lc10 255",
+                            u"lc9", u"lc10 65280", u"lc3", u"lc10 1", u"lc4", u"lc10 2"};
 
 INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitOverride,
     testing::Values(
-        OverrideCase{"LayerGroup", {3, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"},
-                     {u"lg3", u"lg0"}},
-        OverrideCase{"LayerGroupFifteen", {15, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"},
-                     {u"lgF", u"lg0"}},
+        OverrideCase{"LayerGroup", {3, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"}, {u"lg3", u"lg0"}},
+        OverrideCase{"LayerGroupFifteen", {15, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"}, {u"lgF", u"lg0"}},
         // Group 0 is the host's current group: nothing to return to at the end.
         OverrideCase{"LayerGroupZero", {0, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"}, {u"lg0"}},
-        OverrideCase{"LayerGroupSixteenKeeps", {16, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"},
-                     kGroupsKept},
-        OverrideCase{"LayerGroupMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"},
-                     kGroupsKept},
+        OverrideCase{"LayerGroupSixteenKeeps", {16, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"}, kGroupsKept},
+        OverrideCase{"LayerGroupMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"lg"}, kGroupsKept},
         // Every group record forces the layer record after it.
-        OverrideCase{"Layer", {-1, 7, -1, -1, -1, -1, -1, 0}, false, {u"ly"},
-                     Concat(Repeat(u"ly7", 14), {u"ly0"})},
-        OverrideCase{"LayerWithGroup", {3, 7, -1, -1, -1, -1, -1, 0}, false, {u"lg", u"ly"},
+        OverrideCase{
+            "Layer", {-1, 7, -1, -1, -1, -1, -1, 0}, false, {u"ly"}, Concat(Repeat(u"ly7", 14), {u"ly0"})},
+        OverrideCase{"LayerWithGroup",
+                     {3, 7, -1, -1, -1, -1, -1, 0},
+                     false,
+                     {u"lg", u"ly"},
                      {u"lg3", u"ly7", u"lg0", u"ly0"}},
-        OverrideCase{"LayerSixteenKeeps", {-1, 16, -1, -1, -1, -1, -1, 0}, false, {u"ly"},
-                     kLayersKept},
-        OverrideCase{"LayerMinusTwoKeeps", {-1, -2, -1, -1, -1, -1, -1, 0}, false, {u"ly"},
-                     kLayersKept},
-        OverrideCase{"Colour", {-1, -1, 5, -1, -1, -1, -1, 0}, false, {u"lc", u"pn"},
-                     {u"lc5", u"pn5"}},
-        OverrideCase{"ColourMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false,
-                     {u"lc", u"pn"}, kColoursKept},
+        OverrideCase{"LayerSixteenKeeps", {-1, 16, -1, -1, -1, -1, -1, 0}, false, {u"ly"}, kLayersKept},
+        OverrideCase{"LayerMinusTwoKeeps", {-1, -2, -1, -1, -1, -1, -1, 0}, false, {u"ly"}, kLayersKept},
+        OverrideCase{"Colour", {-1, -1, 5, -1, -1, -1, -1, 0}, false, {u"lc", u"pn"}, {u"lc5", u"pn5"}},
+        OverrideCase{
+            "ColourMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"lc", u"pn"}, kColoursKept},
         // The RGB value counts only with the colour 10.
-        OverrideCase{"RgbAloneKeeps", {-1, -1, -1, -1, -1, -1, -1, 777}, false, {u"lc", u"pn"},
-                     kColoursKept},
-        OverrideCase{"ColourTenWithRgb", {-1, -1, 10, -1, -1, -1, -1, 255}, false,
-                     {u"lc", u"pn"}, {u"lc10", u"pn10", u"lc10 255"}},
+        OverrideCase{"RgbAloneKeeps", {-1, -1, -1, -1, -1, -1, -1, 777}, false, {u"lc", u"pn"}, kColoursKept},
+        OverrideCase{"ColourTenWithRgb",
+                     {-1, -1, 10, -1, -1, -1, -1, 255},
+                     false,
+                     {u"lc", u"pn"},
+                     {u"lc10", u"pn10", u"lc10 255"}},
         OverrideCase{"LineType", {-1, -1, -1, 6, -1, -1, -1, 0}, false, {u"lt"}, {u"lt6"}},
-        OverrideCase{"LineTypeMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"lt"},
+        OverrideCase{"LineTypeMinusOneKeeps",
+                     {-1, -1, -1, -1, -1, -1, -1, 0},
+                     false,
+                     {u"lt"},
                      {u"lt1", u"lt2", u"lt3", u"lt7"}},
         OverrideCase{"Width", {-1, -1, -1, -1, 2, -1, -1, 0}, true, {u"lw"}, {u"lw2"}},
         // Texts, 3- and 4-point solids, SolidC, SolidO and SolidG write no width.
-        OverrideCase{"WidthMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, true, {u"lw"},
+        OverrideCase{"WidthMinusOneKeeps",
+                     {-1, -1, -1, -1, -1, -1, -1, 0},
+                     true,
+                     {u"lw"},
                      {u"lw1", u"lw2", u"lw3", u"lw5", u"lw6", u"lw7", u"lw8", u"lw12"}},
-        OverrideCase{"WidthWithoutHostWidth", {-1, -1, -1, -1, 2, -1, -1, 0}, false, {u"lw"},
-                     {}},
-        OverrideCase{"TextColour", {-1, -1, -1, -1, -1, 5, -1, 0}, false, {u"cn"},
+        OverrideCase{"WidthWithoutHostWidth", {-1, -1, -1, -1, 2, -1, -1, 0}, false, {u"lw"}, {}},
+        OverrideCase{"TextColour",
+                     {-1, -1, -1, -1, -1, 5, -1, 0},
+                     false,
+                     {u"cn"},
                      {u"cn0 4.5 5.5 0.5 5", u"cn0 2.5 2.5 0 5"}},
-        OverrideCase{"TextColourMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"cn"},
+        OverrideCase{"TextColourMinusOneKeeps",
+                     {-1, -1, -1, -1, -1, -1, -1, 0},
+                     false,
+                     {u"cn"},
                      {u"cn3", u"cn0 2.5 2.5 0 7"}},
         OverrideCase{"TextCode", {-1, -1, -1, -1, -1, -1, 6, 0}, false, {u"cc"}, {u"cc6"}},
-        OverrideCase{"TextCodeMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"cc"},
-                     {u"cc4", u"cc2"}},
-        OverrideCase{"TextColourLeavesLineColour", {-1, -1, -1, -1, -1, 5, 6, 0}, false,
-                     {u"lc", u"pn"}, kColoursKept}),
+        OverrideCase{
+            "TextCodeMinusOneKeeps", {-1, -1, -1, -1, -1, -1, -1, 0}, false, {u"cc"}, {u"cc4", u"cc2"}},
+        OverrideCase{"TextColourLeavesLineColour",
+                     {-1, -1, -1, -1, -1, 5, 6, 0},
+                     false,
+                     {u"lc", u"pn"},
+                     kColoursKept}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- solids and the colour 10
@@ -332,36 +341,24 @@ TEST_P(ReemitSolidColour, ColourTenSelectsRgb) {
 INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitSolidColour,
     testing::Values(
-        SolidCase{"Solid2",
-                  [](TCadData& c, const TCadEntAttr& at) { c.A_Solid2(at, 0, 0, 1, 0); },
+        SolidCase{"Solid2", [](TCadData& c, const TCadEntAttr& at) { c.A_Solid2(at, 0, 0, 1, 0); },
                   u"sl 0 0 1 0", true},
-        SolidCase{"Solid3",
-                  [](TCadData& c, const TCadEntAttr& at) { c.A_Solid3(at, 0, 0, 1, 0, 1, 1); },
+        SolidCase{"Solid3", [](TCadData& c, const TCadEntAttr& at) { c.A_Solid3(at, 0, 0, 1, 0, 1, 1); },
                   u"sl 0 0 1 0 1 1", false},
         SolidCase{"Solid4",
-                  [](TCadData& c, const TCadEntAttr& at) {
-                    c.A_Solid4(at, 0, 0, 1, 0, 1, 1, 0, 1);
-                  },
+                  [](TCadData& c, const TCadEntAttr& at) { c.A_Solid4(at, 0, 0, 1, 0, 1, 1, 0, 1); },
                   u"sl 0 0 1 0 1 1 0 1", false},
         SolidCase{"SolidC",
-                  [](TCadData& c, const TCadEntAttr& at) {
-                    c.A_SolidC(at, 1, 2, 3, 4, 5, 6, 7, -1);
-                  },
+                  [](TCadData& c, const TCadEntAttr& at) { c.A_SolidC(at, 1, 2, 3, 4, 5, 6, 7, -1); },
                   u"sc 1 2 3 4 5 6 7 -1", false},
         SolidCase{"SolidD",
-                  [](TCadData& c, const TCadEntAttr& at) {
-                    c.A_SolidD(at, 1, 2, 3, 4, 5, 6, 7, 0);
-                  },
+                  [](TCadData& c, const TCadEntAttr& at) { c.A_SolidD(at, 1, 2, 3, 4, 5, 6, 7, 0); },
                   u"se 1 2 3 4 5 6 7 0", true},
         SolidCase{"SolidO",
-                  [](TCadData& c, const TCadEntAttr& at) {
-                    c.A_SolidO(at, 1, 2, 3, 4, 5, 6, 7, 2.5);
-                  },
+                  [](TCadData& c, const TCadEntAttr& at) { c.A_SolidO(at, 1, 2, 3, 4, 5, 6, 7, 2.5); },
                   u"so 1 2 3 4 5 6 7 2.5", false},
         SolidCase{"SolidG",
-                  [](TCadData& c, const TCadEntAttr& at) {
-                    c.A_SolidG(at, 1, 2, 3, 4, 5, 6, 7, 2.5);
-                  },
+                  [](TCadData& c, const TCadEntAttr& at) { c.A_SolidG(at, 1, 2, 3, 4, 5, 6, 7, 2.5); },
                   u"sg 1 2 3 4 5 6 7 2.5", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -389,12 +386,11 @@ TEST_P(ReemitEmptyStore, WritesOnlyMarkAndReturn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reemit, ReemitEmptyStore,
-    testing::Values(EmptyStoreCase{"Plain", false, 0, 0, {u"lg0", u"ly0"}},
-                    EmptyStoreCase{"DrawingMark", true, 0, 0, {u"bz", u"lg0", u"ly0"}},
-                    EmptyStoreCase{"HostLayer", false, 10, 15, {u"lgA", u"lyF"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reemit, ReemitEmptyStore,
+                         testing::Values(EmptyStoreCase{"Plain", false, 0, 0, {u"lg0", u"ly0"}},
+                                         EmptyStoreCase{"DrawingMark", true, 0, 0, {u"bz", u"lg0", u"ly0"}},
+                                         EmptyStoreCase{"HostLayer", false, 10, 15, {u"lgA", u"lyF"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reemit, CallerRecordsStayInFront) {
   TCadData cad;
@@ -475,15 +471,17 @@ void FillCircleAmongCurve(TCadData& cad) {
 INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitCurves,
     testing::Values(
-        CurveCase{"CircleFirstThenCurve", FillCircleAmongCurve, Op::EntAllp,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 5", u"pn1", u"pt 2 0", u"pt 3 0",
-                   u"pt 4 0", u"pt 6 0", u"pt 7 0", u"pt 8 0", u"pl", u"0 0 1 0", u"1 0 2 0",
-                   u"2 0 3 0", u"#"}},
+        CurveCase{"CircleFirstThenCurve",
+                  FillCircleAmongCurve,
+                  Op::EntAllp,
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 5", u"pn1", u"pt 2 0", u"pt 3 0", u"pt 4 0",
+                   u"pt 6 0", u"pt 7 0", u"pt 8 0", u"pl", u"0 0 1 0", u"1 0 2 0", u"2 0 3 0", u"#"}},
         // S_EntAll writes curve lines where they stand, as single lines.
-        CurveCase{"EntAllKeepsIndexOrder", FillCircleAmongCurve, Op::EntAll,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"ci 0 0 5", u"pn1", u"pt 2 0",
-                   u"pt 3 0", u"pt 4 0", u"1 0 2 0", u"pt 6 0", u"pt 7 0", u"pt 8 0",
-                   u"2 0 3 0"}},
+        CurveCase{"EntAllKeepsIndexOrder",
+                  FillCircleAmongCurve,
+                  Op::EntAll,
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"ci 0 0 5", u"pn1", u"pt 2 0", u"pt 3 0",
+                   u"pt 4 0", u"1 0 2 0", u"pt 6 0", u"pt 7 0", u"pt 8 0", u"2 0 3 0"}},
         CurveCase{"AscendingCurveNumbers",
                   [](TCadData& c) {
                     AddCurveLine(c, 2, 0, 0, 1, 0);
@@ -492,16 +490,15 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 1, 6, 0, 7, 0);
                   },
                   Op::EntAllp,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"6 0 7 0", u"#", u"pl",
-                   u"0 0 1 0", u"1 0 2 0", u"#"}},
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"6 0 7 0", u"#", u"pl", u"0 0 1 0",
+                   u"1 0 2 0", u"#"}},
         CurveCase{"GapInCurveNumbers",
                   [](TCadData& c) {
                     AddCurveLine(c, 3, 0, 0, 1, 0);
                     AddCurveLine(c, 1, 5, 0, 6, 0);
                   },
                   Op::EntAllp,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"#", u"pl", u"0 0 1 0",
-                   u"#"}},
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"#", u"pl", u"0 0 1 0", u"#"}},
         CurveCase{"ZeroLengthCurve",
                   [](TCadData& c) {
                     AddCurveLine(c, 1, 0, 0, 1, 0);
@@ -509,9 +506,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 1, 0, 0, 1, 0);
                     c.EntLine[1].x2 = 0;
                   },
-                  Op::EntAllp, {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"#"}},
-        CurveCase{"SingleLineCurve", [](TCadData& c) { AddCurveLine(c, 1, 0, 0, 1, 0); },
-                  Op::EntAllp, {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"#"}},
+                  Op::EntAllp,
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"#"}},
+        CurveCase{"SingleLineCurve",
+                  [](TCadData& c) { AddCurveLine(c, 1, 0, 0, 1, 0); },
+                  Op::EntAllp,
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 1 0", u"#"}},
         // Attribute records of the first line stand before "pl", its z-bits
         // after; changes between lines stand inside the group.
         CurveCase{"AttributesInsideCurve",
@@ -521,19 +521,19 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 1, 2, 0, 3, 0, Att(0, 0, 3, 1));
                   },
                   Op::EntAllp,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"z2", u"0 0 1 0", u"lc3", u"z1",
-                   u"1 0 2 0", u"2 0 3 0", u"#"}},
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"z2", u"0 0 1 0", u"lc3", u"z1", u"1 0 2 0",
+                   u"2 0 3 0", u"#"}},
         // Lines with curve number 0 or less are single lines of the first phase.
-        CurveCase{"SingleLinesFirst",
-                  [](TCadData& c) {
-                    AddCurveLine(c, 0, 0, 0, 1, 0);
-                    AddCurveLine(c, 1, 1, 0, 2, 0);
-                    AddCurveLine(c, -4, 2, 0, 3, 0);
-                    AddCurveLine(c, 1, 3, 0, 4, 0);
-                  },
-                  Op::EntAllp,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"2 0 3 0", u"pl", u"1 0 2 0",
-                   u"3 0 4 0", u"#"}},
+        CurveCase{
+            "SingleLinesFirst",
+            [](TCadData& c) {
+              AddCurveLine(c, 0, 0, 0, 1, 0);
+              AddCurveLine(c, 1, 1, 0, 2, 0);
+              AddCurveLine(c, -4, 2, 0, 3, 0);
+              AddCurveLine(c, 1, 3, 0, 4, 0);
+            },
+            Op::EntAllp,
+            {u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"2 0 3 0", u"pl", u"1 0 2 0", u"3 0 4 0", u"#"}},
         // Curve numbers far apart take the sorting path of the grouping.
         CurveCase{"SparseCurveNumbers",
                   [](TCadData& c) {
@@ -543,8 +543,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCurveLine(c, 7, 6, 0, 7, 0);
                   },
                   Op::EntAllp,
-                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"6 0 7 0", u"#", u"pl",
-                   u"0 0 1 0", u"1 0 2 0", u"#"}}),
+                  {u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"5 0 6 0", u"6 0 7 0", u"#", u"pl", u"0 0 1 0",
+                   u"1 0 2 0", u"#"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The curve phase exactly as first described: for each curve number a pass
@@ -552,8 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
 // next one. Built on the public writers only.
 class LiteralCurvePhase {
  public:
-  LiteralCurvePhase(TCadData& cad, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                    int32_t wid)
+  LiteralCurvePhase(TCadData& cad, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid)
       : cad_(cad), lgrp_(lgrp), lay_(lay), col_(col), ltp_(ltp), wid_(wid) {}
 
   // The first phase for a store of lines and circles only.
@@ -637,14 +636,12 @@ class ReemitCurvesAgainstLiteral : public testing::TestWithParam<RandomStoreCase
 TEST_P(ReemitCurvesAgainstLiteral, SameOutput) {
   const RandomStoreCase& c = GetParam();
   std::mt19937 rng(c.seed);
-  auto pick = [&](int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-  };
+  auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
   TCadData cad;
   cad.WidF = true;
   for (int32_t i = 0; i < c.entities; ++i) {
-    const TCadEntAttr at = Att(pick(0, 2), pick(0, 2), pick(1, 3), pick(1, 2), pick(0, 1),
-                               pick(0, 4) == 0 ? 1 : 0);
+    const TCadEntAttr at =
+        Att(pick(0, 2), pick(0, 2), pick(1, 3), pick(1, 2), pick(0, 1), pick(0, 4) == 0 ? 1 : 0);
     const double x = i;
     switch (pick(0, 3)) {
       case 0: cad.A_Circle(at, x, 0, 1); break;
@@ -671,14 +668,13 @@ TEST_P(ReemitCurvesAgainstLiteral, SameOutput) {
   EXPECT_EQ(actual, Output(cad));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reemit, ReemitCurvesAgainstLiteral,
-    testing::Values(RandomStoreCase{"FewLongCurves", 1, 400, 5, -1, -1, -1, -1, -1},
-                    RandomStoreCase{"ManyShortCurves", 2, 600, 300, -1, -1, -1, -1, -1},
-                    RandomStoreCase{"NumbersWithGaps", 3, 300, 2000, -1, -1, -1, -1, -1},
-                    RandomStoreCase{"SparseNumbers", 4, 200, 100000, -1, -1, -1, -1, -1},
-                    RandomStoreCase{"WithOverrides", 5, 500, 40, 2, 5, 3, 2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reemit, ReemitCurvesAgainstLiteral,
+                         testing::Values(RandomStoreCase{"FewLongCurves", 1, 400, 5, -1, -1, -1, -1, -1},
+                                         RandomStoreCase{"ManyShortCurves", 2, 600, 300, -1, -1, -1, -1, -1},
+                                         RandomStoreCase{"NumbersWithGaps", 3, 300, 2000, -1, -1, -1, -1, -1},
+                                         RandomStoreCase{"SparseNumbers", 4, 200, 100000, -1, -1, -1, -1, -1},
+                                         RandomStoreCase{"WithOverrides", 5, 500, 40, 2, 5, 3, 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the Escape stop
 
@@ -724,19 +720,30 @@ INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitEscapeStop,
     testing::Values(
         // The caller's "hd" goes too; only the return to the host's layer stays.
-        EscapeCase{"HeldAtStartEntAll", Op::EntAll, [](TCadData& c) { FillPoints(c, 250, 2); }, 0,
-                   {u"lg0", u"ly0"}, 1},
-        EscapeCase{"HeldAtStartEntAllp", Op::EntAllp, [](TCadData& c) { FillPoints(c, 250, 2); },
-                   0, {u"lg0", u"ly0"}, 1},
+        EscapeCase{"HeldAtStartEntAll",
+                   Op::EntAll,
+                   [](TCadData& c) { FillPoints(c, 250, 2); },
+                   0,
+                   {u"lg0", u"ly0"},
+                   1},
+        EscapeCase{"HeldAtStartEntAllp",
+                   Op::EntAllp,
+                   [](TCadData& c) { FillPoints(c, 250, 2); },
+                   0,
+                   {u"lg0", u"ly0"},
+                   1},
         // Already in the host's layer when stopped: nothing at all is left.
-        EscapeCase{"PressedAtHundredInHostLayer", Op::EntAll,
-                   [](TCadData& c) { FillPoints(c, 250, 0); }, 1, {}, 2},
-        EscapeCase{"PressedAtHundredInOtherLayer", Op::EntAll,
-                   [](TCadData& c) { FillPoints(c, 250, 2); }, 1, {u"lg0", u"ly0"}, 2},
-        EscapeCase{"PollsEveryHundredEntities", Op::EntAll,
-                   [](TCadData& c) { FillPoints(c, 250, 0); }, -1, {}, 3},
-        EscapeCase{"PollsAtZeroOnly", Op::EntAll, [](TCadData& c) { FillPoints(c, 100, 0); }, -1,
-                   {}, 1},
+        EscapeCase{
+            "PressedAtHundredInHostLayer", Op::EntAll, [](TCadData& c) { FillPoints(c, 250, 0); }, 1, {}, 2},
+        EscapeCase{"PressedAtHundredInOtherLayer",
+                   Op::EntAll,
+                   [](TCadData& c) { FillPoints(c, 250, 2); },
+                   1,
+                   {u"lg0", u"ly0"},
+                   2},
+        EscapeCase{
+            "PollsEveryHundredEntities", Op::EntAll, [](TCadData& c) { FillPoints(c, 250, 0); }, -1, {}, 3},
+        EscapeCase{"PollsAtZeroOnly", Op::EntAll, [](TCadData& c) { FillPoints(c, 100, 0); }, -1, {}, 1},
         // Three polls over the index, then one per curve number 1 to 3.
         EscapeCase{"CurvePhasePollsEachNumber", Op::EntAllp, FillPointsAndCurves, -1, {}, 6},
         EscapeCase{"PressedInCurvePhase", Op::EntAllp, FillPointsAndCurves, 4, {}, 5},
@@ -833,12 +840,11 @@ TEST_P(ReemitRoundTrip, ReadBackGivesTheSameEntities) {
   for (int32_t i = 0; i < source.EntN; ++i) ExpectSameEntity(source, copy, i);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reemit, ReemitRoundTrip,
-    testing::Values(RoundTripCase{"AnsiCodePage", false, u"\u6F22\u5B57"},
-                    RoundTripCase{"Utf8", true, u"\u00E9\U0001F600"},
-                    // A character the code page lacks: saved as UTF-8 instead.
-                    RoundTripCase{"AnsiFallsBackForEmoji", false, u"\U0001F600"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reemit, ReemitRoundTrip,
+                         testing::Values(RoundTripCase{"AnsiCodePage", false, u"\u6F22\u5B57"},
+                                         RoundTripCase{"Utf8", true, u"\u00E9\U0001F600"},
+                                         // A character the code page lacks: saved as UTF-8 instead.
+                                         RoundTripCase{"AnsiFallsBackForEmoji", false, u"\U0001F600"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -91,9 +91,7 @@ void WriteAll(TCadData& d, const std::vector<Ent>& ents) {
       case kKindText: d.S_Text(e.no, g[0], g[1], g[2], g[3], e.st); break;
       case kKindPoint: d.S_Ten(g[0], g[1]); break;
       case kKindMark: d.S_Mark(g[0], g[1], g[2], g[3], e.code); break;
-      case kKindDim:
-        d.S_Dim(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], e.measure ? u"" : e.st);
-        break;
+      case kKindDim: d.S_Dim(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], e.measure ? u"" : e.st); break;
       case kKindSolid2: d.S_Solid2(g[0], g[1], g[2], g[3]); break;
       case kKindSolid3: d.S_Solid3(g[0], g[1], g[2], g[3], g[4], g[5]); break;
       case kKindSolid4: d.S_Solid4(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]); break;
@@ -259,7 +257,6 @@ struct RoundTripCase {
 // Failures name the row instead of dumping its bytes.
 void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
-
 const RoundTripCase kRoundTripCases[] = {
     {"Ansi", false, u"", false},
     {"Utf8", true, u"", true},
@@ -342,7 +339,8 @@ TEST(RoundTrip, LineAndCircleComeBackAsEightRecords) {
   fs::copy_file(data / "eight_lines_in.txt", work, fs::copy_options::overwrite_existing);
   TCadData store;
   LoadSelection(store, work.u16string());
-  const ConversionResult result = RunConversionPass(store, SxfMapping{}, work.u16string(), [](std::u16string_view) {});
+  const ConversionResult result =
+      RunConversionPass(store, SxfMapping{}, work.u16string(), [](std::u16string_view) {});
   const std::string written = TempFolder::ReadFileBytes(work);
   fs::remove(work);
   EXPECT_TRUE(result.saved);

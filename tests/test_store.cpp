@@ -119,8 +119,9 @@ TEST(Store, DefaultFontIsNineCharacters) {
 }
 
 TEST(Store, DataInitRestoresDefaultsButKeepsRgb) {
-  auto store = LoadStore({u"hrgb 1 2 3 4 5 6 7 8", u"hzs 10 20", u"hp3 1 2", u"lg3 4", u"lgnName", u"lc10 99",
-                          u"cn$x", u"z1", u"pl", u"0 0 1 1", u"msg", u"5 5 6 6", u"ci 0 0 1", u"ch 0 0 1 0 \"t"});
+  auto store =
+      LoadStore({u"hrgb 1 2 3 4 5 6 7 8", u"hzs 10 20", u"hp3 1 2", u"lg3 4", u"lgnName", u"lc10 99", u"cn$x",
+                 u"z1", u"pl", u"0 0 1 1", u"msg", u"5 5 6 6", u"ci 0 0 1", u"ch 0 0 1 0 \"t"});
   store->SendMem(u"lc5");
   store->t_PLine.push_back({0, 0, 1, 1});
   store->t_PLineN = 1;
@@ -242,17 +243,17 @@ TEST_P(StoreColRgb, GivesRgb) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StoreColRgb,
     testing::Values(RgbRow{1, 0, 192, 192}, RgbRow{2, 0, 0, 0}, RgbRow{3, 0, 192, 0}, RgbRow{4, 192, 192, 0},
-                    RgbRow{5, 192, 0, 192}, RgbRow{6, 0, 0, 255}, RgbRow{7, 0, 128, 128}, RgbRow{8, 255, 0, 128},
-                    RgbRow{9, 255, 128, 255}, RgbRow{101, 0, 0, 0}, RgbRow{102, 255, 0, 0}, RgbRow{103, 0, 255, 0},
-                    RgbRow{104, 0, 0, 255}, RgbRow{105, 255, 255, 0}, RgbRow{106, 255, 0, 255},
-                    RgbRow{107, 0, 255, 255}, RgbRow{108, 0, 0, 0}, RgbRow{109, 192, 0, 128},
-                    RgbRow{110, 192, 128, 64}, RgbRow{111, 255, 128, 0}, RgbRow{112, 128, 192, 128},
-                    RgbRow{113, 0, 128, 255}, RgbRow{114, 128, 64, 255}, RgbRow{115, 192, 192, 192},
-                    RgbRow{116, 128, 128, 128}));
+                    RgbRow{5, 192, 0, 192}, RgbRow{6, 0, 0, 255}, RgbRow{7, 0, 128, 128},
+                    RgbRow{8, 255, 0, 128}, RgbRow{9, 255, 128, 255}, RgbRow{101, 0, 0, 0},
+                    RgbRow{102, 255, 0, 0}, RgbRow{103, 0, 255, 0}, RgbRow{104, 0, 0, 255},
+                    RgbRow{105, 255, 255, 0}, RgbRow{106, 255, 0, 255}, RgbRow{107, 0, 255, 255},
+                    RgbRow{108, 0, 0, 0}, RgbRow{109, 192, 0, 128}, RgbRow{110, 192, 128, 64},
+                    RgbRow{111, 255, 128, 0}, RgbRow{112, 128, 192, 128}, RgbRow{113, 0, 128, 255},
+                    RgbRow{114, 128, 64, 255}, RgbRow{115, 192, 192, 192}, RgbRow{116, 128, 128, 128}));
 
 INSTANTIATE_TEST_SUITE_P(WithoutRow, StoreColRgb,
                          testing::Values(RgbRow{0, 0, 0, 0}, RgbRow{10, 0, 0, 0}, RgbRow{100, 0, 0, 0},
-                                         RgbRow{117, 0, 0, 0}, RgbRow{-1, 0, 0, 0}, RgbRow{INT32_MIN, 0, 0, 0},
-                                         RgbRow{INT32_MAX, 0, 0, 0}));
+                                         RgbRow{117, 0, 0, 0}, RgbRow{-1, 0, 0, 0},
+                                         RgbRow{INT32_MIN, 0, 0, 0}, RgbRow{INT32_MAX, 0, 0, 0}));
 
 }  // namespace

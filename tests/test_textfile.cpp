@@ -56,7 +56,11 @@ const LoadRow kLoadRows[] = {
     {"utf8_mixed.txt", TextEncoding::Utf8, kSample},
     {"utf8_noend.txt", TextEncoding::Utf8, kSample},
     {"utf8_nul.txt", TextEncoding::Utf8, {u"a", u"b"}},
-    {"utf8_invalid.txt", TextEncoding::Utf8, {u"a\xFFFD" u"b", u"\xFFFD", u"c\U0001F600"}},
+    {"utf8_invalid.txt",
+     TextEncoding::Utf8,
+     {u"a\xFFFD"
+      u"b",
+      u"\xFFFD", u"c\U0001F600"}},
     {"utf8_bomonly.txt", TextEncoding::Utf8, {}},
     {"utf8_nobom.txt", TextEncoding::Ansi, {u"\u8B4C\uFF65\u8B5B\uFF6C"}},
     {"utf16le_crlf.txt", TextEncoding::Utf16LE, kSample},
@@ -166,10 +170,12 @@ Lines SimpleRead(std::string_view bytes, bool utf8) {
 // Random texts with line ends, NULs, controls and multi-byte characters at
 // every offset of the loader's eight-byte blocks.
 TEST(TextFile_Load, SplitsLikeASimpleReader) {
-  const std::string_view ansiPieces[] = {"a", "0123456", "\r", "\n", "\r\n", "\t", std::string_view("\0", 1),
-                                         "\x93\xFA", "\xB1", "\x83\x5C", "\x81", " "};
-  const std::string_view utf8Pieces[] = {"a", "0123456", "\r", "\n", "\r\n", "\t", std::string_view("\0", 1),
-                                         "\xE6\x97\xA5", "\xFF", "\xE3\x81", " "};
+  const std::string_view ansiPieces[] = {
+      "a",        "0123456", "\r",       "\n",   "\r\n", "\t", std::string_view("\0", 1),
+      "\x93\xFA", "\xB1",    "\x83\x5C", "\x81", " "};
+  const std::string_view utf8Pieces[] = {
+      "a",    "0123456",  "\r", "\n", "\r\n", "\t", std::string_view("\0", 1), "\xE6\x97\xA5",
+      "\xFF", "\xE3\x81", " "};
   std::mt19937 random(5);
   TempFolder folder;
   for (int round = 0; round < 400; ++round) {
@@ -212,11 +218,12 @@ TEST(TextFile_Load, PieceBoundariesChangeNothing) {
   for (const bool utf8 : {false, true}) {
     const std::string_view mark = utf8 ? "\xEF\xBB\xBF" : "";
     for (int shift = -3; shift <= 2; ++shift) {
-      const auto tailSet = utf8 ? std::span<const std::string_view>(utf8Tails)
-                                : std::span<const std::string_view>(tails);
+      const auto tailSet =
+          utf8 ? std::span<const std::string_view>(utf8Tails) : std::span<const std::string_view>(tails);
       for (const std::string_view tail : tailSet) {
         // The tail starts `shift` bytes from the first piece's end.
-        std::string bytes(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(kPiece - mark.size()) + shift), 'x');
+        std::string bytes(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(kPiece - mark.size()) + shift),
+                          'x');
         bytes[100] = '\n';
         bytes += tail;
         folder.WriteBytes(u"piece.txt", std::string(mark) + bytes);

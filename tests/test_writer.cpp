@@ -46,7 +46,6 @@ struct CacheCase {
 // Failures name the row instead of dumping its bytes.
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
-
 // clang-format off
 const CacheCase kCacheCases[] = {
     {"LGrp_SameTwice_WritesOnce", [](TCadData& d) { d.S_LGrp(3); d.S_LGrp(3); }, {"lg3"}},
@@ -242,8 +241,8 @@ TEST(Writer, InitSetsCacheDefaultsAndLeavesReaderState) {
 
   d.S_Init();
 
-  for (bool flag : {d.w_FlgLGrp, d.w_FlgLay, d.w_FlgCol, d.w_FlgLtp, d.w_FlgWid, d.w_FlgMjs,
-                    d.w_FlgMbs, d.w_FlgFont, d.w_FlgPCol, d.w_FlgSCol}) {
+  for (bool flag : {d.w_FlgLGrp, d.w_FlgLay, d.w_FlgCol, d.w_FlgLtp, d.w_FlgWid, d.w_FlgMjs, d.w_FlgMbs,
+                    d.w_FlgFont, d.w_FlgPCol, d.w_FlgSCol}) {
     EXPECT_TRUE(flag);
   }
   EXPECT_EQ(d.w_LGrp, 0);
@@ -344,8 +343,7 @@ TEST(OutputBuffer, LineBreaksAndNulInsideALineBecomeBlanks) {
   d.SendMem(std::u16string(u"a\rb\nc\0d", 7));
   d.S_Text(0, 0, 0, 1, 0, u"x\r\n0 0 10 10");
   d.t_Mem.AppendUtf8(d.t_MemN, std::string_view("p\0q\r", 4));
-  EXPECT_EQ(BufferLines(d),
-            (std::vector<std::string>{"a b c d", "ch 0 0 1 0 \"x  0 0 10 10", "p q "}));
+  EXPECT_EQ(BufferLines(d), (std::vector<std::string>{"a b c d", "ch 0 0 1 0 \"x  0 0 10 10", "p q "}));
 }
 
 TEST(OutputBuffer, LoneSurrogateBecomesReplacementCharacter) {
@@ -409,7 +407,6 @@ struct SaveCase {
 };
 // Failures name the row instead of dumping its bytes.
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
-
 
 // clang-format off
 const SaveCase kSaveCases[] = {

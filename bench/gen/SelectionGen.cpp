@@ -34,22 +34,22 @@ class Rng {
 
 // Code page 932 texts. Comments give the characters.
 constexpr std::string_view kWords[] = {
-    "\x90\xa1\x96\x40",                  // 寸法
-    "\x90\x7d\x96\xca",                  // 図面
-    "\x93\xb9\x98\x48\x8b\xab\x8a\x45",  // 道路境界
-    "\x8c\x9a\x95\xa8",                  // 建物
-    "\xc3\xbd\xc4",                      // ﾃｽﾄ (half-width)
-    "\x95\x7e\x92\x6e\x96\xca\x90\xcf",  // 敷地面積
-    "\x96\x6b\x91\xa4",                  // 北側
+    "\x90\xa1\x96\x40",                          // 寸法
+    "\x90\x7d\x96\xca",                          // 図面
+    "\x93\xb9\x98\x48\x8b\xab\x8a\x45",          // 道路境界
+    "\x8c\x9a\x95\xa8",                          // 建物
+    "\xc3\xbd\xc4",                              // ﾃｽﾄ (half-width)
+    "\x95\x7e\x92\x6e\x96\xca\x90\xcf",          // 敷地面積
+    "\x96\x6b\x91\xa4",                          // 北側
     "\x82\x50\x8a\x4b\x95\xbd\x96\xca\x90\x7d",  // １階平面図
-    "\x92\x8c",                          // 柱
-    "\x91\x8b W1",                       // 窓 W1
-    "\x94\xe0",                          // 扉
-    "\x8f\x6b\x8e\xda 1/100",            // 縮尺 1/100
-    "\x97\xd7\x92\x6e",                  // 隣地
-    "\x95\x5c",                          // 表 (trail byte 0x5C)
-    "\x83\x5c\x81\x5b\x83\x89\x81\x5b",  // ソーラー
-    "\x8b\x40\x94\x5c",                  // 機能
+    "\x92\x8c",                                  // 柱
+    "\x91\x8b W1",                               // 窓 W1
+    "\x94\xe0",                                  // 扉
+    "\x8f\x6b\x8e\xda 1/100",                    // 縮尺 1/100
+    "\x97\xd7\x92\x6e",                          // 隣地
+    "\x95\x5c",                                  // 表 (trail byte 0x5C)
+    "\x83\x5c\x81\x5b\x83\x89\x81\x5b",          // ソーラー
+    "\x8b\x40\x94\x5c",                          // 機能
     "A-12",
     "GL+150",
 };
@@ -158,18 +158,25 @@ class Generator {
   void Colour() {
     const int32_t kind = rng_.Below(100);
     Put("lc");
-    if (kind < 45) Int(101 + rng_.Below(16));       // SXF colours
-    else if (kind < 95) Int(1 + rng_.Below(9));     // normal colours
-    else Int(117 + rng_.Below(140));                // SXF user colours
+    if (kind < 45)
+      Int(101 + rng_.Below(16));  // SXF colours
+    else if (kind < 95)
+      Int(1 + rng_.Below(9));  // normal colours
+    else
+      Int(117 + rng_.Below(140));  // SXF user colours
     End();
   }
   void LineType() {
     const int32_t kind = rng_.Below(100);
     Put("lt");
-    if (kind < 40) Int(31 + rng_.Below(15));        // SXF line types
-    else if (kind < 85) Int(1 + rng_.Below(9));     // normal
-    else if (kind < 95) Int(11 + rng_.Below(9));    // random and double-length
-    else Int(46 + rng_.Below(30));                  // SXF user line types
+    if (kind < 40)
+      Int(31 + rng_.Below(15));  // SXF line types
+    else if (kind < 85)
+      Int(1 + rng_.Below(9));  // normal
+    else if (kind < 95)
+      Int(11 + rng_.Below(9));  // random and double-length
+    else
+      Int(46 + rng_.Below(30));  // SXF user line types
     End();
   }
   void Attribute() {
@@ -215,7 +222,8 @@ class Generator {
   }
   void LineRecord() {
     const double x = X(), y = X();
-    const double a = rng_.Below(8) == 0 ? 6.283185307179586 * rng_.Unit() : rng_.Below(4) * 1.5707963267948966;
+    const double a =
+        rng_.Below(8) == 0 ? 6.283185307179586 * rng_.Unit() : rng_.Below(4) * 1.5707963267948966;
     const double l = Len();
     HostCoord(x), HostCoord(y), HostCoord(x + l * std::cos(a)), HostCoord(y + l * std::sin(a)), End();
   }
@@ -239,8 +247,10 @@ class Generator {
       Counted();
     }
     // The host usually ends a curve by the next attribute record.
-    if (rng_.Below(3) == 0) Put("#"), End();
-    else Attribute();
+    if (rng_.Below(3) == 0)
+      Put("#"), End();
+    else
+      Attribute();
   }
   void Circle() {
     PerEntity();
@@ -298,7 +308,8 @@ class Generator {
     Counted();
   }
   void Solid() {
-    if (rng_.Below(5) == 0) Put("lc10 "), Int(rng_.Below(256) + rng_.Below(256) * 256 + rng_.Below(256) * 65536), End();
+    if (rng_.Below(5) == 0)
+      Put("lc10 "), Int(rng_.Below(256) + rng_.Below(256) * 256 + rng_.Below(256) * 65536), End();
     const double x = X(), y = X(), l = Len();
     const int32_t form = rng_.Below(10);
     Put("sl");
@@ -321,8 +332,10 @@ class Generator {
     const int32_t k = rng_.Below(4);
     Put(kKeywords[k]), Coord(X()), Coord(X()), Coord(Len());
     Put(" 1 0 0 360 ");
-    if (k < 2) Int(rng_.Below(3));
-    else Real(rng_.Below(100) / 10.0);
+    if (k < 2)
+      Int(rng_.Below(3));
+    else
+      Real(rng_.Below(100) / 10.0);
     End();
     ++counts_.solids;
     Counted();
@@ -331,17 +344,28 @@ class Generator {
   void Step() {
     if (rng_.Below(8) == 0) Attribute();
     const int32_t pick = rng_.Below(1000);
-    if (pick < 440) Line();
-    else if (pick < 560) Curve();
-    else if (pick < 600) Circle();
-    else if (pick < 650) Arc();
-    else if (pick < 740) Text();
-    else if (pick < 800) Dimension();
-    else if (pick < 830) Point();
-    else if (pick < 840) Mark();
-    else if (pick < 845) Block();
-    else if (pick < 985) Solid();
-    else RoundSolid();
+    if (pick < 440)
+      Line();
+    else if (pick < 560)
+      Curve();
+    else if (pick < 600)
+      Circle();
+    else if (pick < 650)
+      Arc();
+    else if (pick < 740)
+      Text();
+    else if (pick < 800)
+      Dimension();
+    else if (pick < 830)
+      Point();
+    else if (pick < 840)
+      Mark();
+    else if (pick < 845)
+      Block();
+    else if (pick < 985)
+      Solid();
+    else
+      RoundSolid();
   }
 
   const int64_t target_;

@@ -8,7 +8,7 @@ int main() {
   store.S_Init();
   store.SendMem(u"hd");
   //               lgrp lay col ltp wid text-col cc  solid-RGB (only with col 10)
-  store.S_EntAll(  2,   5,  3,  -1, -1, -1,      -1, 0);
+  store.S_EntAll(2, 5, 3, -1, -1, -1, -1, 0);
   // S_EntAll keeps the host's order but writes curve lines as single lines;
   // S_EntAllp (same arguments) keeps curves as curves and writes them last.
   return store.SaveTempFile(u"reemitted.txt") ? 0 : 1;

@@ -27,8 +27,7 @@ int main() {
       case kKindDim:
         std::printf("dimension of %g\n", store.EntDim[e.no].lin.x2 - store.EntDim[e.no].lin.x1);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   std::printf("lines: %d, %g long in all, %d curves\n", store.EntLineN, length, curves);

@@ -60,10 +60,8 @@ bool NotTen(int32_t v) { return v != 10; }
 
 constexpr int32_t kNoLimit = 1 << 30;
 constexpr NumberOption kNumbers[] = {
-    {u"--lgrp", &Options::lgrp, 0, 15, AnyValue},
-    {u"--lay", &Options::lay, 0, 15, AnyValue},
-    {u"--col", &Options::col, 1, kNoLimit, NotTen},
-    {u"--ltp", &Options::ltp, 1, kNoLimit, NotTen},
+    {u"--lgrp", &Options::lgrp, 0, 15, AnyValue},   {u"--lay", &Options::lay, 0, 15, AnyValue},
+    {u"--col", &Options::col, 1, kNoLimit, NotTen}, {u"--ltp", &Options::ltp, 1, kNoLimit, NotTen},
     {u"--wid", &Options::wid, 0, 30000, AnyValue},
 };
 

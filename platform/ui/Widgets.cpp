@@ -16,8 +16,8 @@ const ComponentDesc* FindDesc(const FormDesc& desc, std::u16string_view name) {
 
 namespace {
 
-void AppendChildren(const FormDesc& desc, std::u16string_view parent,
-                    std::vector<const ComponentDesc*>& out, int depth) {
+void AppendChildren(const FormDesc& desc, std::u16string_view parent, std::vector<const ComponentDesc*>& out,
+                    int depth) {
   // A table whose parents form a cycle never reaches the form; the depth
   // bound only guards against a malformed table recursing for ever.
   if (depth > static_cast<int>(desc.components.size())) return;
@@ -25,11 +25,10 @@ void AppendChildren(const FormDesc& desc, std::u16string_view parent,
   for (const ComponentDesc& c : desc.components) {
     if (c.parent == parent && c.name != parent) children.push_back(&c);
   }
-  std::stable_sort(children.begin(), children.end(),
-                   [](const ComponentDesc* a, const ComponentDesc* b) {
-                     if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
-                     return a->tabOrder < b->tabOrder;
-                   });
+  std::stable_sort(children.begin(), children.end(), [](const ComponentDesc* a, const ComponentDesc* b) {
+    if ((a->tabOrder < 0) != (b->tabOrder < 0)) return a->tabOrder >= 0;
+    return a->tabOrder < b->tabOrder;
+  });
   for (const ComponentDesc* c : children) {
     out.push_back(c);
     if (c->kind == Kind::Panel || c->kind == Kind::GroupBox) {

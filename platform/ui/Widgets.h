@@ -54,8 +54,8 @@ struct ComponentDesc {
   std::u16string_view parent;
   Rect rect;  // in the parent's client coordinates, pixels at 96 dpi
   std::u16string_view caption;
-  int tabOrder = -1;    // among the siblings; -1 for components that take no focus
-  int fontHeight = 0;   // character height in pixels; 0 inherits the parent's
+  int tabOrder = -1;                 // among the siblings; -1 for components that take no focus
+  int fontHeight = 0;                // character height in pixels; 0 inherits the parent's
   uint32_t colour = kDefaultColour;  // kDefaultColour inherits a container's colour
   ButtonRole role = ButtonRole::None;
   TextAlign align = TextAlign::Left;
@@ -91,8 +91,8 @@ enum class FileDialogKind { Save, Open };
 // without one gets.
 struct FileDialogDesc {
   FileDialogKind kind = FileDialogKind::Open;
-  std::u16string_view filterName;  // "r318 設定 (*.dat)"
-  std::u16string_view pattern;     // "*.dat"
+  std::u16string_view filterName;        // "r318 設定 (*.dat)"
+  std::u16string_view pattern;           // "*.dat"
   std::u16string_view defaultExtension;  // "dat", without the dot
 };
 

@@ -55,7 +55,8 @@ void Fail(const char* step, const std::string& what) {
 
 std::string Utf8(const std::wstring& w) {
   if (w.empty()) return "";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
   std::string s(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
   return s;
@@ -122,7 +123,8 @@ void CheckWindow(HWND f) {
     Fail("window", "client " + std::to_string(c.right) + "x" + std::to_string(c.bottom));
   }
   const LONG style = GetWindowLongW(f, GWL_STYLE);
-  if ((style & WS_THICKFRAME) || (style & WS_MAXIMIZEBOX) || !(style & WS_MINIMIZEBOX) || !(style & WS_SYSMENU)) {
+  if ((style & WS_THICKFRAME) || (style & WS_MAXIMIZEBOX) || !(style & WS_MINIMIZEBOX) ||
+      !(style & WS_SYSMENU)) {
     Fail("window", "border and title-bar buttons");
   }
   if (!(GetWindowLongW(f, GWL_EXSTYLE) & WS_EX_APPWINDOW)) Fail("window", "no task-bar entry");
@@ -142,7 +144,8 @@ void CheckLists(HWND f) {
     const int width = k <= 17 ? 89 : 121;
     // 22 high, or higher where the system's font needs it to show an entry.
     if (r.right - r.left != width || r.bottom - r.top < 22 || r.bottom - r.top > 26) {
-      Fail("lists", name + " size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+      Fail("lists",
+           name + " size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
     }
     const std::vector<std::wstring> want = Entries(k);
     const LRESULT n = SendMessageW(l, CB_GETCOUNT, 0, 0);
@@ -176,8 +179,7 @@ void CheckCaptions(HWND f) {
                            {kLabelIdBase + 33, L"SXF USER 　→"},
                            {300, L""}};
   for (int n = 1; n <= 16; ++n) {
-    const std::wstring caption =
-        (n <= 9 ? L"SXF No. " : L"SXF No.") + std::to_wstring(n) + L"　→";
+    const std::wstring caption = (n <= 9 ? L"SXF No. " : L"SXF No.") + std::to_wstring(n) + L"　→";
     rows.push_back({kLabelIdBase + n, caption});
     if (n <= 15) rows.push_back({kLabelIdBase + 17 + n, caption});
   }
@@ -190,7 +192,8 @@ void CheckCaptions(HWND f) {
     }
   }
   HWND ok = Control(f, 1);
-  if (ok && !(GetWindowLongW(ok, GWL_STYLE) & BS_DEFPUSHBUTTON)) Fail("captions", "OK is not the default button");
+  if (ok && !(GetWindowLongW(ok, GWL_STYLE) & BS_DEFPUSHBUTTON))
+    Fail("captions", "OK is not the default button");
 }
 
 void CheckSelection(HWND f, const char* desc) {
@@ -356,9 +359,9 @@ std::vector<std::pair<int, std::wstring>> Tools(HWND f) {
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (!process) return tools;
   constexpr SIZE_T kTextOffset = 1024, kTextChars = 1024;
-  char* remote = static_cast<char*>(
-      VirtualAllocEx(process, nullptr, kTextOffset + kTextChars * sizeof(wchar_t), MEM_COMMIT | MEM_RESERVE,
-                     PAGE_READWRITE));
+  char* remote =
+      static_cast<char*>(VirtualAllocEx(process, nullptr, kTextOffset + kTextChars * sizeof(wchar_t),
+                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   if (!remote) {
     CloseHandle(process);
     return tools;
@@ -422,9 +425,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring step = argv[i];
     auto arg = [&](int n) -> const wchar_t* { return i + n < argc ? argv[i + n] : L""; };
     if (step == L"touch") {
-      HANDLE h = CreateFileW(arg(1), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (h == INVALID_HANDLE_VALUE) Fail("touch", "cannot create " + Utf8(arg(1)));
-      else CloseHandle(h);
+      HANDLE h =
+          CreateFileW(arg(1), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h == INVALID_HANDLE_VALUE)
+        Fail("touch", "cannot create " + Utf8(arg(1)));
+      else
+        CloseHandle(h);
       i += 1;
       continue;
     }
@@ -467,8 +473,10 @@ int wmain(int argc, wchar_t** argv) {
       i += 2;
     } else if (step == L"click") {
       HWND b = Control(form, _wtoi(arg(1)));
-      if (!b) Fail("click", "no button " + Utf8(arg(1)));
-      else SendMessageW(b, BM_CLICK, 0, 0);
+      if (!b)
+        Fail("click", "no button " + Utf8(arg(1)));
+      else
+        SendMessageW(b, BM_CLICK, 0, 0);
       i += 1;
     } else if (step == L"key") {
       Key(form, std::wstring(arg(1)) == L"escape" ? VK_ESCAPE : VK_RETURN);

@@ -62,7 +62,8 @@ void CheckResource(const std::wstring& exe, const int want[3], const std::wstrin
   const DWORD wantMs = MAKELONG(want[1], want[0]), wantLs = MAKELONG(0, want[2]);
   if (fixed->dwFileVersionMS != wantMs || fixed->dwFileVersionLS != wantLs) {
     Fail(L"FILEVERSION " + std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
-         std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)));
+         std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
+         std::to_wstring(HIWORD(fixed->dwFileVersionLS)));
   }
   if (fixed->dwProductVersionMS != wantMs || fixed->dwProductVersionLS != wantLs) Fail(L"PRODUCTVERSION");
   for (const wchar_t* name : {L"FileVersion", L"ProductVersion"}) {
@@ -84,8 +85,7 @@ void CheckManifest(const std::wstring& exe, const std::wstring& quad) {
     Fail(L"no manifest");
   } else {
     const std::string text(bytes, SizeofResource(module, res));
-    const std::string want =
-        "name=\"r318\" version=\"" + std::string(quad.begin(), quad.end()) + "\"";
+    const std::string want = "name=\"r318\" version=\"" + std::string(quad.begin(), quad.end()) + "\"";
     if (text.find(want) == std::string::npos) Fail(L"the manifest's assembly version is not " + quad);
   }
   FreeLibrary(module);

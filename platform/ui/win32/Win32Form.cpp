@@ -50,10 +50,10 @@ void RegisterClasses(HINSTANCE instance, int iconId) {
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   wc.hIcon = iconId ? LoadIconW(instance, MAKEINTRESOURCEW(iconId)) : nullptr;
-  wc.hIconSm = iconId ? static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), 0))
-                      : nullptr;
+  wc.hIconSm =
+      iconId ? static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0))
+             : nullptr;
   wc.lpszClassName = kFormClass;
   RegisterClassExW(&wc);
   wc.lpfnWndProc = PanelProc;
@@ -150,8 +150,8 @@ class Win32Form::Control : public Label, public ComboBox {
     const LRESULT len = SendMessageW(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (len == CB_ERR) return u"";
     std::wstring buf(static_cast<std::size_t>(len) + 1, L'\0');
-    const LRESULT n = SendMessageW(hwnd_, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                   reinterpret_cast<LPARAM>(buf.data()));
+    const LRESULT n =
+        SendMessageW(hwnd_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf.data()));
     return n == CB_ERR ? u"" : Narrow(buf.data(), static_cast<std::size_t>(n));
   }
   int ItemIndex() const override {
@@ -196,9 +196,8 @@ void Win32Form::AddSystemMenu() {
 HWND Win32Form::Tooltip() {
   if (!tooltip_ && hwnd_) {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                               owner_.instance_, nullptr);
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, owner_.instance_, nullptr);
     if (tooltip_) {
       SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
       SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc_.fontHeight)), FALSE);
@@ -342,7 +341,8 @@ void Win32Form::Build() {
       ImmAssociateContext(h, nullptr);  // pick-only: no text input, so no IME
       // The window's height as created also holds the dropped-down entries.
       const LRESULT item = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
-      const int itemHeight = item == CB_ERR || item <= 0 ? c->rect.height - kComboEdges : static_cast<int>(item);
+      const int itemHeight =
+          item == CB_ERR || item <= 0 ? c->rect.height - kComboEdges : static_cast<int>(item);
       SetWindowPos(h, nullptr, 0, 0, c->rect.width, c->rect.height + kDropDownCount * itemHeight + 2,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       // The closed list takes the table's height unless its font needs more:
@@ -497,13 +497,9 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& ha
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-      return ControlColour(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp), handled);
-    case WM_ERASEBKGND:
-      handled = EraseBackground(hwnd, reinterpret_cast<HDC>(wp));
-      return handled ? 1 : 0;
-    default:
-      break;
+    case WM_CTLCOLORDLG: return ControlColour(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp), handled);
+    case WM_ERASEBKGND: handled = EraseBackground(hwnd, reinterpret_cast<HDC>(wp)); return handled ? 1 : 0;
+    default: break;
   }
   if (hwnd != hwnd_) return 0;
   switch (msg) {
@@ -546,8 +542,7 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& ha
       hwnd_ = nullptr;
       PostQuitMessage(0);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
