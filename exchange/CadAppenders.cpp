@@ -305,53 +305,22 @@ void TCadData::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax
   AppendWithAttr(EntSld4, EntSld4N, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
 }
 
-void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                        int32_t acod) {
-  if (NoRadius(ar) || IsZero(ah)) return;
-  if (!entity_rules::SolidCCodeValid(acod)) return;
-  AddEntNo(kKindSolidC, EntSldCN);
-  TCadEntSldC& e = EntSldC.Grow(EntSldCN);
-  GetCurAttr(e.att);
-  e.Color = w_SlCol;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
-  e.fl = acod;
-}
-
-void TCadData::A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
-                        double asa, double ada, int32_t acod) {
-  AppendWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
-}
-
-void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                        int32_t acod) {
-  if (NoRadius(ar) || IsZero(ah)) return;
-  if (!entity_rules::SolidDCodeValid(acod)) return;
-  AddEntNo(kKindSolidD, EntSldEN);
-  TCadEntSldC& e = EntSldE.Grow(EntSldEN);
-  GetCurAttr(e.att);
-  e.Color = w_SlCol;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
-  e.fl = acod;
-}
-
-void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
-                        double asa, double ada, int32_t acod) {
-  AppendWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
-}
-
 namespace {
+
+// The record fields of the circular solids (kinds 12 and 13) and of the
+// rings (kinds 14 and 15).
+void FillSector(TCadEntSldC& e, int32_t rgb, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, int32_t acod) {
+  e.Color = rgb;
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.he = ah;
+  e.ka = aka;
+  e.sa = asa;
+  e.da = ada;
+  e.fl = acod;
+}
 
 void FillRing(TCadEntSldD& e, int32_t rgb, double ax, double ay, double ar, double ah, double aka, double asa,
               double ada, double ari) {
@@ -367,6 +336,37 @@ void FillRing(TCadEntSldD& e, int32_t rgb, double ax, double ay, double ar, doub
 }
 
 }  // namespace
+
+void TCadData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                        int32_t acod) {
+  if (NoRadius(ar) || IsZero(ah)) return;
+  if (!entity_rules::SolidCCodeValid(acod)) return;
+  AddEntNo(kKindSolidC, EntSldCN);
+  TCadEntSldC& e = EntSldC.Grow(EntSldCN);
+  GetCurAttr(e.att);
+  FillSector(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+
+void TCadData::A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                        double asa, double ada, int32_t acod) {
+  AppendWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TCadData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                        int32_t acod) {
+  if (NoRadius(ar) || IsZero(ah)) return;
+  if (!entity_rules::SolidDCodeValid(acod)) return;
+  AddEntNo(kKindSolidD, EntSldEN);
+  TCadEntSldC& e = EntSldE.Grow(EntSldEN);
+  GetCurAttr(e.att);
+  FillSector(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+
+void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+                        double asa, double ada, int32_t acod) {
+  AppendWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
 
 void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                         double ari) {
