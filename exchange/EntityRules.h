@@ -173,8 +173,11 @@ inline TextStyle ResolveTextStyle(const TCadData& cad, TextStyle s) {
 inline void FillTextStyle(const TCadData& cad, TCadEntText& t) {
   t.cc = cad.w_Mbs;
   t.cn = cad.w_Mjs;
-  if (cad.w_Mjs >= 1 && cad.w_Mjs <= 10) {
-    const TCadMojisyu& style = cad.Mojisyu[cad.w_Mjs];
+  // t.cn rather than cad.w_Mjs from here: t may lie in the store itself, so
+  // every read of the store after a write to t is a fresh load (a few per
+  // cent of the reader's time).
+  if (t.cn >= 1 && t.cn <= 10) {
+    const TCadMojisyu& style = cad.Mojisyu[t.cn];
     t.mw = style.MjsW;
     t.mh = style.MjsH;
     t.md = style.MjsD;
