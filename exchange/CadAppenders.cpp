@@ -367,7 +367,6 @@ void TCadData::A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, 
   AppendWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
-
 void TCadData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                         double ari) {
   if (!entity_rules::RingValid(ar, ah, ari)) return;
