@@ -447,13 +447,26 @@ std::u16string SMidN(std::u16string_view s, int32_t i, int32_t n) {
   return std::u16string(s.substr(from, static_cast<std::size_t>(n)));
 }
 
+namespace {
+
+bool IsSpc(char16_t c) { return c <= u' ' || c == u'\u3000'; }
+
+}  // namespace
+
 std::u16string DelSpc(std::u16string_view s) {
   std::u16string out;
   out.reserve(s.size());
   for (const char16_t c : s) {
-    if (c > u' ' && c != u'\u3000') out.push_back(c);
+    if (!IsSpc(c)) out.push_back(c);
   }
   return out;
+}
+
+bool HasNonSpc(std::u16string_view s) {
+  for (const char16_t c : s) {
+    if (!IsSpc(c)) return true;
+  }
+  return false;
 }
 
 bool IsHankaku(std::u16string_view s) {

@@ -35,6 +35,8 @@ std::u16string SMid(std::u16string_view s, int32_t i);
 std::u16string SMidN(std::u16string_view s, int32_t i, int32_t n);
 // s without blanks, ideographic spaces (U+3000) and characters below U+0020.
 std::u16string DelSpc(std::u16string_view s);
+// Whether DelSpc(s) would keep anything, without building it.
+bool HasNonSpc(std::u16string_view s);
 // True for U+0020..U+007E and the half-width katakana U+FF61..U+FF9F.
 bool IsHankaku(std::u16string_view s);
 // 1 for a leading high surrogate, 2 for a low one, else 0; s must not be empty.

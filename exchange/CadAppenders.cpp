@@ -179,7 +179,7 @@ void TCadData::A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, dou
 
 void TCadData::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
   if (ano < 0 || ano > 9) ano = 0;
-  if (NoDirection(ax2, ay2) || !entity_rules::HasVisible(am)) return;
+  if (NoDirection(ax2, ay2) || !HasNonSpc(am)) return;
   AddEntNo(kKindText, EntTextN);
   TCadEntText& e = EntText.Grow(EntTextN);
   GetCurAttr(e.att);
@@ -202,9 +202,8 @@ void TCadData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1,
                      double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2)) return;
   if (NoDirection(tx2, ty2)) return;
-  std::u16string text = entity_rules::HasVisible(m)
-                            ? std::u16string(m)
-                            : FloatToStrS(entity_rules::DimensionLength(lx1, ly1, lx2, ly2));
+  std::u16string text =
+      HasNonSpc(m) ? std::u16string(m) : FloatToStrS(entity_rules::DimensionLength(lx1, ly1, lx2, ly2));
   AddEntNo(kKindDim, EntDimN);
   TCadEntDim& e = EntDim.Grow(EntDimN);
   GetCurAttr(e.att);

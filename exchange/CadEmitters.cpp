@@ -20,7 +20,6 @@ namespace {
 
 using entity_rules::Coincide;
 using entity_rules::DimensionLength;
-using entity_rules::HasVisible;
 using entity_rules::IsZero;
 using entity_rules::NoDirection;
 using entity_rules::NoRadius;
@@ -104,7 +103,7 @@ void TCadData::S_Arc(double x, double y, double r, double sa, double ea, double 
 }
 
 void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-  if (NoDirection(x2, y2) || !HasVisible(m)) return;
+  if (NoDirection(x2, y2) || !HasNonSpc(m)) return;
   RecordText rec(TextKeyword(no));
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).Add(" \"");
   // The text goes out as given, blanks and quotes included: the opening
@@ -121,7 +120,7 @@ void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1,
   SendAscii(line.View());
   RecordText text("cs ");
   text.Float(tx1).SpFloat(ty1).SpFloat(tx2).SpFloat(ty2).Add(" \"");
-  if (HasVisible(m)) {
+  if (HasNonSpc(m)) {
     t_Mem.Append(t_MemN, text.View(), m);
     return;
   }

@@ -56,15 +56,6 @@ inline bool SolidDCodeValid(int32_t cod) { return cod == 0 || cod == 100; }
 // (x2, y2) of a text is its direction and size, so (0, 0) is no text.
 inline bool NoDirection(double x2, double y2) { return IsZero(x2) && IsZero(y2); }
 
-// Whether DelSpc(m) would keep anything, without building it: a text of
-// blanks only is invisible.
-inline bool HasVisible(std::u16string_view m) {
-  for (char16_t c : m) {
-    if (c > u' ' && c != u'\u3000') return true;
-  }
-  return false;
-}
-
 // The length of a dimension line as its text shows it: rounded half up to a
 // multiple of 1e-10 in extended precision. trunc rather than an integer cast
 // keeps huge or non-finite lengths defined.

@@ -472,6 +472,7 @@ TEST(MyFunc_CharacterClasses, DelSpc) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(DelSpc(row.s), row.expected);
+    EXPECT_EQ(HasNonSpc(row.s), !row.expected.empty());
   }
 }
 
