@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "app/DialogMessages.h"
 #include "app/FormLayout.h"
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
@@ -65,7 +66,13 @@ void TForm1::OnMenu(std::u16string_view itemName) {
   }
 }
 
+// The host erases what the file does not hand back, so a conversion that
+// would leave entities out needs the operator's word; No closes as Cancel.
 void TForm1::Button1Click() {
+  if (MayConvert(selection_) && !lost_.empty() && !form_->AskYesNo(dialog_messages::LossQuestion(lost_))) {
+    Button2Click();
+    return;
+  }
   OKflag = true;
   form_->Close();
 }
@@ -121,27 +128,40 @@ void TForm1::ShowSelectionHints() {
 
 void TForm1::StoreStart() {
   Store = std::make_unique<TCadData>();
-  selectionUnreadable_ = !MayConvert(LoadSelection(*Store, AppPath + std::u16string(kSelectionFileName)));
+  selection_ = LoadSelection(*Store, SelectionPath());
+  lost_.clear();
+  if (MayConvert(selection_)) lost_ = LostEntities(*Store);
 }
 
+std::u16string TForm1::SelectionPath() const { return AppPath + std::u16string(kSelectionFileName); }
+
 void TForm1::StoreEnd() {
-  if (OKflag && Store && !selectionUnreadable_) {
-    ui::Label* label = form_->FindLabel(u"LabelM");
-    // The label gets a pair only every ProgressThrottle::kInterval: setting
-    // and repainting it 10,000 times would cost more than the pass itself.
-    ProgressThrottle throttle;
-    try {
-      RunConversionPass(*Store, Mapping(), AppPath + std::u16string(kSelectionFileName),
-                        [&](std::u16string_view text) {
-                          if (progressWatcher_) progressWatcher_(text);
-                          if (!label || !throttle.Pass(text, clock_())) return;
-                          label->SetText(text);
-                          label->Repaint();
-                        });
-    } catch (const std::bad_alloc&) {
-      // Memory ran out in the pass or the save: the half-done save has been
-      // dropped and the host's file is as it was, which it reads as nothing done.
-    }
-  }
+  if (OKflag && Store && MayConvert(selection_)) Convert();
   Store.reset();
+}
+
+void TForm1::Convert() {
+  ui::Label* label = form_->FindLabel(u"LabelM");
+  // The label gets a pair only every ProgressThrottle::kInterval: setting
+  // and repainting it 10,000 times would cost more than the pass itself.
+  ProgressThrottle throttle;
+  ConversionResult result;
+  try {
+    result = RunConversionPass(*Store, Mapping(), SelectionPath(), [&](std::u16string_view text) {
+      if (progressWatcher_) progressWatcher_(text);
+      if (!label || !throttle.Pass(text, clock_())) return;
+      label->SetText(text);
+      label->Repaint();
+    });
+  } catch (const std::bad_alloc&) {
+    // The half-done save has been dropped: the host's file is as it was,
+    // which it reads as nothing done.
+    form_->ShowError(dialog_messages::OutOfMemory());
+    return;
+  }
+  if (result.stopped) {
+    form_->ShowInfo(dialog_messages::Stopped());
+  } else if (!result.saved) {
+    form_->ShowError(dialog_messages::SaveFailed(SelectionPath(), result.saveError));
+  }
 }

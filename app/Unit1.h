@@ -3,17 +3,20 @@
 // from show to close, and the settings file beside the executable.
 //
 // Written against the widget layer only; the Win32 program and the headless
-// tests build the same form through their toolkit. The start and the close
-// report nothing to the user: a missing settings file or selection gives
-// defaults or an empty store, failed writes leave no partial file. Only the
-// mapping presets of the system menu, which the user asks for, say in a
-// message box why a chosen file could not be read or written.
+// tests build the same form through their toolkit. A missing settings file
+// or selection gives defaults or an empty store. Nothing the host sent is
+// lost without the operator's word: OK asks before a conversion that would
+// leave entities out, writes nothing when there is nothing to convert, and
+// a conversion that fails or is stopped says so in a message box and leaves
+// the host's file as it was. A settings file that cannot be saved is kept
+// as it was, and the operator told.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgressThrottle.h"
 #include "conversion/Conversion.h"
@@ -71,6 +74,9 @@ class TForm1 : public ui::FormEvents {
   void ShowSelectionHints();
   void StoreStart();
   void StoreEnd();
+  // The conversion pass and the save, with what went wrong told.
+  void Convert();
+  std::u16string SelectionPath() const;
   // Position k (1..33) of the run cl[1..17], tp[1..16].
   int32_t& Position(int k);
 
@@ -84,9 +90,9 @@ class TForm1 : public ui::FormEvents {
   bool OKflag = false;
   std::array<int32_t, 18> cl{};  // 1..17 used
   std::array<int32_t, 17> tp{};  // 1..16 used
-  // A selection file that is there but could not be read (locked, no
-  // access) or was cut short by a NUL character: converting would replace the
-  // user's selection by nothing or by a part of it, so OK leaves that file
-  // alone.
-  bool selectionUnreadable_ = false;
+  // What the show found: only a whole selection with entities is converted
+  // (a missing, unreadable, cut or empty one is left alone), and the
+  // entities a conversion would lose are asked about before OK converts.
+  SelectionState selection_ = SelectionState::Absent;
+  std::vector<TCadDropped> lost_;
 };

@@ -8,7 +8,8 @@
 #include "platform/CodePage.h"
 
 const char* const kBatchUsage =
-    "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force] [INPUT]\n"
+    "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force]\n"
+    "                  [--drop-unwritable] [INPUT]\n"
     "\n"
     "Converts a host selection as the dialog's OK does: every SXF line colour and\n"
     "SXF line type becomes the normal one chosen for it.\n"
@@ -26,14 +27,21 @@ const char* const kBatchUsage =
     "                   write nothing\n"
     "  --force          convert a file whose first line is not \"hq\" or \"hd\"\n"
     "                   (one the host CAD did not write)\n"
+    "  --drop-unwritable\n"
+    "                   write a selection although some of its entities cannot be\n"
+    "                   written back (the host CAD then erases them from the\n"
+    "                   drawing); without it such a selection is refused\n"
     "  -h, --help       print this text\n"
     "  --version        print the version and the licence\n"
     "\n"
     "Only a regular file is read or replaced; the file in place is replaced in one\n"
-    "step by a complete output, or left as it was.\n"
+    "step by a complete output, or left as it was. A selection that holds no\n"
+    "entity is left as it is (nothing to convert).\n"
     "\n"
-    "Exit codes: 0 done, 1 a file could not be read or written (or memory ran out),\n"
-    "2 a usage error, 130 / 143 stopped by SIGINT / SIGTERM (nothing written).\n";
+    "Exit codes: 0 done (or nothing to convert), 1 a file could not be read or\n"
+    "written, memory ran out, or the selection holds entities that cannot be\n"
+    "written back (refused), 2 a usage error, 130 / 143 stopped by SIGINT /\n"
+    "SIGTERM (nothing written).\n";
 
 namespace {
 
@@ -108,6 +116,8 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
       ok = noValue(options.dump);
     } else if (name == u"--force") {
       ok = noValue(options.force);
+    } else if (name == u"--drop-unwritable") {
+      ok = noValue(options.dropUnwritable);
     } else if (name == u"-h" || name == u"--help") {
       ok = noValue(options.help);
     } else if (name == u"--version") {

@@ -1,5 +1,6 @@
 // Command line of the batch program:
-//   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force] [INPUT]
+//   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force]
+//              [--drop-unwritable] [INPUT]
 //   r318-batch --version
 #pragma once
 
@@ -14,6 +15,7 @@ struct BatchOptions {
   bool report = false;          // print the summary, write nothing
   bool dump = false;            // print the store, write nothing
   bool force = false;           // convert a file whose first line is not "hq" or "hd"
+  bool dropUnwritable = false;  // write a selection without the entities that cannot be written back
   bool help = false;
   bool version = false;
 };

@@ -10,6 +10,7 @@
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
 #include "conversion/Conversion.h"
+#include "conversion/LossReport.h"
 #include "conversion/SettingsFile.h"
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
@@ -25,6 +26,8 @@ using cadtool::Reason;
 using cadtool::ResolveInput;
 using cadtool::Show;
 using cadtool::StopRequested;
+
+std::string Num(std::size_t n) { return std::to_string(n); }
 
 bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& failure) {
   if (options.reset) {
@@ -127,13 +130,29 @@ class Runner {
       }
     }
     const SxfCensus census = TakeCensus(store);
+    const std::vector<TCadDropped> lost = LostEntities(store);
     if (!writes) {
       if (!options_.report) return kExitOk;
       if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
       const std::string summary = "selection: " + Utf16ToUtf8(input) + "\n" +
-                                  FormatSummary(store, mapping, census, CountOutputEntities(store)) +
+                                  FormatSummary(store, mapping, census, CountOutputEntities(store), lost) +
                                   "nothing written (--report)\n";
       return Print(summary) ? kExitOk : OutputFailed("the summary");
+    }
+    // Writing a selection without entities would only move the host's
+    // current layer: there is nothing to convert, and the file stays.
+    if (store.EntN == 0) {
+      const std::string note = "selection: " + Utf16ToUtf8(input) + "\n" +
+                               FormatSummary(store, mapping, census, -1) +
+                               "nothing to convert: the selection holds no entity; nothing written\n";
+      return Print(note) ? kExitOk : OutputFailed("the summary");
+    }
+    if (!lost.empty() && !options_.dropUnwritable) {
+      return Fail("refusing " + cadtool::Show(input) + ": " + Num(lost.size()) +
+                  (lost.size() == 1 ? " entity cannot" : " entities cannot") +
+                  " be written back, and the host CAD would erase them from the drawing:\n" +
+                  FormatLossLines(lost, Language::English) +
+                  "nothing was written; --drop-unwritable writes the selection without them");
     }
 
     // The output is saved beside the target while the pass runs; leaving
@@ -151,7 +170,7 @@ class Runner {
     }
     written_ = true;
     const std::string summary = "selection: " + Utf16ToUtf8(input) + "\n" +
-                                FormatSummary(store, mapping, census, written) +
+                                FormatSummary(store, mapping, census, written, lost) +
                                 "written to: " + Utf16ToUtf8(target_) + "\n";
     if (!Print(summary)) {
       return Fail("the selection was written to " + Show(target_) +

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/MyFunc.h"
+#include "conversion/LossReport.h"
 #include "exchange/CadExchange.h"
 #include "exchange/RecordTable.h"
 
@@ -186,7 +187,7 @@ int32_t CountOutputEntities(const TCadData& store) {
 }
 
 std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
-                          int32_t written) {
+                          int32_t written, std::span<const TCadDropped> lost) {
   std::string s;
   s += "entities read: " + Num(census.entities) + "\n";
   if (written >= 0) s += "entities written: " + Num(written) + "\n";
@@ -194,6 +195,10 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, cons
     s += "block references: " + Num(store.EntBlkN) +
          " (not written; the host CAD erases them from the drawing unless its batch settings exclude "
          "blocks)\n";
+  }
+  if (!lost.empty()) {
+    s += "cannot be written back: " + Num(static_cast<int32_t>(lost.size())) +
+         " (the host CAD erases them from the drawing)\n" + FormatLossLines(lost, Language::English);
   }
   if (census.colours.empty()) {
     s += "SXF colours: none\n";

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 #include "conversion/Conversion.h"
@@ -35,6 +36,7 @@ int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t
 // per entity record, one per dimension group.
 int32_t CountOutputEntities(const TCadData& store);
 
-// The summary lines, UTF-8 with LF.
+// The summary lines, UTF-8 with LF. lost: the entities the output leaves
+// out besides the block references (LostEntities).
 std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
-                          int32_t written);
+                          int32_t written, std::span<const TCadDropped> lost = {});

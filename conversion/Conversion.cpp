@@ -8,6 +8,7 @@
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
 #include "exchange/EntityWalk.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -94,16 +95,28 @@ SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFile
   TempFileReport& r = report ? *report : ignored;
   const bool read = store.OpenTempFile(path, &r);
   store.S_Init();
-  if (read) return r.cutAtNul ? SelectionState::CutAtNul : SelectionState::Read;
+  if (read) {
+    if (r.cutAtNul) return SelectionState::CutAtNul;
+    return store.EntN > 0 ? SelectionState::Read : SelectionState::Empty;
+  }
   return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
+}
+
+std::vector<TCadDropped> LostEntities(const TCadData& store) {
+  std::vector<TCadDropped> lost = store.UnwritableEntities();
+  std::erase_if(lost, [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; });
+  return lost;
 }
 
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,
                                    const ProgressSink& progress, const StopTest& stop) {
   // The file is written while the pass runs; the end state is SaveTempFile's.
+  // A stopped pass drops the save (the destructor removes what was written).
   BackgroundSave save(store, outPath);
   ConversionResult result = ConvertSelection(store, mapping, progress, stop);
+  if (result.stopped) return result;
   result.saved = save.Finish();
+  if (!result.saved) result.saveError = LastSaveError();
   return result;
 }
 
@@ -124,11 +137,10 @@ ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, co
     }
     // A curve's bracket closes at the first entry that is not a line of it.
     const TCadEntNo& entry = store.EntNo[j];
-    if (entry.yn == kKindLine) {
-      entity_walk::WriteCurveLine(store, store.EntLine[entry.no], int64_t{j} + 1, open, pen);
-    } else {
-      entity_walk::WriteEntity(store, entry, pen);
-    }
+    const TCadDrop why = entry.yn == kKindLine
+                             ? entity_walk::WriteCurveLine(store, store.EntLine[entry.no], int64_t{j} + 1, open, pen)
+                             : entity_walk::WriteEntity(store, entry, pen);
+    if (why != TCadDrop::None) result.dropped.push_back({j, entry.yn, why});
     result.entitiesWalked = j + 1;
   }
   // A stopped walk must not hand the host a partial selection under "hd":

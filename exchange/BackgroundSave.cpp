@@ -20,6 +20,7 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
   TCadData& store;
   std::u16string path;
   bool utf8;  // the store's MojiCode when the save began
+  bool mark;  // and its MojiBom
   AtomicFileWriter file;
 
   std::mutex mutex;
@@ -30,8 +31,8 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
   bool ending = false;  // no more blocks will come
   std::thread thread;
 
-  Impl(TCadData& s, std::u16string_view p) : store(s), path(p), utf8(s.MojiCode) {
-    valid = file.Open(path) && (!utf8 || file.Write(kUtf8Mark));
+  Impl(TCadData& s, std::u16string_view p) : store(s), path(p), utf8(s.MojiCode), mark(s.MojiBom) {
+    valid = file.Open(path) && (!utf8 || !mark || file.Write(kUtf8Mark));
     if (!valid) return;
     try {
       store.t_Mem.ForEachSealedBlock([this](std::string_view block) { queue.push_back(block); });
@@ -113,7 +114,7 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
     const int32_t stored = store.t_Mem.Count();
     // SaveTempFile writes the first t_MemN lines; the stream holds them all
     // only when that is every stored line (none: it writes "hq").
-    const bool whole = store.t_MemN == stored && stored > 0 && store.MojiCode == utf8;
+    const bool whole = store.t_MemN == stored && stored > 0 && store.MojiCode == utf8 && store.MojiBom == mark;
     if (!whole) {
       const std::lock_guard<std::mutex> lock(mutex);
       valid = false;

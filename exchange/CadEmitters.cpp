@@ -1,15 +1,19 @@
 // TCadData's entity emitters: one record (or a dimension group) per entity,
 // and the polyline buffer that writes collected segments as one curve.
 //
-// Emitters never fail. Degenerate geometry (coinciding points, a missing
-// radius, a zero ratio or direction, an invisible text) and unsupported solid
-// codes write nothing; out-of-range mark values are replaced, all by the
-// rules the appenders share (EntityRules.h). Records are built on the stack,
-// so an entity costs no heap allocation beyond the buffer's block growth.
+// Emitters never throw on bad data. Degenerate geometry (coinciding points, a
+// missing radius, a zero ratio or direction, an invisible text) and
+// unsupported solid codes write nothing, and the emitter says so; out-of-range
+// mark values are replaced, all by the rules the appenders share
+// (EntityRules.h). WhyUnwritable asks the same tests of a stored entity, so a
+// walk knows before it writes what an emitter will leave out. Records are
+// built on the stack, so an entity costs no heap allocation beyond the
+// buffer's block growth.
 
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
@@ -18,11 +22,10 @@
 
 namespace {
 
-using entity_rules::Coincide;
 using entity_rules::DimensionLength;
-using entity_rules::IsZero;
-using entity_rules::NoDirection;
-using entity_rules::NoRadius;
+using entity_rules::Point;
+
+constexpr TCadDrop kWrites = TCadDrop::None;
 
 // Text keyword by the text's kind; anything outside 1..9 is an ordinary text.
 std::string_view TextKeyword(int32_t no) {
@@ -33,11 +36,19 @@ std::string_view TextKeyword(int32_t no) {
 
 }  // namespace
 
-void TCadData::S_Line(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+bool TCadData::Refuse() {
+  // Only z records that nothing has followed belong to the refused entity.
+  if (attrTo_ == t_MemN && attrFrom_ >= 0 && attrFrom_ < attrTo_) t_Mem.Cut(t_MemN, attrFrom_);
+  attrFrom_ = attrTo_ = -1;
+  return false;
+}
+
+bool TCadData::S_Line(double x1, double y1, double x2, double y2) {
+  if (entity_rules::LineDrop(x1, y1, x2, y2) != kWrites) return Refuse();
   RecordText rec("");
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2);
   SendAscii(rec.View());
+  return true;
 }
 
 void TCadData::S_PLineStart() { SendAscii("pl"); }
@@ -74,46 +85,51 @@ void TCadData::S_PLineReset() {
   std::vector<TCadPLine>().swap(t_PLine);
 }
 
-void TCadData::S_Ten(double x, double y) {
+bool TCadData::S_Ten(double x, double y) {
   RecordText rec("pt ");
   rec.Float(x).SpFloat(y);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+bool TCadData::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   cod = entity_rules::MarkCode(cod);
   bai = entity_rules::MarkScale(bai);
   RecordText rec("pt ");
   rec.Float(x).SpFloat(y).SpFloat(bai).SpFloat(ang).SpInt(cod);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_Circle(double x, double y, double r) {
-  if (NoRadius(r)) return;
+bool TCadData::S_Circle(double x, double y, double r) {
+  if (entity_rules::CircleDrop(r) != kWrites) return Refuse();
   RecordText rec("ci ");
   rec.Float(x).SpFloat(y).SpFloat(r);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (NoRadius(r) || IsZero(h)) return;
+bool TCadData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (entity_rules::ArcDrop(r, h) != kWrites) return Refuse();
   RecordText rec("ci ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(sa).SpFloat(ea).SpFloat(h).SpFloat(ka);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-  if (NoDirection(x2, y2) || !HasNonSpc(m)) return;
+bool TCadData::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
+  if (entity_rules::TextDrop(x2, y2, m) != kWrites) return Refuse();
   RecordText rec(TextKeyword(no));
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).Add(" \"");
   // The text goes out as given, blanks and quotes included: the opening
   // quote makes the rest of the line the text field.
   t_Mem.Append(t_MemN, rec.View(), m);
+  return true;
 }
 
-void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+bool TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                      double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  if (entity_rules::DimDrop(lx1, ly1, lx2, ly2, tx2, ty2) != kWrites) return Refuse();
   SendAscii("msg");
   RecordText line("");
   line.Float(lx1).SpFloat(ly1).SpFloat(lx2).SpFloat(ly2);
@@ -122,69 +138,132 @@ void TCadData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1,
   text.Float(tx1).SpFloat(ty1).SpFloat(tx2).SpFloat(ty2).Add(" \"");
   if (HasNonSpc(m)) {
     t_Mem.Append(t_MemN, text.View(), m);
-    return;
+    return true;
   }
   char length[kNumberTextMax];
   const std::size_t n = FormatFloat(DimensionLength(lx1, ly1, lx2, ly2), length);
   SendAscii(text.Add(std::string_view(length, n)).View());
+  return true;
 }
 
-void TCadData::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+bool TCadData::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (entity_rules::Solid2Drop(x1, y1, x2, y2) != kWrites) return Refuse();
   RecordText rec("sl ");
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+bool TCadData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (entity_rules::Solid3Drop({x1, y1}, {x2, y2}, {x3, y3}) != kWrites) return Refuse();
   RecordText rec("sl ");
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).SpFloat(x3).SpFloat(y3);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+bool TCadData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                         double y4) {
-  const entity_rules::Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+  const Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
   const entity_rules::QuadReduction r = entity_rules::ReduceQuad(p);
-  if (r.corners == 0) return;
+  if (r.corners == 0) return Refuse();
   if (r.corners == 3) {
-    const entity_rules::Point &a = p[r.tri[0]], &b = p[r.tri[1]], &c = p[r.tri[2]];
+    const Point &a = p[r.tri[0]], &b = p[r.tri[1]], &c = p[r.tri[2]];
     return S_Solid3(a.x, a.y, b.x, b.y, c.x, c.y);
   }
   RecordText rec("sl ");
   rec.Float(x1).SpFloat(y1).SpFloat(x2).SpFloat(y2).SpFloat(x3).SpFloat(y3).SpFloat(x4).SpFloat(y4);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+bool TCadData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                         int32_t cod) {
-  if (NoRadius(r) || IsZero(h)) return;
-  if (!entity_rules::SolidCCodeValid(cod)) return;
+  if (entity_rules::SolidCDrop(r, h, cod) != kWrites) return Refuse();
   RecordText rec("sc ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpInt(cod);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+bool TCadData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                         int32_t cod) {
-  if (NoRadius(r) || IsZero(h)) return;
-  if (!entity_rules::SolidDCodeValid(cod)) return;
+  if (entity_rules::SolidDDrop(r, h, cod) != kWrites) return Refuse();
   RecordText rec("se ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpInt(cod);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-  if (!entity_rules::RingValid(r, h, ri)) return;
+bool TCadData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
+  if (entity_rules::RingDrop(r, h, ri) != kWrites) return Refuse();
   RecordText rec("so ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpFloat(ri);
   SendAscii(rec.View());
+  return true;
 }
 
-void TCadData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-  if (!entity_rules::RingValid(r, h, ri)) return;
+bool TCadData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
+  if (entity_rules::RingDrop(r, h, ri) != kWrites) return Refuse();
   RecordText rec("sg ");
   rec.Float(x).SpFloat(y).SpFloat(r).SpFloat(h).SpFloat(ka).SpFloat(sa).SpFloat(da).SpFloat(ri);
   SendAscii(rec.View());
+  return true;
+}
+
+TCadDrop TCadData::WhyUnwritable(int32_t pos) const {
+  if (pos < 0 || pos >= EntN) return TCadDrop::UnknownKind;
+  return WhyUnwritable(EntNo[pos]);
+}
+
+// The arguments the walks (EntityWalk.h) hand each kind's emitter.
+TCadDrop TCadData::WhyUnwritable(const TCadEntNo& entry) const {
+  using namespace entity_rules;
+  const int32_t no = entry.no;
+  switch (entry.yn) {
+    case kKindLine: {
+      const TCadEntLine& e = EntLine[no];
+      return LineDrop(e.x1, e.y1, e.x2, e.y2);
+    }
+    case kKindCircle: return CircleDrop(EntCirc[no].cr);
+    case kKindArc: return ArcDrop(EntArc[no].cr, EntArc[no].he);
+    case kKindText: {
+      const TCadEntText& e = EntText[no];
+      return TextDrop(e.x2, e.y2, e.st);
+    }
+    case kKindPoint:
+    case kKindMark: return kWrites;
+    case kKindDim: {
+      const TCadEntDim& e = EntDim[no];
+      return DimDrop(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2);
+    }
+    case kKindBlock: return TCadDrop::BlockReference;
+    case kKindSolid2: {
+      const TCadEntSld2& e = EntSld2[no];
+      return Solid2Drop(e.x1, e.y1, e.x2, e.y2);
+    }
+    case kKindSolid3: {
+      const TCadEntSld3& e = EntSld3[no];
+      return Solid3Drop({e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3});
+    }
+    case kKindSolid4: {
+      const TCadEntSld4& e = EntSld4[no];
+      const Point p[4] = {{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}, {e.x4, e.y4}};
+      return Solid4Drop(p);
+    }
+    case kKindSolidC: return SolidCDrop(EntSldC[no].cr, EntSldC[no].he, EntSldC[no].fl);
+    case kKindSolidD: return SolidDDrop(EntSldE[no].cr, EntSldE[no].he, EntSldE[no].fl);
+    case kKindSolidO: return RingDrop(EntSldO[no].cr, EntSldO[no].he, EntSldO[no].ri);
+    case kKindSolidG: return RingDrop(EntSldG[no].cr, EntSldG[no].he, EntSldG[no].ri);
+    default: return TCadDrop::UnknownKind;
+  }
+}
+
+std::vector<TCadDropped> TCadData::UnwritableEntities() const {
+  std::vector<TCadDropped> dropped;
+  for (int32_t i = 0; i < EntN; ++i) {
+    const TCadDrop why = WhyUnwritable(EntNo[i]);
+    if (why != kWrites) dropped.push_back({i, EntNo[i].yn, why});
+  }
+  return dropped;
 }

@@ -9,9 +9,12 @@
 // CadEmitters.cpp (entity records), CadAppenders.cpp (adding entities) and
 // CadReemit.cpp (re-emitting every entity).
 //
-// Nothing here reports an error: text that is not a number reads as 0,
-// out-of-range values are replaced by fixed ones, degenerate geometry is
-// dropped, and file failures leave defaults or delete the half-written file.
+// Nothing here throws on bad data: text that is not a number reads as 0,
+// out-of-range values are replaced by fixed ones, and a failed save leaves
+// the file in place as it was. What the emitters cannot write is not lost
+// silently: each emitter says whether it wrote its entity, and
+// WhyUnwritable / UnwritableEntities tell a caller beforehand which entities
+// a walk would leave out, and why.
 #pragma once
 
 #include <array>
@@ -156,6 +159,30 @@ enum TCadKind : int32_t {
   kKindSolidG = 15,
 };
 
+// Why an entity is not written back. The emitters leave out what the host
+// could not read back as the same entity; the walks also leave out block
+// references, which are read but have no emitter.
+enum class TCadDrop : int32_t {
+  None = 0,        // written
+  NoLength,        // a line, two-point solid or dimension line whose ends coincide
+  NoRadius,        // a circle, arc or circular solid of radius 0 or less
+  NoRatio,         // an arc or circular solid whose ratio (he) is 0
+  NoDirection,     // a text or dimension text whose direction (x2, y2) is (0, 0)
+  NoText,          // a text of blanks only
+  NoArea,          // a solid whose corners coincide or fold onto a diagonal
+  FillCode,        // a circular solid or sector with a fill code the host does not take
+  InnerRadius,     // a ring whose inner radius is not between 0 and its radius
+  BlockReference,  // a block reference: read, never written
+  UnknownKind,     // an index entry of no kind the store has
+};
+
+// An entity a walk leaves out: its place in the entity index, its kind, why.
+struct TCadDropped {
+  int32_t pos = 0;
+  int32_t kind = 0;
+  TCadDrop why = TCadDrop::None;
+};
+
 // The default font: "<ＭＳ ゴシック>" with an ordinary blank.
 extern const std::u16string kDefaultFont;
 
@@ -210,26 +237,39 @@ class TCadData {
   void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
 
   // ---- entity emitters (CadEmitters.cpp)
-  void S_Line(double x1, double y1, double x2, double y2);
+  // Each returns whether it wrote its entity. One that does not writes
+  // nothing, and takes back the z records of an S_Attr call made directly
+  // before it, which would otherwise qualify the next entity.
+  bool S_Line(double x1, double y1, double x2, double y2);
   void S_PLineStart();
   void S_PLineEnd();
   void S_PLineSet(double px1, double py1, double px2, double py2);
   void S_PLine();
   void S_PLineReset();
-  void S_Ten(double x, double y);
-  void S_Mark(double x, double y, double bai, double ang, int32_t cod);
-  void S_Circle(double x, double y, double r);
-  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
-  void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
-  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+  bool S_Ten(double x, double y);
+  bool S_Mark(double x, double y, double bai, double ang, int32_t cod);
+  bool S_Circle(double x, double y, double r);
+  bool S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  bool S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  bool S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
              std::u16string_view m);
-  void S_Solid2(double x1, double y1, double x2, double y2);
-  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
-  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
-  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
-  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
-  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
-  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  bool S_Solid2(double x1, double y1, double x2, double y2);
+  bool S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  bool S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+  bool S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+  bool S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+  bool S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  bool S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+
+  // Why the entity at index position pos would not be written (None: it
+  // would), by the emitters' own tests; UnknownKind for a position outside
+  // the index. The walks (the conversion pass, S_EntAll, S_EntAllp) leave
+  // out exactly these entities and write no attribute bits for them.
+  TCadDrop WhyUnwritable(int32_t pos) const;
+  TCadDrop WhyUnwritable(const TCadEntNo& entry) const;
+  // Every entity a walk would leave out, in index order (block references
+  // included).
+  std::vector<TCadDropped> UnwritableEntities() const;
 
   // ---- attribute setters and entity appenders (CadAppenders.cpp)
   void A_LGrp(int32_t lgrp);
@@ -245,54 +285,60 @@ class TCadData {
   void A_SColRGB(int32_t r, int32_t g, int32_t b);
   void A_Attr(int32_t att);
 
-  void A_Line(double ax1, double ay1, double ax2, double ay2);
-  void A_Line(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2);
-  void A_Ten(double ax, double ay);
-  void A_Ten(const TCadEntAttr& at, double ax, double ay);
-  void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
-  void A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod);
-  void A_Circle(double ax, double ay, double ar);
-  void A_Circle(const TCadEntAttr& at, double ax, double ay, double ar);
-  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-  void A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
+  // Each appender returns whether it added its entity; one that refuses
+  // degenerate geometry (by the emitters' rules) leaves the store unchanged.
+
+  bool A_Line(double ax1, double ay1, double ax2, double ay2);
+  bool A_Line(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+  bool A_Ten(double ax, double ay);
+  bool A_Ten(const TCadEntAttr& at, double ax, double ay);
+  bool A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
+  bool A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod);
+  bool A_Circle(double ax, double ay, double ar);
+  bool A_Circle(const TCadEntAttr& at, double ax, double ay, double ar);
+  bool A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  bool A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
              double aka);
-  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
-  void A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+  bool A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
+  bool A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
               std::u16string_view am);
-  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+  bool A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
              std::u16string_view m);
-  void A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+  bool A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
              double tx2, double ty2, std::u16string_view m);
-  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
-  void A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2);
-  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-  void A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+  bool A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  bool A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+  bool A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  bool A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
                 double ay3);
-  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+  bool A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                 double ay4);
-  void A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+  bool A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                 double ax4, double ay4);
-  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-  void A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+  bool A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+  bool A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, int32_t acod);
-  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-  void A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+  bool A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+  bool A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, int32_t acod);
-  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
-  void A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+  bool A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  bool A_SolidO(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, double ari);
-  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
-  void A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
+  bool A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  bool A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                 double ada, double ari);
 
   // ---- bulk re-emission (CadReemit.cpp)
+  // dropped, when given, receives the entities left out (UnwritableEntities
+  // of those walked before any stop).
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                int32_t a8);
+                int32_t a8, std::vector<TCadDropped>* dropped = nullptr);
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                 int32_t a8);
+                 int32_t a8, std::vector<TCadDropped>* dropped = nullptr);
 
   // ---- settings the host sends with the data
-  bool MojiCode = false;  // the temp file was read as UTF-8 with a mark
+  bool MojiCode = false;  // the temp file was read as UTF-8 (and is written back so)
+  bool MojiBom = true;    // with MojiCode: it began with the byte-order mark, and so will the output
   double Jikukaku = 0;
   std::u16string ZumenFile;
   std::array<double, 16> LGrpScale{};
@@ -370,6 +416,10 @@ class TCadData {
 
   // writer: appends an ASCII record built by the emitters
   void SendAscii(std::string_view s);
+  // An emitter that writes nothing takes back the z records of the S_Attr
+  // call just before it (the lines attrFrom_ up to attrTo_).
+  bool Refuse();
+  int32_t attrFrom_ = -1, attrTo_ = -1;
 
  public:
   // ---- writer state (the reader's parse state while reading); public for

@@ -521,6 +521,7 @@ bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
   TempFileReport& r = report ? *report : ignored;
   r = TempFileReport{};
   MojiCode = false;
+  MojiBom = true;
   if (!FileExist(fn)) {
     r.error = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
@@ -543,7 +544,8 @@ bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
       return false;
     }
     r.cutAtNul = load.cutAtNul;
-    MojiCode = encoding == TextEncoding::Utf8;
+    MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
+    MojiBom = encoding == TextEncoding::Utf8;
     return true;
   } catch (const std::bad_alloc&) {
     DataInit();

@@ -4,11 +4,11 @@
 // for all entities at once. The records per kind are the conversion pass's
 // (EntityWalk.h); the overrides are this file's pen.
 //
-// Escape held down (polled every 100 entities, and once per curve number in
+// Escape held down (polled every 100 entities, and every 100 curves in
 // S_EntAllp's curve phase) empties the whole output buffer; the records that
 // return to the host's current layer group and layer are written in any case.
-// Nothing else can stop or fail: geometry the emitters refuse still leaves the
-// attribute records written before it.
+// Nothing else can stop or fail. An entity the emitters refuse is left out
+// with its z records and named in the caller's list of dropped entities.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +21,10 @@
 namespace {
 
 constexpr int32_t kEscapeEvery = 100;
+
+void Note(std::vector<TCadDropped>* dropped, int32_t pos, int32_t kind, TCadDrop why) {
+  if (dropped != nullptr && why != TCadDrop::None) dropped->push_back({pos, kind, why});
+}
 
 // -1 keeps the stored value.
 int32_t Pick(int32_t over, int32_t stored) { return over == -1 ? stored : over; }
@@ -103,7 +107,7 @@ std::vector<CurveLine> GroupByCurve(const std::vector<CurveLine>& lines, int32_t
 }  // namespace
 
 void TCadData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                        int32_t a8) {
+                        int32_t a8, std::vector<TCadDropped>* dropped) {
   if (Zusun) SendMem(u"bz");
   OverridePen pen{*this, a1, a2, a3, a4, a5, a6, a7, a8};
   for (int32_t i = 0; i < EntN; ++i) {
@@ -112,24 +116,23 @@ void TCadData::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       break;
     }
     const TCadEntNo& entry = EntNo[i];
-    if (entry.yn == kKindLine) {
-      entity_walk::WriteLine(*this, EntLine[entry.no], pen);
-    } else {
-      entity_walk::WriteEntity(*this, entry, pen);
-    }
+    const TCadDrop why = entry.yn == kKindLine ? entity_walk::WriteLine(*this, EntLine[entry.no], pen)
+                                               : entity_walk::WriteEntity(*this, entry, pen);
+    Note(dropped, i, entry.yn, why);
   }
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
 }
 
 // Curve lines wait for the second phase, which writes each curve as one
-// polyline by ascending curve number. The lines are grouped once, so the
-// phase costs the number of curve lines plus the highest curve number rather
-// than one pass over the index per curve.
+// polyline by ascending curve number. The lines are grouped once, and the
+// phase visits only the curve numbers that occur, so it costs the number of
+// curve lines rather than one pass over the index per curve number.
 void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                         int32_t a8) {
+                         int32_t a8, std::vector<TCadDropped>* dropped) {
   if (Zusun) SendMem(u"bz");
   OverridePen pen{*this, a1, a2, a3, a4, a5, a6, a7, a8};
+  const size_t firstDropped = dropped != nullptr ? dropped->size() : 0;
   int32_t crv = 0;
   int32_t highest = 0;
   bool aborted = false;
@@ -142,7 +145,7 @@ void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
     }
     const TCadEntNo& entry = EntNo[i];
     if (entry.yn != kKindLine) {
-      entity_walk::WriteEntity(*this, entry, pen);
+      Note(dropped, i, entry.yn, entity_walk::WriteEntity(*this, entry, pen));
       continue;
     }
     const int32_t crvNo = EntLine[entry.no].CrvNo;
@@ -150,7 +153,8 @@ void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
       highest = std::max(highest, crvNo);
       curveLines.push_back({crvNo, i});
     } else {
-      entity_walk::WriteCurveLine(*this, EntLine[entry.no], int64_t{i} + 1, crv, pen);
+      Note(dropped, i, kKindLine,
+           entity_walk::WriteCurveLine(*this, EntLine[entry.no], int64_t{i} + 1, crv, pen));
     }
   }
 
@@ -158,18 +162,19 @@ void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
     const std::vector<CurveLine> sorted = GroupByCurve(curveLines, highest);
     // The entry after the last line of a curve: past the index, so the curve closes.
     const int64_t pastEnd = int64_t{EntN} + 1;
-    size_t j = 0;
-    // 64-bit so that a curve number of INT32_MAX ends the loop.
-    for (int64_t c = 1; c <= highest; ++c) {
-      if (EscPressed()) {
+    int32_t curves = 0;
+    for (size_t j = 0; j < sorted.size();) {
+      if (curves++ % kEscapeEvery == 0 && EscPressed()) {
         aborted = true;
         break;
       }
+      const int32_t c = sorted[j].crv;
       crv = 0;
       for (; j < sorted.size() && sorted[j].crv == c; ++j) {
         const bool more = j + 1 < sorted.size() && sorted[j + 1].crv == c;
         const int64_t next = more ? sorted[j + 1].pos : pastEnd;
-        entity_walk::WriteCurveLine(*this, EntLine[EntNo[sorted[j].pos].no], next, crv, pen);
+        Note(dropped, sorted[j].pos, kKindLine,
+             entity_walk::WriteCurveLine(*this, EntLine[EntNo[sorted[j].pos].no], next, crv, pen));
       }
     }
   }
@@ -177,4 +182,9 @@ void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
   if (aborted) StopOutput();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+  // Curve lines were written last; the list goes by the index.
+  if (dropped != nullptr) {
+    std::stable_sort(dropped->begin() + static_cast<std::ptrdiff_t>(firstDropped), dropped->end(),
+                     [](const TCadDropped& a, const TCadDropped& b) { return a.pos < b.pos; });
+  }
 }

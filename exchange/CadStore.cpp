@@ -24,6 +24,7 @@ void TCadData::DataInit() {
   w_CrvFl = w_DimFl = false;
 
   MojiCode = Zusun = WidF = false;
+  MojiBom = true;
   Jikukaku = AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
   ZumenFile.clear();
   CurFont.clear();
@@ -56,6 +57,7 @@ void TCadData::DataInit() {
   EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
   EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
   t_MemN = 0;
+  attrFrom_ = attrTo_ = -1;
   t_PLineN = 0;
   aCol = aSCol = 0;
 }

@@ -9,6 +9,7 @@
 // half-written selection. Output in the ANSI code page that would lose a
 // character is written as UTF-8 with the mark instead.
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -54,8 +55,10 @@ void ForEachChunk(const TOutBuf& buf, int32_t lines, Put&& put) {
   }
 }
 
-BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, bool utf8) {
-  if (utf8 && !file.Write(kUtf8Mark)) return BodyResult::Failed;
+// utf8: the lines as they are, led by the byte-order mark when mark is set;
+// otherwise converted to the ANSI code page.
+BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, bool utf8, bool mark) {
+  if (utf8 && mark && !file.Write(kUtf8Mark)) return BodyResult::Failed;
   if (lines == 0) return file.Write(kEmptyOutput) ? BodyResult::Written : BodyResult::Failed;
   // The ANSI code pages in use keep ASCII as it is.
   const bool convert = !utf8 && !buf.AllAscii();
@@ -77,6 +80,7 @@ void TCadData::SendAscii(std::string_view s) { t_Mem.AppendUtf8(t_MemN, s); }
 void TCadData::StopOutput() {
   t_MemN = 0;
   t_Mem.Clear();
+  attrFrom_ = attrTo_ = -1;
 }
 
 // The writer's cache: every attribute is due again, with the values a new
@@ -103,11 +107,11 @@ bool TCadData::SaveTempFile(std::u16string_view fn) {
   AtomicFileWriter file;
   bool ok = file.Open(fn);
   if (ok) {
-    BodyResult result = WriteBody(file, t_Mem, lines, MojiCode);
+    BodyResult result = WriteBody(file, t_Mem, lines, MojiCode, MojiBom);
     if (result == BodyResult::Unrepresentable) {
       // UTF-8 with the mark is how a UTF-8 input comes back, so the host
       // reads it, and nothing of the drawing is replaced by '?'.
-      result = file.Rewind() ? WriteBody(file, t_Mem, lines, true) : BodyResult::Failed;
+      result = file.Rewind() ? WriteBody(file, t_Mem, lines, true, true) : BodyResult::Failed;
     }
     ok = result == BodyResult::Written && file.Commit();
   }
@@ -229,13 +233,20 @@ void TCadData::S_SCol(int32_t col) {
 
 void TCadData::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(entity_rules::SolidColour(r, g, b)); }
 
+// The z records qualify the next entity record; their lines are remembered
+// (with those of an S_Attr call just before) so that an emitter that refuses
+// its entity can take them back.
 void TCadData::S_Attr(int32_t att) {
   const int32_t bits = entity_rules::AttrBits(att);
+  if (bits == 0) return;
+  const bool follows = attrFrom_ >= 0 && attrTo_ == t_MemN;
   if (bits & 1) SendAscii("z1");
   if (bits & 2) SendAscii("z2");
   if (bits & 4) SendAscii("z3");
   if (bits & 8) SendAscii("z4");
   if (bits & 16) SendAscii("z5");
+  if (!follows) attrFrom_ = t_MemN - std::popcount(static_cast<uint32_t>(bits));
+  attrTo_ = t_MemN;
 }
 
 void TCadData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {

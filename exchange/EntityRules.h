@@ -64,6 +64,45 @@ inline double DimensionLength(double x1, double y1, double x2, double y2) {
   return static_cast<double>(steps * 1e-10L);
 }
 
+// ---- what an emitter leaves out, and why (TCadDrop::None: it writes)
+
+inline TCadDrop LineDrop(double x1, double y1, double x2, double y2) {
+  return Coincide(x1, y1, x2, y2) ? TCadDrop::NoLength : TCadDrop::None;
+}
+inline TCadDrop CircleDrop(double r) { return NoRadius(r) ? TCadDrop::NoRadius : TCadDrop::None; }
+inline TCadDrop ArcDrop(double r, double h) {
+  if (NoRadius(r)) return TCadDrop::NoRadius;
+  return IsZero(h) ? TCadDrop::NoRatio : TCadDrop::None;
+}
+inline TCadDrop TextDrop(double x2, double y2, std::u16string_view m) {
+  if (NoDirection(x2, y2)) return TCadDrop::NoDirection;
+  return HasNonSpc(m) ? TCadDrop::None : TCadDrop::NoText;
+}
+// A dimension of no text shows its length instead, so only the line and the
+// direction count.
+inline TCadDrop DimDrop(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
+  if (Coincide(lx1, ly1, lx2, ly2)) return TCadDrop::NoLength;
+  return NoDirection(tx2, ty2) ? TCadDrop::NoDirection : TCadDrop::None;
+}
+inline TCadDrop Solid2Drop(double x1, double y1, double x2, double y2) {
+  return Coincide(x1, y1, x2, y2) ? TCadDrop::NoLength : TCadDrop::None;
+}
+inline TCadDrop Solid3Drop(Point a, Point b, Point c) {
+  return (Coincide(a, b) || Coincide(b, c) || Coincide(c, a)) ? TCadDrop::NoArea : TCadDrop::None;
+}
+inline TCadDrop CircularSolidDrop(double r, double h, bool codeValid) {
+  if (NoRadius(r)) return TCadDrop::NoRadius;
+  if (IsZero(h)) return TCadDrop::NoRatio;
+  return codeValid ? TCadDrop::None : TCadDrop::FillCode;
+}
+inline TCadDrop SolidCDrop(double r, double h, int32_t cod) { return CircularSolidDrop(r, h, SolidCCodeValid(cod)); }
+inline TCadDrop SolidDDrop(double r, double h, int32_t cod) { return CircularSolidDrop(r, h, SolidDCodeValid(cod)); }
+inline TCadDrop RingDrop(double r, double h, double ri) {
+  if (RingValid(r, h, ri)) return TCadDrop::None;
+  if (NoRadius(r)) return TCadDrop::NoRadius;
+  return IsZero(h) ? TCadDrop::NoRatio : TCadDrop::InnerRadius;
+}
+
 // ---- solids with doubled corners
 
 // What a written solid of four points becomes: a quadrilateral with one
@@ -81,6 +120,14 @@ inline QuadReduction ReduceQuad(const Point (&p)[4]) {
   if (Coincide(p[1], p[3])) return {0, {}};
   if (Coincide(p[2], p[3])) return {3, {0, 1, 2}};
   return {4, {}};
+}
+
+// A four-point solid is written as what ReduceQuad makes of it.
+inline TCadDrop Solid4Drop(const Point (&p)[4]) {
+  const QuadReduction r = ReduceQuad(p);
+  if (r.corners == 0) return TCadDrop::NoArea;
+  if (r.corners == 3) return Solid3Drop(p[r.tri[0]], p[r.tri[1]], p[r.tri[2]]);
+  return TCadDrop::None;
 }
 
 // What a solid read with three or four points is stored as: the corners kept,

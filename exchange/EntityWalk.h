@@ -16,73 +16,95 @@
 //
 // The pass's pen converts SXF codes through the user's mapping; the
 // re-emission's writes the stored values or the caller's overrides.
+//
+// An entity its emitter would refuse (TCadData::WhyUnwritable) still gets its
+// attribute records, which only set the cache's state, but no z records,
+// which would qualify the next entity instead; the walk returns why it was
+// left out (TCadDrop::None when it was written).
 // Internal to the project: not installed with the library.
 #pragma once
 
 #include <cstdint>
 
 #include "exchange/CadExchange.h"
+#include "exchange/EntityRules.h"
 
 namespace entity_walk {
 
 // A line outside any curve bracket.
 template <class Pen>
-void WriteLine(TCadData& cad, const TCadEntLine& e, Pen& pen) {
+TCadDrop WriteLine(TCadData& cad, const TCadEntLine& e, Pen& pen) {
   pen.Layer(e.att);
   pen.Line(e.att);
-  cad.S_Attr(e.att.Attr);
-  cad.S_Line(e.x1, e.y1, e.x2, e.y2);
+  const TCadDrop why = entity_rules::LineDrop(e.x1, e.y1, e.x2, e.y2);
+  if (why == TCadDrop::None) {
+    cad.S_Attr(e.att.Attr);
+    cad.S_Line(e.x1, e.y1, e.x2, e.y2);
+  }
+  return why;
 }
 
 // A line in the curve grouping: a line of a curve other than the open one
-// (crv) opens a bracket. The curve goes on (result true) only when the index
-// entry at `next` is a line of the same curve; otherwise the bracket closes.
+// (crv) opens a bracket. The curve goes on only when the index entry at
+// `next` is a line of the same curve; otherwise the bracket closes (crv 0).
+// A line of no length inside a curve leaves the bracket as it is.
 template <class Pen>
-bool WriteCurveLine(TCadData& cad, const TCadEntLine& e, int64_t next, int32_t& crv, Pen& pen) {
+TCadDrop WriteCurveLine(TCadData& cad, const TCadEntLine& e, int64_t next, int32_t& crv, Pen& pen) {
   pen.Layer(e.att);
   pen.Line(e.att);
   if (e.CrvNo > 0 && e.CrvNo != crv) {
     cad.S_PLineStart();
     crv = e.CrvNo;
   }
-  cad.S_Attr(e.att.Attr);
-  cad.S_Line(e.x1, e.y1, e.x2, e.y2);
+  const TCadDrop why = entity_rules::LineDrop(e.x1, e.y1, e.x2, e.y2);
+  if (why == TCadDrop::None) {
+    cad.S_Attr(e.att.Attr);
+    cad.S_Line(e.x1, e.y1, e.x2, e.y2);
+  }
   if (crv > 0 && next >= 0 && next <= int64_t{cad.EntN} - 1) {
     const TCadEntNo& entry = cad.EntNo[static_cast<int32_t>(next)];
-    if (entry.yn == kKindLine && cad.EntLine[entry.no].CrvNo == crv) return true;
+    if (entry.yn == kKindLine && cad.EntLine[entry.no].CrvNo == crv) return why;
   }
   if (crv > 0) cad.S_PLineEnd();
   crv = 0;
-  return false;
+  return why;
 }
 
 // Any kind but a line; block references and unknown kinds write nothing.
 template <class Pen>
-void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
+TCadDrop WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
   const int32_t no = entry.no;
+  const TCadDrop why = cad.WhyUnwritable(entry);
+  const bool writes = why == TCadDrop::None;
   switch (entry.yn) {
     case kKindCircle: {
       const TCadEntCircle& e = cad.EntCirc[no];
       pen.Layer(e.att);
       pen.Line(e.att);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Circle(e.cx, e.cy, e.cr);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Circle(e.cx, e.cy, e.cr);
+      }
       break;
     }
     case kKindArc: {
       const TCadEntArc& e = cad.EntArc[no];
       pen.Layer(e.att);
       pen.Line(e.att);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+      }
       break;
     }
     case kKindText: {
       const TCadEntText& e = cad.EntText[no];
       pen.Layer(e.att);
       pen.Text(e);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+      }
       break;
     }
     case kKindPoint: {
@@ -90,8 +112,10 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Layer(e.att);
       pen.PointColour(e.att);
       if constexpr (Pen::kPointWidth) pen.Width(e.att);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Ten(e.px, e.py);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Ten(e.px, e.py);
+      }
       break;
     }
     case kKindMark: {
@@ -99,8 +123,10 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Layer(e.att);
       pen.PointColour(e.att);
       pen.Width(e.att);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+      }
       break;
     }
     case kKindDim: {
@@ -112,8 +138,10 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Layer(e.att);
       pen.Line(e.lin.att);
       pen.Text(e.txt);
-      cad.S_Attr(e.att.Attr | e.lin.att.Attr);
-      cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+      if (writes) {
+        cad.S_Attr(e.att.Attr | e.lin.att.Attr);
+        cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+      }
       break;
     }
     case kKindSolid2: {
@@ -121,32 +149,40 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
       pen.Width(e.att);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Solid2(e.x1, e.y1, e.x2, e.y2);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Solid2(e.x1, e.y1, e.x2, e.y2);
+      }
       break;
     }
     case kKindSolid3: {
       const TCadEntSld3& e = cad.EntSld3[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+      }
       break;
     }
     case kKindSolid4: {
       const TCadEntSld4& e = cad.EntSld4[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      cad.S_Attr(e.att.Attr);
-      cad.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+      }
       break;
     }
     case kKindSolidC: {
       const TCadEntSldC& e = cad.EntSldC[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      cad.S_Attr(e.att.Attr);
-      cad.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+      }
       break;
     }
     case kKindSolidD: {
@@ -154,28 +190,35 @@ void WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
       pen.Width(e.att);
-      cad.S_Attr(e.att.Attr);
-      cad.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+      }
       break;
     }
     case kKindSolidO: {
       const TCadEntSldD& e = cad.EntSldO[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      cad.S_Attr(e.att.Attr);
-      cad.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+      }
       break;
     }
     case kKindSolidG: {
       const TCadEntSldD& e = cad.EntSldG[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      cad.S_Attr(e.att.Attr);
-      cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+      if (writes) {
+        cad.S_Attr(e.att.Attr);
+        cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+      }
       break;
     }
     default: break;
   }
+  return why;
 }
 
 }  // namespace entity_walk

@@ -227,6 +227,12 @@ void TOutBuf::Append(int32_t& count, std::string_view asciiHead, std::u16string_
   count = impl_->count;
 }
 
+void TOutBuf::Cut(int32_t& count, int32_t keep) {
+  impl_->Sync(count);
+  if (keep >= 0 && keep < impl_->count) impl_->Truncate(keep);
+  count = impl_->count;
+}
+
 int32_t TOutBuf::Capacity() const { return impl_->capacity; }
 
 int32_t TOutBuf::Count() const { return impl_->count; }

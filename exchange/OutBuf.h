@@ -32,6 +32,10 @@ class TOutBuf {
   // the lines stored drops the lines from count on first; a count above them
   // is taken as the lines stored.
 
+  // Drops the lines from keep on at once; count (the owner's) becomes the
+  // lines left. A keep outside 0..count changes nothing.
+  void Cut(int32_t& count, int32_t keep);
+
   int32_t Capacity() const;  // in lines: 0, 1000, 2000, ...
   int32_t Count() const;     // lines stored
   // Line i as UTF-16 / as stored (without its line end); 0 <= i < count.

@@ -4,9 +4,14 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 // Forgets the last failure, so that a later reason belongs to what follows.
 void ClearSystemError();
 // The reason of the last failure since ClearSystemError, in the system's
 // language; "" when the system recorded none.
 std::u16string LastSystemErrorText();
+// The system's words for a failure the file layer reported (its error
+// codes, whether of the system's own or of the portable category); "" for
+// no error.
+std::u16string SystemErrorText(std::error_code error);

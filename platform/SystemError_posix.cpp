@@ -12,3 +12,11 @@ std::u16string LastSystemErrorText() {
   if (code == 0) return u"";
   return Utf8ToUtf16(std::strerror(code));
 }
+
+std::u16string SystemErrorText(std::error_code error) {
+  if (!error) return u"";
+  if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+    return Utf8ToUtf16(std::strerror(error.value()));
+  }
+  return Utf8ToUtf16(error.message());
+}

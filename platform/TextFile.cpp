@@ -29,6 +29,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::size_t kSaveBlock = 1 << 16;
 // Bytes read from a file at a time when loading.
 constexpr std::size_t kLoadPiece = std::size_t{1} << 20;
+// Bytes read at a time when a file without a mark is tested for UTF-8.
+constexpr std::size_t kCheckPiece = std::size_t{64} << 10;
 
 TextEncoding TakeByteOrderMark(std::string_view& bytes) {
   auto starts = [&](std::string_view mark) {
@@ -52,6 +54,94 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
 // which is all the scan needs.
 inline uint64_t SpecialBytes(uint64_t w) { return (w | ((w - kOnes * 0x0E) & ~w)) & kHighBits; }
 
+// Whether text is UTF-8 throughout, fed piece by piece (a character may
+// span two pieces). Overlong forms, surrogates and values above U+10FFFF are
+// not UTF-8.
+class Utf8Check {
+ public:
+  // False once the bytes so far cannot be UTF-8.
+  bool Feed(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (ok_ && p != end) {
+      if (need_ == 0) {
+        while (end - p >= 8) {  // ASCII eight bytes at a time
+          uint64_t w;
+          std::memcpy(&w, p, sizeof w);
+          if ((w & kHighBits) != 0) break;
+          p += 8;
+        }
+        if (p == end) break;
+      }
+      const unsigned char c = *p++;
+      if (need_ > 0) {
+        ok_ = c >= lo_ && c <= hi_;
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        --need_;
+      } else if (c >= 0x80) {
+        multiByte_ = true;
+        Lead(c);
+      }
+    }
+    return ok_;
+  }
+  // The whole text was UTF-8 with at least one multi-byte character.
+  bool Utf8Text() const { return ok_ && need_ == 0 && multiByte_; }
+
+ private:
+  void Lead(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF) {
+      need_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need_ = 2;
+      if (c == 0xE0) lo_ = 0xA0;  // no overlong form
+      if (c == 0xED) hi_ = 0x9F;  // no surrogate
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need_ = 3;
+      if (c == 0xF0) lo_ = 0x90;
+      if (c == 0xF4) hi_ = 0x8F;  // nothing above U+10FFFF
+    } else {
+      ok_ = false;
+    }
+  }
+
+  int need_ = 0;  // continuation bytes still due
+  unsigned char lo_ = 0x80, hi_ = 0xBF;
+  bool ok_ = true;
+  bool multiByte_ = false;
+};
+
+// Reads the file at path from its start (after a mark, if any, which the
+// caller has ruled out) up to its end or a NUL and tells whether it is UTF-8
+// text. Stops at the first byte that is not, which in an ANSI file is its
+// first non-ASCII byte; a file that cannot be read again counts as not.
+bool FileIsUtf8(std::u16string_view path) {
+  FileReader file;
+  if (!file.Open(path)) return false;
+  Utf8Check check;
+  auto piece = std::make_unique_for_overwrite<char[]>(kCheckPiece);
+  for (;;) {
+    const std::ptrdiff_t got = file.Read(piece.get(), kCheckPiece);
+    if (got < 0) return false;
+    if (got == 0) break;
+    std::string_view bytes(piece.get(), static_cast<std::size_t>(got));
+    const std::size_t nul = bytes.find('\0');
+    if (!check.Feed(bytes.substr(0, nul))) return false;
+    if (nul != std::string_view::npos) break;  // the text ends there
+  }
+  return check.Utf8Text();
+}
+
+// Whether text holds a byte of a multi-byte character before its end or a NUL.
+bool HasHighByte(std::string_view text) {
+  for (const char ch : text) {
+    if (ch == '\0') return false;
+    if (static_cast<unsigned char>(ch) >= 0x80) return true;
+  }
+  return false;
+}
+
 // A reusable line buffer: its size is its capacity, length the line so far.
 class LineBuffer {
  public:
@@ -65,7 +155,7 @@ class LineBuffer {
   // Appends the decoding of a non-ASCII stretch.
   void Decode(std::string_view bytes, TextEncoding encoding) {
     units_.resize(length_);
-    if (encoding == TextEncoding::Utf8) {
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark) {
       Utf8ToUtf16(bytes, units_);
     } else {
       AnsiToUtf16(bytes, units_);
@@ -252,6 +342,9 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes at the front of buffer not yet handed out
   bool markRead = false;
+  // A file without a mark is tested for UTF-8 once its first non-ASCII byte
+  // comes: up to there both readings give the same lines.
+  bool undecided = false;
   LineBuffer line;
   for (;;) {
     if (held == capacity) {  // one line fills the buffer: make room for more of it
@@ -272,6 +365,7 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
       if (held < 3 && !last) continue;  // too little yet to tell a mark
       encoding = TakeByteOrderMark(text);
       markRead = true;
+      undecided = encoding == TextEncoding::Ansi;
       if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
         std::string all(text);
         if (!last) {
@@ -288,6 +382,10 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
         r.cutAtNul = SplitUtf16(all, encoding == TextEncoding::Utf16BE, sink);
         return true;
       }
+    }
+    if (undecided && HasHighByte(text)) {
+      if (FileIsUtf8(path)) encoding = TextEncoding::Utf8NoMark;
+      undecided = false;
     }
     bool stopped = false;
     const std::size_t used = SplitBytes(text, encoding, line, sink, last, stopped);
@@ -323,7 +421,8 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
     if (!tooLong) {
       switch (encoding) {
         case TextEncoding::Ansi: AnsiToUtf16(lineBytes, decoded); break;
-        case TextEncoding::Utf8: Utf8ToUtf16(lineBytes, decoded); break;
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8NoMark: Utf8ToUtf16(lineBytes, decoded); break;
         case TextEncoding::Utf16LE:
         case TextEncoding::Utf16BE:
           for (std::size_t i = 0; i + 1 < lineBytes.size(); i += 2) {
@@ -420,7 +519,8 @@ bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& l
   std::string block;
   block.reserve(kSaveBlock + 1024);
   switch (encoding) {
-    case TextEncoding::Ansi: break;
+    case TextEncoding::Ansi:
+    case TextEncoding::Utf8NoMark: break;
     case TextEncoding::Utf8: block = "\xEF\xBB\xBF"; break;
     case TextEncoding::Utf16LE: block = "\xFF\xFE"; break;
     case TextEncoding::Utf16BE: block = "\xFE\xFF"; break;
@@ -432,6 +532,7 @@ bool SaveTextFile(std::u16string_view path, const std::vector<std::u16string>& l
         block += "\r\n";
         break;
       case TextEncoding::Utf8:
+      case TextEncoding::Utf8NoMark:
         if (HasLoneSurrogate(line)) all = false;
         Utf16ToUtf8(line, block);
         block += "\r\n";

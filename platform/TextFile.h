@@ -2,7 +2,10 @@
 //
 // Loading reads the file once, front to back, lets the byte-order mark choose
 // UTF-8, UTF-16 LE or UTF-16 BE (the mark is not part of the text) and reads
-// a file without a mark in the ANSI code page. Lines end at CR LF, LF or CR; a
+// a file without a mark in the ANSI code page, unless its text is UTF-8
+// throughout and holds at least one multi-byte character: then as UTF-8
+// (Utf8NoMark). Text the ANSI code page writes, Japanese or not, is never
+// valid UTF-8 in practice, and plain ASCII reads the same either way. Lines end at CR LF, LF or CR; a
 // last line without an end is still a line, the final line end starts no
 // empty line, and a NUL ends the text. Malformed sequences become U+FFFD; no
 // input reads out of bounds.
@@ -21,10 +24,11 @@
 #include <vector>
 
 enum class TextEncoding {
-  Ansi,     // no byte-order mark: the ANSI code page
-  Utf8,     // EF BB BF
-  Utf16LE,  // FF FE
-  Utf16BE,  // FE FF
+  Ansi,        // no byte-order mark: the ANSI code page
+  Utf8,        // EF BB BF
+  Utf16LE,     // FF FE
+  Utf16BE,     // FE FF
+  Utf8NoMark,  // no mark, but UTF-8 throughout with a multi-byte character
 };
 
 // Called once per line, in file order; the view is valid during the call only.
@@ -56,7 +60,7 @@ bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, cons
 bool LoadTextFile(std::u16string_view path, std::vector<std::u16string>& lines, TextEncoding& encoding);
 
 // Saves lines with CR LF after each, atomically. encoding is Utf8, Utf16LE or
-// Utf16BE (with the mark) or Ansi (without). allRepresentable, when given, is set to whether
+// Utf16BE (with the mark) or Ansi or Utf8NoMark (without). allRepresentable, when given, is set to whether
 // every character could be represented in the chosen encoding (unrepresentable
 // ones are written as the code page's default character). Returns true only
 // when the whole file was written and put in place.

@@ -82,7 +82,7 @@ TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
   struct Row {
     const char* name;
     std::string bytes;
-    const char* message;  // nullptr: converted
+    const char* message;  // nullptr: accepted
   };
   const Row rows[] = {
       {"RandomBytes", std::string("\x8f\x01zz\xff\r\n 1 2 3 4\r\n", 13),
@@ -97,6 +97,13 @@ TEST_F(BatchSafety, RefusesWhatIsNoSelectionOfTheHost) {
     SCOPED_TRACE(row.name);
     dir_.WriteBytes(u"sel.txt", row.bytes);
     const BatchResult r = Batch({dir_.Path(u"sel.txt")});
+    if (row.message == nullptr && row.bytes.empty()) {
+      // Nothing to convert: a success that leaves the file as it is.
+      EXPECT_EQ(r.code, kExitOk) << r.err;
+      EXPECT_TRUE(Has(r.out, "nothing to convert")) << r.out;
+      EXPECT_EQ(dir_.ReadBytes(u"sel.txt"), row.bytes);
+      continue;
+    }
     if (row.message == nullptr) {
       EXPECT_EQ(r.code, kExitOk) << r.err;
       EXPECT_EQ(dir_.ReadBytes(u"sel.txt").rfind("hd", 0) == 0 ||

@@ -50,8 +50,11 @@ struct PassRun {
   Lines progress;
 };
 
+// What the host left in the file before the conversion: its "nothing done".
+constexpr std::string_view kHostFile = "hq\r\n";
+
 PassRun Convert(TCadData& store, const SxfMapping& mapping = TestMapping()) {
-  TempFile out("", ".out");
+  TempFile out(kHostFile, ".out");
   store.S_Init();
   PassRun run;
   run.result = RunConversionPass(store, mapping, out.Path16(),
@@ -272,6 +275,7 @@ TEST(ConversionPass, SelectionStates) {
   std::filesystem::create_directories(dir / "folder");
   std::ofstream(dir / "read.txt", std::ios::binary) << "lg0\r\n0 0 1 1\r\n";
   std::ofstream(dir / "empty.txt", std::ios::binary).flush();
+  std::ofstream(dir / "header.txt", std::ios::binary) << "hq\r\nhk 0\r\nlg0\r\nly3\r\n#\r\n";
   struct Row {
     const char* name;
     std::filesystem::path path;
@@ -280,7 +284,8 @@ TEST(ConversionPass, SelectionStates) {
   };
   const Row rows[] = {
       {"Read", dir / "read.txt", SelectionState::Read, 1},
-      {"EmptyFileIsRead", dir / "empty.txt", SelectionState::Read, 0},
+      {"EmptyFileHoldsNothing", dir / "empty.txt", SelectionState::Empty, 0},
+      {"HeaderOnlyHoldsNothing", dir / "header.txt", SelectionState::Empty, 0},
       {"NoFile", dir / "none.txt", SelectionState::Absent, 0},
       {"FolderIsNoFile", dir / "folder", SelectionState::Absent, 0},
 #ifndef _WIN32
@@ -341,45 +346,37 @@ struct StopCase {
   std::u16string_view layer;  // layer record of the entities
   int walked;
   Lines progress;
-  std::string file;
 };
 
+// Wherever the walk stops, the host's file stays as it was: the host reads
+// back its own "nothing done", not a part of the selection or a moved layer.
 const StopCase kStopCases[] = {
-    // Down when OK is pressed: nothing of the selection, only the host's layers.
-    {"DownAtFirstEntity",
-     0,
-     u"ly0",
-     0,
-     {u"処理中(ESC:中断)：1／250", u"ファイル生成中です"},
-     "lg0\r\nly0\r\n"},
-    // Down later, with the cache already on the host's layers: an empty output.
+    {"DownAtFirstEntity", 0, u"ly0", 0, {u"処理中(ESC:中断)：1／250", u"ファイル生成中です"}},
     {"DownAtEntity101",
      1,
      u"ly0",
      100,
-     {u"処理中(ESC:中断)：1／250", u"処理中(ESC:中断)：101／250", u"ファイル生成中です"},
-     "hq\r\n"},
-    // Down later, with entities on another layer: the layer goes back.
+     {u"処理中(ESC:中断)：1／250", u"処理中(ESC:中断)：101／250", u"ファイル生成中です"}},
     {"DownAtEntity201OtherLayer",
      2,
      u"ly5",
      200,
      {u"処理中(ESC:中断)：1／250", u"処理中(ESC:中断)：101／250", u"処理中(ESC:中断)：201／250",
-      u"ファイル生成中です"},
-     "ly0\r\n"},
+      u"ファイル生成中です"}},
 };
 
 class ConversionStopTest : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(ConversionStopTest, EscapeDropsTheConvertedEntities) {
+TEST_P(ConversionStopTest, EscapeLeavesTheFileAsItWas) {
   const StopCase& c = GetParam();
   auto store = PointStore(250, c.layer);
   EscapeScript escape([&c](int call) { return call == c.stopAtCall; });
   const PassRun run = Convert(*store);
   EXPECT_TRUE(run.result.stopped);
+  EXPECT_FALSE(run.result.saved);
   EXPECT_EQ(run.result.entitiesWalked, c.walked);
   EXPECT_EQ(run.progress, c.progress);
-  EXPECT_EQ(run.bytes, c.file);
+  EXPECT_EQ(run.bytes, kHostFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, ConversionStopTest, ::testing::ValuesIn(kStopCases),
@@ -393,7 +390,7 @@ TEST(ConversionPass, EscapeInsideAnOpenCurveLeavesNoBracket) {
   EscapeScript escape([](int call) { return call == 1; });
   const PassRun run = Convert(*store);
   EXPECT_TRUE(run.result.stopped);
-  EXPECT_EQ(run.bytes, "hq\r\n");
+  EXPECT_EQ(run.bytes, kHostFile);
 }
 
 TEST(ConversionPass, UnknownKindIsSkipped) {

@@ -442,13 +442,18 @@ TEST_F(DialogTest, OkConvertsTheSampleSelection) {
             (std::vector<std::u16string>{u"処理中(ESC:中断)：1／" + IntToStrS(n), u"ファイル生成中です"}));
 }
 
-TEST_F(DialogTest, EscapeHeldWhenOkIsPressedReturnsNoEntity) {
-  fs::copy_file(fs::path(R318_EXAMPLES) / "JWC_TEMP.TXT", Temp());
+// A stop leaves the host's file as it was, and the operator is told so.
+TEST_F(DialogTest, EscapeHeldWhenOkIsPressedLeavesTheSelectionAndSaysSo) {
+  const fs::path sample = fs::path(R318_EXAMPLES) / "JWC_TEMP.TXT";
+  fs::copy_file(sample, Temp());
   ui::HeadlessForm& form = Start();
   SetEscapeSource([] { return true; });
   EXPECT_TRUE(form.Click(u"Button1"));
-  EXPECT_EQ(ReadBytes(Temp()), "lg0\r\nly0\r\n");
-  EXPECT_EQ(form.Caption(u"LabelM"), u"ファイル生成中です");
+  EXPECT_EQ(ReadBytes(Temp()), ReadBytes(sample));
+  ASSERT_EQ(form.Infos().size(), 1u);
+  EXPECT_NE(form.Infos()[0].find(u"中断"), std::u16string::npos);
+  EXPECT_NE(form.Infos()[0].find(u"変更されていません"), std::u16string::npos);
+  EXPECT_TRUE(form.Errors().empty());
 }
 
 #ifndef _WIN32

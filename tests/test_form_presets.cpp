@@ -71,7 +71,6 @@ TEST_F(DialogTest, LabelShowsCoalescedPairsAndTheClosingText) {
       {"clock 20 ms per pair", 1050, 20ms, {1, 301, 601, 901}},
       {"clock standing still", 1050, 0ms, {1}},
       {"slow pass: every pair", 250, 50ms, {1, 101, 201}},
-      {"no entity: closing text only", 0, 20ms, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -133,13 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
                              EncodeLines({u"ci\t1\t2\t3"}, FixtureEncoding::Utf16BEBom), "C:1,2,3"}),
     [](const testing::TestParamInfo<BytesRow>& info) { return std::string(info.param.name); });
 
-// Without the mark, UTF-8 text is taken as code page 932 bytes: the
-// three-byte character becomes other characters, never "あ".
-TEST(ReaderBytes, Utf8WithoutMarkIsNotMojiCode) {
+// Without the mark, text that is UTF-8 throughout is read as UTF-8, and
+// written back so, without a mark; bytes that cannot be UTF-8 anywhere in
+// the file make it code page 932.
+TEST(ReaderBytes, Utf8WithoutMarkIsReadAsUtf8) {
   auto store = LoadStoreBytes("ch 0 0 1 0 \"\xE3\x81\x82\r\n");
-  EXPECT_FALSE(store->MojiCode);
+  EXPECT_TRUE(store->MojiCode);
+  EXPECT_FALSE(store->MojiBom);
   ASSERT_EQ(store->EntTextN, 1);
-  EXPECT_NE(store->EntText[0].st, u"\u3042");
+  EXPECT_EQ(store->EntText[0].st, u"\u3042");
+  auto mixed = LoadStoreBytes("ch 0 0 1 0 \"\xE3\x81\x82\r\nch 0 0 1 0 \"\x82\xA0\r\n");
+  EXPECT_FALSE(mixed->MojiCode);
+  ASSERT_EQ(mixed->EntTextN, 2);
+  EXPECT_EQ(mixed->EntText[1].st, u"\u3042");
 }
 
 }  // namespace

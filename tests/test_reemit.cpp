@@ -716,6 +716,11 @@ void FillPointsAndCurves(TCadData& cad) {
   FillPoints(cad, 30, 0);
 }
 
+// The lines of curves 1 to 150, one line each.
+void FillCurves150(TCadData& cad) {
+  for (int32_t c = 1; c <= 150; ++c) AddCurveLine(cad, c, 0, c, 1, c);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reemit, ReemitEscapeStop,
     testing::Values(
@@ -744,9 +749,14 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{
             "PollsEveryHundredEntities", Op::EntAll, [](TCadData& c) { FillPoints(c, 250, 0); }, -1, {}, 3},
         EscapeCase{"PollsAtZeroOnly", Op::EntAll, [](TCadData& c) { FillPoints(c, 100, 0); }, -1, {}, 1},
-        // Three polls over the index, then one per curve number 1 to 3.
-        EscapeCase{"CurvePhasePollsEachNumber", Op::EntAllp, FillPointsAndCurves, -1, {}, 6},
-        EscapeCase{"PressedInCurvePhase", Op::EntAllp, FillPointsAndCurves, 4, {}, 5},
+        // Three polls over the index, then one at the first of the two curves.
+        EscapeCase{"CurvePhasePollsEveryHundredCurves", Op::EntAllp, FillPointsAndCurves, -1, {}, 4},
+        EscapeCase{"PressedInCurvePhase", Op::EntAllp, FillPointsAndCurves, 3, {}, 4},
+        // Two polls over the index, two over 150 curves (at the 1st and the 101st).
+        EscapeCase{"ManyCurvesPollEveryHundred", Op::EntAllp, FillCurves150, -1, {}, 4},
+        // Only the curve numbers that occur are visited, however high.
+        EscapeCase{"HighestCurveNumberPollsOnce", Op::EntAllp,
+                   [](TCadData& c) { AddCurveLine(c, INT32_MAX, 0, 0, 1, 0); }, -1, {}, 2},
         EscapeCase{"PressedInFirstPhaseSkipsCurves", Op::EntAllp, FillPointsAndCurves, 1, {}, 2},
         EscapeCase{"EmptyStoreNeverPolls", Op::EntAllp, [](TCadData&) {}, -1, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

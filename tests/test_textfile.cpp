@@ -62,7 +62,7 @@ const LoadRow kLoadRows[] = {
       u"b",
       u"\xFFFD", u"c\U0001F600"}},
     {"utf8_bomonly.txt", TextEncoding::Utf8, {}},
-    {"utf8_nobom.txt", TextEncoding::Ansi, {u"\u8B4C\uFF65\u8B5B\uFF6C"}},
+    {"utf8_nobom.txt", TextEncoding::Utf8NoMark, {u"\u65E5\u672C"}},
     {"utf16le_crlf.txt", TextEncoding::Utf16LE, kSample},
     {"utf16le_lf.txt", TextEncoding::Utf16LE, kSample},
     {"utf16le_cr.txt", TextEncoding::Utf16LE, kSample},

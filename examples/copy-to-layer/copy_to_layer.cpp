@@ -94,6 +94,7 @@ bool Parse(const std::vector<std::u16string>& args, Options& o, std::string& err
 // some.
 void TakeHostSettings(TCadData& to, const TCadData& from) {
   to.MojiCode = from.MojiCode;
+  to.MojiBom = from.MojiBom;
   to.Zusun = from.Zusun;
   to.WidF = from.WidF;
   to.Mojisyu = from.Mojisyu;

@@ -148,6 +148,11 @@ class Form {
   virtual std::optional<std::u16string> AskFileName(const FileDialogDesc& dialog) = 0;
   // A modal message box with an error sign, captioned like the window.
   virtual void ShowError(std::u16string_view text) = 0;
+  // The same with an information sign.
+  virtual void ShowInfo(std::u16string_view text) = 0;
+  // A modal question with a warning sign and the buttons Yes and No; No is
+  // the default (Enter answers it). True for Yes.
+  virtual bool AskYesNo(std::u16string_view text) = 0;
   // The tooltip shown while the mouse rests on a label or list; false for an
   // unknown component.
   virtual bool SetHint(std::u16string_view component, std::u16string_view text) = 0;

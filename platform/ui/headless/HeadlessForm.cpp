@@ -141,6 +141,18 @@ std::optional<std::u16string> HeadlessForm::AskFileName(const FileDialogDesc& di
 
 void HeadlessForm::ShowError(std::u16string_view text) { errors_.emplace_back(text); }
 
+void HeadlessForm::ShowInfo(std::u16string_view text) { infos_.emplace_back(text); }
+
+bool HeadlessForm::AskYesNo(std::u16string_view text) {
+  questions_.emplace_back(text);
+  if (questionAnswers_.empty()) return false;
+  const bool yes = questionAnswers_.front();
+  questionAnswers_.pop_front();
+  return yes;
+}
+
+void HeadlessForm::AnswerQuestion(bool yes) { questionAnswers_.push_back(yes); }
+
 bool HeadlessForm::SetHint(std::u16string_view component, std::u16string_view text) {
   const Component* c = Get(component);
   if (!c || (c->Desc().kind != Kind::Label && c->Desc().kind != Kind::ComboBox)) return false;

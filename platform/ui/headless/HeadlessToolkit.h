@@ -48,6 +48,8 @@ class HeadlessForm : public Form {
   void Close() override;
   std::optional<std::u16string> AskFileName(const FileDialogDesc& dialog) override;
   void ShowError(std::u16string_view text) override;
+  void ShowInfo(std::u16string_view text) override;
+  bool AskYesNo(std::u16string_view text) override;
   bool SetHint(std::u16string_view component, std::u16string_view text) override;
 
   // ---- what a user does
@@ -68,6 +70,10 @@ class HeadlessForm : public Form {
   // What the user will do in the next file dialog: pick this path, or cancel
   // (nullopt). Answers are used in the order given.
   void AnswerFileDialog(std::optional<std::u16string> path);
+  // What the user will answer to the next question (Yes: true). Answers are
+  // used in the order given; with none left the user presses Enter, which
+  // answers No.
+  void AnswerQuestion(bool yes);
 
   struct FileDialogSeen {
     FileDialogKind kind;
@@ -92,8 +98,10 @@ class HeadlessForm : public Form {
   // The tooltip of a component; "" when it has none.
   std::u16string Hint(std::u16string_view name) const;
   const std::vector<FileDialogSeen>& FileDialogs() const { return fileDialogs_; }
-  // The texts of the message boxes shown, in order.
+  // The texts of the error, information and question boxes shown, in order.
   const std::vector<std::u16string>& Errors() const { return errors_; }
+  const std::vector<std::u16string>& Infos() const { return infos_; }
+  const std::vector<std::u16string>& Questions() const { return questions_; }
 
  private:
   class Component;
@@ -112,6 +120,9 @@ class HeadlessForm : public Form {
   std::deque<std::optional<std::u16string>> fileAnswers_;
   std::vector<FileDialogSeen> fileDialogs_;
   std::vector<std::u16string> errors_;
+  std::vector<std::u16string> infos_;
+  std::deque<bool> questionAnswers_;
+  std::vector<std::u16string> questions_;
 };
 
 }  // namespace ui

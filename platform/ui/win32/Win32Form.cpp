@@ -77,6 +77,8 @@ class Win32Form : public Form {
   void Close() override;
   std::optional<std::u16string> AskFileName(const FileDialogDesc& dialog) override;
   void ShowError(std::u16string_view text) override;
+  void ShowInfo(std::u16string_view text) override;
+  bool AskYesNo(std::u16string_view text) override;
   bool SetHint(std::u16string_view component, std::u16string_view text) override;
 
   void ShowWindowNow(int showCommand);
@@ -259,6 +261,15 @@ std::optional<std::u16string> Win32Form::AskFileName(const FileDialogDesc& dialo
 
 void Win32Form::ShowError(std::u16string_view text) {
   MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Win32Form::ShowInfo(std::u16string_view text) {
+  MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+bool Win32Form::AskYesNo(std::u16string_view text) {
+  return MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 Win32Form::~Win32Form() {

@@ -1,0 +1,93 @@
+// The dialog's message texts; see DialogMessages.h.
+#include "app/DialogMessages.h"
+
+#include <vector>
+
+#include "common/MyFunc.h"
+#include "conversion/LossReport.h"
+#include "platform/SystemError.h"
+
+namespace dialog_messages {
+
+namespace {
+
+// Kind-and-reason lines shown at most; the rest are summed up in one line.
+constexpr std::size_t kMaxGroupLines = 8;
+
+// A failure: what, the file, the system's reason, then what it means.
+std::u16string Failure(std::u16string_view what, std::u16string_view path, std::error_code error,
+                       std::u16string_view outcome) {
+  std::u16string text(what);
+  text += u"\n\n";
+  text += path;
+  const std::u16string reason = SystemErrorText(error);
+  if (!reason.empty()) {
+    text += u"\n\n";
+    text += reason;
+  }
+  if (!outcome.empty()) {
+    text += u"\n\n";
+    text += outcome;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::u16string LossQuestion(std::span<const TCadDropped> lost) {
+  const std::vector<LossGroup> groups = GroupLosses(lost);
+  std::u16string text = u"次の ";
+  text += IntToStrS(static_cast<int32_t>(lost.size()));
+  text += u" 個の図形は書き戻せません。\n"
+          u"このまま書き込むと、CAD に戻ったときにこれらの図形が図面から消えます。\n";
+  std::size_t shown = 0;
+  int32_t rest = 0;
+  for (const LossGroup& g : groups) {
+    if (shown == kMaxGroupLines) {
+      rest += g.count;
+      continue;
+    }
+    ++shown;
+    text += u"\n・";
+    text += KindName(g.kind, Language::Japanese);
+    text += u" ";
+    text += IntToStrS(g.count);
+    text += u" 個：";
+    text += DropReasonText(g.why, Language::Japanese);
+  }
+  if (rest > 0) {
+    text += u"\n・ほか ";
+    text += IntToStrS(rest);
+    text += u" 個";
+  }
+  text +=
+      u"\n\nこれらを除いて書き込みますか？\n"
+      u"「いいえ」を選ぶと何も書き込まずに終了し、図面は元のままです。";
+  return text;
+}
+
+std::u16string SaveFailed(std::u16string_view path, std::error_code error) {
+  return Failure(u"変換した図形を書き込めませんでした。", path, error,
+                 u"図面は変更されていません（元のままです）。");
+}
+
+std::u16string OutOfMemory() {
+  return u"メモリが足りないため変換できませんでした。\n\n図面は変更されていません（元のままです）。";
+}
+
+std::u16string Stopped() { return u"Esc キーで変換を中断しました。\n\n図面は変更されていません（元のままです）。"; }
+
+std::u16string SettingsNotSaved(std::u16string_view path, std::error_code error) {
+  return Failure(u"設定ファイルを保存できませんでした。", path, error,
+                 u"今回の選択は次回に引き継がれません（設定ファイルは書き換えていません）。");
+}
+
+std::u16string PresetNotWritten(std::u16string_view path, std::error_code error) {
+  return Failure(u"設定を書き出せませんでした。", path, error, u"");
+}
+
+std::u16string PresetNotRead(std::u16string_view path, std::error_code error) {
+  return Failure(u"設定を読み込めませんでした。", path, error, u"");
+}
+
+}  // namespace dialog_messages
