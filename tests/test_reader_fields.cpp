@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{"QuoteInsideFieldJoins", u"cn\"$<\uFF2D\uFF33 \u30B4>", {u"cn$<\uFF2D\uFF33 \u30B4>"}},
         SplitRow{"QuoteInsideLaterField", u"BL 1 2\"name x", {u"BL", u"1", u"2name x"}},
         SplitRow{
-            "EqualsKeepsRestOfLine", u"file=C:\\My Drawings\\a b.jww", {u"file=C:\\My Drawings\\a b.jww"}},
+            "EqualsKeepsRestOfLine", u"file=C:\\My Drawings\\a b.cad", {u"file=C:\\My Drawings\\a b.cad"}},
         SplitRow{"EqualsThenQuoteIsOrdinary", u"file=C:\\\"x\" y", {u"file=C:\\\"x\" y"}},
         SplitRow{"EqualsAtFieldStart", u"ab =c d", {u"ab", u"=c d"}},
         SplitRow{"QuoteBeforeEqualsWins", u"a \"b=c d", {u"a", u"b=c d"}},

@@ -130,7 +130,7 @@ class Generator {
 
   void Header() {
     Put("hq"), End();
-    Put("file=C:\\jww\\"), Put(kWords[1]), Put(" 1.jww"), End();
+    Put("file=C:\\cad\\"), Put(kWords[1]), Put(" 1.cad"), End();
     Put("hk 0"), End();
     Put("hs");
     for (int g = 0; g < 16; ++g) Put(g == 0 ? " 500" : " 250");
@@ -225,7 +225,8 @@ class Generator {
     const double a =
         rng_.Below(8) == 0 ? 6.283185307179586 * rng_.Unit() : rng_.Below(4) * 1.5707963267948966;
     const double l = Len();
-    HostCoord(x), HostCoord(y), HostCoord(x + l * std::cos(a)), HostCoord(y + l * std::sin(a)), End();
+    // The exponent forms only at the start, so that no line has both ends alike.
+    HostCoord(x), HostCoord(y), Coord(x + l * std::cos(a)), Coord(y + l * std::sin(a)), End();
   }
   void Line() {
     PerEntity();
@@ -329,13 +330,19 @@ class Generator {
   }
   void RoundSolid() {
     static constexpr std::string_view kKeywords[] = {"sc", "se", "so", "sg"};
+    // Fill codes and inner radii the host takes, so that every one is written back.
+    static constexpr int32_t kCircleCodes[] = {0, 0, 5, 100, -1};
+    static constexpr int32_t kSectorCodes[] = {0, 0, 100};
     const int32_t k = rng_.Below(4);
-    Put(kKeywords[k]), Coord(X()), Coord(X()), Coord(Len());
+    const double r = std::round(Len() * 100) / 100;
+    Put(kKeywords[k]), Coord(X()), Coord(X()), Sp(), Real(r);
     Put(" 1 0 0 360 ");
-    if (k < 2)
-      Int(rng_.Below(3));
+    if (k == 0)
+      Int(kCircleCodes[rng_.Below(5)]);
+    else if (k == 1)
+      Int(kSectorCodes[rng_.Below(3)]);
     else
-      Real(rng_.Below(100) / 10.0);
+      Real(std::round(r * (1 + rng_.Below(9))) / 10);
     End();
     ++counts_.solids;
     Counted();
