@@ -24,7 +24,7 @@
 enum class FixtureEncoding {
   Ansi,        // the ANSI code page, no mark (what the host writes)
   Utf8Bom,     // EF BB BF then UTF-8
-  Utf8NoBom,   // UTF-8 without a mark: read as ANSI
+  Utf8NoBom,   // UTF-8 without a mark: read as UTF-8 once it holds a multi-byte character
   Utf16LEBom,  // FF FE then UTF-16 LE
   Utf16BEBom,  // FE FF then UTF-16 BE
 };

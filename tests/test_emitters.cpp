@@ -339,3 +339,113 @@ TEST(Emitters, PolylineCountOutOfStepWithArrayIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- what an emitter reports, and the z records of a refused entity
+
+struct ReportCase {
+  const char* name;
+  std::function<bool(TCadData&)> emit;
+  TCadDrop why;  // None: written
+};
+
+const ReportCase kReportCases[] = {
+    {"Line", [](TCadData& d) { return d.S_Line(0, 0, 1, 0); }, TCadDrop::None},
+    {"LineOfNoLength", [](TCadData& d) { return d.S_Line(1, 1, 1, 1); }, TCadDrop::NoLength},
+    {"Point", [](TCadData& d) { return d.S_Ten(1, 1); }, TCadDrop::None},
+    {"MarkWithCodeReplaced", [](TCadData& d) { return d.S_Mark(1, 1, 0, 0, 99); }, TCadDrop::None},
+    {"CircleWithoutRadius", [](TCadData& d) { return d.S_Circle(0, 0, -1); }, TCadDrop::NoRadius},
+    {"ArcOfRatioZero", [](TCadData& d) { return d.S_Arc(0, 0, 1, 0, 90, 0, 0); }, TCadDrop::NoRatio},
+    {"TextWithoutDirection", [](TCadData& d) { return d.S_Text(0, 0, 0, 0, 0, u"a"); }, TCadDrop::NoDirection},
+    {"TextOfBlanks", [](TCadData& d) { return d.S_Text(0, 0, 0, 1, 0, u" \u3000"); }, TCadDrop::NoText},
+    {"DimensionOfNoLength", [](TCadData& d) { return d.S_Dim(0, 0, 0, 0, 0, 0, 1, 0, u"5"); }, TCadDrop::NoLength},
+    {"DimensionWithoutText", [](TCadData& d) { return d.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); }, TCadDrop::None},
+    {"TriangleCollapsed", [](TCadData& d) { return d.S_Solid3(0, 0, 1, 1, 0, 0); }, TCadDrop::NoArea},
+    {"QuadFolded", [](TCadData& d) { return d.S_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, TCadDrop::NoArea},
+    {"QuadToTriangle", [](TCadData& d) { return d.S_Solid4(0, 0, 0, 0, 1, 0, 1, 1); }, TCadDrop::None},
+    {"CircularSolidCodeOne", [](TCadData& d) { return d.S_SolidC(0, 0, 5, 1, 0, 0, 360, 1); }, TCadDrop::FillCode},
+    {"SectorCodeFive", [](TCadData& d) { return d.S_SolidD(0, 0, 5, 1, 0, 0, 360, 5); }, TCadDrop::FillCode},
+    {"RingInnerTooWide", [](TCadData& d) { return d.S_SolidO(0, 0, 5, 1, 0, 0, 360, 5); }, TCadDrop::InnerRadius},
+    {"RingWithoutRatio", [](TCadData& d) { return d.S_SolidG(0, 0, 5, 0, 0, 0, 360, 2); }, TCadDrop::NoRatio},
+};
+
+// An emitter returns whether it wrote; one that did not writes nothing and
+// takes back the z records the caller wrote for it.
+TEST(EmitterReport, WrittenOrRefusedWithTheZRecordsBeforeIt) {
+  for (const ReportCase& c : kReportCases) {
+    SCOPED_TRACE(c.name);
+    TCadData d;
+    d.S_Attr(5);
+    const bool written = c.emit(d);
+    EXPECT_EQ(written, c.why == TCadDrop::None);
+    if (written) {
+      ASSERT_GE(d.t_MemN, 3);
+      EXPECT_EQ(BufferLines(d)[0], "z1");
+    } else {
+      EXPECT_EQ(d.t_MemN, 0);
+      EXPECT_EQ(d.t_Mem.Count(), 0);
+    }
+  }
+}
+
+// S_Attr(1), a refused line, S_Attr(0), a line: the line reads back without
+// bit 1. Only the z records directly before the refused entity go: what
+// another record followed belongs to someone else.
+TEST(EmitterReport, ZRecordsOfARefusedEntityDoNotQualifyTheNext) {
+  TCadData d;
+  d.S_Attr(1);
+  d.S_Attr(4);  // both calls stand before the refused line
+  EXPECT_FALSE(d.S_Line(0, 0, 0, 0));
+  d.S_Attr(0);
+  EXPECT_TRUE(d.S_Line(0, 0, 1, 0));
+  d.S_Attr(2);
+  d.SendMem(u"pl");
+  EXPECT_FALSE(d.S_Circle(0, 0, 0));
+  EXPECT_EQ(BufferLines(d), (std::vector<std::string>{"0 0 1 0", "z2", "pl"}));
+}
+
+// The walks ask the same question of stored entities that the emitters
+// answer for their arguments.
+TEST(EmitterReport, WhyUnwritableAgreesWithTheEmitters) {
+  TCadData d;
+  d.A_Line(0, 0, 1, 0);
+  d.A_Circle(0, 0, 2);
+  d.A_SolidC(0, 0, 5, 1, 0, 0, 360, 0);
+  // Entities the reader keeps but no emitter writes, as a reader would store them.
+  d.A_Line(0, 0, 1, 0);
+  d.EntLine[1].x2 = 0;
+  d.A_SolidC(0, 0, 5, 1, 0, 0, 360, 0);
+  d.EntSldC[1].fl = 2;
+  d.A_Text(0, 0, 0, 1, 0, u"a");
+  d.EntText[0].st = u"  ";
+  EXPECT_EQ(d.WhyUnwritable(0), TCadDrop::None);
+  EXPECT_EQ(d.WhyUnwritable(3), TCadDrop::NoLength);
+  EXPECT_EQ(d.WhyUnwritable(4), TCadDrop::FillCode);
+  EXPECT_EQ(d.WhyUnwritable(5), TCadDrop::NoText);
+  EXPECT_EQ(d.WhyUnwritable(6), TCadDrop::UnknownKind);
+  EXPECT_EQ(d.WhyUnwritable(-1), TCadDrop::UnknownKind);
+  const std::vector<TCadDropped> expected = {
+      {3, kKindLine, TCadDrop::NoLength}, {4, kKindSolidC, TCadDrop::FillCode}, {5, kKindText, TCadDrop::NoText}};
+  auto same = [](const std::vector<TCadDropped>& a, const std::vector<TCadDropped>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i].pos != b[i].pos || a[i].kind != b[i].kind || a[i].why != b[i].why) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(same(d.UnwritableEntities(), expected));
+  for (const bool curves : {false, true}) {
+    d.S_Init();
+    d.StopOutput();
+    std::vector<TCadDropped> dropped;
+    if (curves) {
+      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0, &dropped);
+    } else {
+      d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, &dropped);
+    }
+    EXPECT_TRUE(same(dropped, expected));
+  }
+}
+
+}  // namespace

@@ -262,6 +262,8 @@ TEST_F(PresetTest, FailedWriteIsReportedAndLeavesNoPartialFile) {
     ASSERT_EQ(form.Errors().size(), errors + 1);
     EXPECT_TRUE(form.Errors().back().starts_with(u"設定を書き出せませんでした。"));
     EXPECT_NE(form.Errors().back().find(target.u16string()), std::u16string::npos);
+    // The system's reason closes the message.
+    EXPECT_FALSE(form.Errors().back().ends_with(target.u16string())) << Utf16ToUtf8(form.Errors().back());
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Shown(form), kReset);
   }

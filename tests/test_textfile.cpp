@@ -431,3 +431,64 @@ TEST(AtomicFile, OpenFailsWhereNoFileCanBeMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- a file without a mark: UTF-8 or the ANSI code page
+
+struct DetectRow {
+  const char* name;
+  std::string_view bytes;
+  TextEncoding encoding;
+  Lines lines;  // none: as the ANSI code page decodes the bytes
+};
+
+// Real code page 932 texts stay code page 932: their bytes are no UTF-8.
+// UTF-8 is taken only when the whole text is UTF-8 with a multi-byte
+// character in it; a single stray byte anywhere makes the file ANSI.
+const DetectRow kDetectRows[] = {
+    {"AsciiOnly", "hq\r\nlg0\r\n", TextEncoding::Ansi, {u"hq", u"lg0"}},
+    {"Cp932Kanji", "ch \"\x94\x7A\x92\x75\x90\x7D\r\n", TextEncoding::Ansi, {u"ch \"配置図"}},
+    {"Cp932FontRecord", "cn\"$<\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E>\r\n", TextEncoding::Ansi,
+     {u"cn\"$<ＭＳ ゴシック>"}},
+    {"Cp932HalfWidthKatakana", "ch \"\xB1\xB2\xB3\r\n", TextEncoding::Ansi, {u"ch \"ｱｲｳ"}},
+    {"Utf8Kanji", "ch \"\xE9\x85\x8D\xE7\xBD\xAE\xE5\x9B\xB3\r\n", TextEncoding::Utf8NoMark, {u"ch \"配置図"}},
+    {"Utf8TwoAndFourBytes", "\xC3\xA9\r\n\xF0\x9F\x98\x80\r\n", TextEncoding::Utf8NoMark,
+     {u"é", u"\U0001F600"}},
+    {"Utf8ThenCp932", "\xE6\x97\xA5\r\n\x93\xFA\r\n", TextEncoding::Ansi, {}},
+    {"Utf8CutAtTheEnd", "\xE6\x97\xA5\xE6\x97", TextEncoding::Ansi, {}},
+    {"OverlongForm", "\xC0\x80\r\n", TextEncoding::Ansi, {}},
+    {"Surrogate", "\xED\xA0\x80\r\n", TextEncoding::Ansi, {}},
+    {"AboveTheLastCharacter", "\xF4\x90\x80\x80\r\n", TextEncoding::Ansi, {}},
+    // The text ends at a NUL: what follows it does not count.
+    {"Utf8BeforeANul", std::string_view("\xE6\x97\xA5\r\n\0\x93", 7), TextEncoding::Utf8NoMark, {u"日"}},
+};
+
+TEST(TextFile_Load, Utf8WithoutMarkOnlyWhenTheWholeTextIsUtf8) {
+  ASSERT_EQ(AnsiCodePageName(), "CP932") << "under Wine run with LC_ALL=ja_JP.UTF-8";
+  TempFolder folder;
+  for (const DetectRow& row : kDetectRows) {
+    SCOPED_TRACE(row.name);
+    folder.WriteBytes(u"detect.txt", row.bytes);
+    // Piece ends fall inside characters and between the first high byte and
+    // the rest of the text.
+    for (const std::size_t piece : {1, 2, 3, 5, 4096}) {
+      Lines lines;
+      TextEncoding encoding = TextEncoding::Utf16BE;
+      ASSERT_TRUE(text_file_detail::LoadTextLinesInPieces(
+          folder.Path(u"detect.txt"), encoding, [&](std::u16string_view line) { lines.emplace_back(line); },
+          piece));
+      EXPECT_EQ(encoding, row.encoding) << "pieces of " << piece;
+      EXPECT_EQ(lines, row.lines.empty() ? SimpleRead(row.bytes, false) : row.lines) << "pieces of " << piece;
+    }
+  }
+}
+
+// Saved as read: no mark is added to a UTF-8 file that had none.
+TEST(TextFile_Save, Utf8WithoutMarkHasNoMark) {
+  TempFolder folder;
+  ASSERT_TRUE(SaveTextFile(folder.Path(u"out.txt"), {u"日本", u"a"}, TextEncoding::Utf8NoMark));
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), "\xE6\x97\xA5\xE6\x9C\xAC\r\na\r\n");
+}
+
+}  // namespace
