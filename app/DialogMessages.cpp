@@ -38,8 +38,9 @@ std::u16string LossQuestion(std::span<const TCadDropped> lost) {
   const std::vector<LossGroup> groups = GroupLosses(lost);
   std::u16string text = u"次の ";
   text += IntToStrS(static_cast<int32_t>(lost.size()));
-  text += u" 個の図形は書き戻せません。\n"
-          u"このまま書き込むと、CAD に戻ったときにこれらの図形が図面から消えます。\n";
+  text +=
+      u" 個の図形は書き戻せません。\n"
+      u"このまま書き込むと、CAD に戻ったときにこれらの図形が図面から消えます。\n";
   std::size_t shown = 0;
   int32_t rest = 0;
   for (const LossGroup& g : groups) {
@@ -75,7 +76,9 @@ std::u16string OutOfMemory() {
   return u"メモリが足りないため変換できませんでした。\n\n図面は変更されていません（元のままです）。";
 }
 
-std::u16string Stopped() { return u"Esc キーで変換を中断しました。\n\n図面は変更されていません（元のままです）。"; }
+std::u16string Stopped() {
+  return u"Esc キーで変換を中断しました。\n\n図面は変更されていません（元のままです）。";
+}
 
 std::u16string SettingsNotSaved(std::u16string_view path, std::error_code error) {
   return Failure(u"設定ファイルを保存できませんでした。", path, error,

@@ -5,7 +5,8 @@
 //
 // Two layouts of the curves: "runs" keeps each curve's lines together, as the
 // reader stores a host file; "scattered" spreads every curve over the whole
-// index, the worst case for grouping. Each iteration starts from an empty
+// index, the worst case for grouping. A last case re-emits five lines whose
+// curve numbers reach INT32_MAX. Each iteration starts from an empty
 // buffer and a fresh attribute cache (untimed). Reported: time per call and
 // entities per second.
 
@@ -108,6 +109,25 @@ void Reemit(benchmark::State& state, bool grouped, bool scattered) {
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
+// A few lines whose curve numbers reach INT32_MAX, as a library caller can
+// set them: the curve phase visits the numbers that occur, not every number
+// up to the highest.
+void BM_EntAllp_HighestCurveNumber(benchmark::State& state) {
+  TCadData cad;
+  const int32_t numbers[] = {1, 1000, INT32_MAX / 2, INT32_MAX - 1, INT32_MAX};
+  for (int32_t k = 0; k < 5; ++k) {
+    cad.A_Line(k, 0, k + 1, 0);
+    cad.EntLine[cad.EntLineN - 1].CrvNo = numbers[k];
+  }
+  for (auto _ : state) {
+    cad.StopOutput();
+    cad.S_Init();
+    cad.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+    benchmark::DoNotOptimize(cad.t_MemN);
+  }
+  state.counters["lines_out"] = cad.t_MemN;
+}
+
 void BM_EntAllp_CurveRuns(benchmark::State& state) { Reemit(state, true, false); }
 void BM_EntAllp_CurvesScattered(benchmark::State& state) { Reemit(state, true, true); }
 void BM_EntAll_CurveRuns(benchmark::State& state) { Reemit(state, false, false); }
@@ -115,6 +135,7 @@ void BM_EntAll_CurveRuns(benchmark::State& state) { Reemit(state, false, false);
 BENCHMARK(BM_EntAllp_CurveRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntAllp_CurvesScattered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntAll_CurveRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntAllp_HighestCurveNumber)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

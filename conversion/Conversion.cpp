@@ -137,9 +137,9 @@ ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, co
     }
     // A curve's bracket closes at the first entry that is not a line of it.
     const TCadEntNo& entry = store.EntNo[j];
-    const TCadDrop why = entry.yn == kKindLine
-                             ? entity_walk::WriteCurveLine(store, store.EntLine[entry.no], int64_t{j} + 1, open, pen)
-                             : entity_walk::WriteEntity(store, entry, pen);
+    const TCadDrop why = entry.yn == kKindLine ? entity_walk::WriteCurveLine(store, store.EntLine[entry.no],
+                                                                             int64_t{j} + 1, open, pen)
+                                               : entity_walk::WriteEntity(store, entry, pen);
     if (why != TCadDrop::None) result.dropped.push_back({j, entry.yn, why});
     result.entitiesWalked = j + 1;
   }

@@ -48,13 +48,16 @@ std::u16string_view KindName(int32_t kind, Language language) {
 std::u16string_view DropReasonText(TCadDrop why, Language language) {
   switch (why) {
     case TCadDrop::None: return Pick({u"written", u"書き戻せる"}, language);
-    case TCadDrop::NoLength: return Pick({u"no length (its ends coincide)", u"長さがない（両端が同じ点）"}, language);
+    case TCadDrop::NoLength:
+      return Pick({u"no length (its ends coincide)", u"長さがない（両端が同じ点）"}, language);
     case TCadDrop::NoRadius: return Pick({u"radius 0 or less", u"半径が 0 以下"}, language);
     case TCadDrop::NoRatio: return Pick({u"ratio 0", u"扁平率が 0"}, language);
     case TCadDrop::NoDirection: return Pick({u"text direction (0, 0)", u"文字の向きと大きさが 0"}, language);
     case TCadDrop::NoText: return Pick({u"text of blanks only", u"文字が空白だけ"}, language);
-    case TCadDrop::NoArea: return Pick({u"no area (its corners coincide)", u"面積がない（頂点が重なっている）"}, language);
-    case TCadDrop::FillCode: return Pick({u"fill code not supported", u"塗りの種類（コード）が対応外"}, language);
+    case TCadDrop::NoArea:
+      return Pick({u"no area (its corners coincide)", u"面積がない（頂点が重なっている）"}, language);
+    case TCadDrop::FillCode:
+      return Pick({u"fill code not supported", u"塗りの種類（コード）が対応外"}, language);
     case TCadDrop::InnerRadius: return Pick({u"inner radius out of range", u"内側の半径が範囲外"}, language);
     case TCadDrop::BlockReference:
       return Pick({u"block references are not written back", u"ブロックは書き戻さない"}, language);

@@ -114,7 +114,8 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
     const int32_t stored = store.t_Mem.Count();
     // SaveTempFile writes the first t_MemN lines; the stream holds them all
     // only when that is every stored line (none: it writes "hq").
-    const bool whole = store.t_MemN == stored && stored > 0 && store.MojiCode == utf8 && store.MojiBom == mark;
+    const bool whole =
+        store.t_MemN == stored && stored > 0 && store.MojiCode == utf8 && store.MojiBom == mark;
     if (!whole) {
       const std::lock_guard<std::mutex> lock(mutex);
       valid = false;

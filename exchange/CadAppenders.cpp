@@ -314,7 +314,8 @@ bool TCadData::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax
                         double ay3, double ax4, double ay4) {
   // Only a solid stored with four points takes `at`; one reduced to three
   // points keeps the current attributes.
-  return AppendWithAttr(EntSld4, EntSld4N, at, [&] { return A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
+  return AppendWithAttr(EntSld4, EntSld4N, at,
+                        [&] { return A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
 }
 
 namespace {

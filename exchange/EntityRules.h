@@ -95,8 +95,12 @@ inline TCadDrop CircularSolidDrop(double r, double h, bool codeValid) {
   if (IsZero(h)) return TCadDrop::NoRatio;
   return codeValid ? TCadDrop::None : TCadDrop::FillCode;
 }
-inline TCadDrop SolidCDrop(double r, double h, int32_t cod) { return CircularSolidDrop(r, h, SolidCCodeValid(cod)); }
-inline TCadDrop SolidDDrop(double r, double h, int32_t cod) { return CircularSolidDrop(r, h, SolidDCodeValid(cod)); }
+inline TCadDrop SolidCDrop(double r, double h, int32_t cod) {
+  return CircularSolidDrop(r, h, SolidCCodeValid(cod));
+}
+inline TCadDrop SolidDDrop(double r, double h, int32_t cod) {
+  return CircularSolidDrop(r, h, SolidDCodeValid(cod));
+}
 inline TCadDrop RingDrop(double r, double h, double ri) {
   if (RingValid(r, h, ri)) return TCadDrop::None;
   if (NoRadius(r)) return TCadDrop::NoRadius;

@@ -31,17 +31,28 @@
 
 namespace entity_walk {
 
+// The z records and the entity record: write() calls the emitter, why() asks
+// the emitter's tests. Only z records are per entity; an entity the emitter
+// refuses must not leave them to qualify the next one, so the tests run
+// first when there are any (and otherwise only after a refusal, to say why).
+template <class Why, class Write>
+TCadDrop Emit(TCadData& cad, int32_t bits, Why why, Write write) {
+  if (bits != 0) {
+    const TCadDrop refused = why();
+    if (refused != TCadDrop::None) return refused;
+    cad.S_Attr(bits);
+  }
+  return write() ? TCadDrop::None : why();
+}
+
 // A line outside any curve bracket.
 template <class Pen>
 TCadDrop WriteLine(TCadData& cad, const TCadEntLine& e, Pen& pen) {
   pen.Layer(e.att);
   pen.Line(e.att);
-  const TCadDrop why = entity_rules::LineDrop(e.x1, e.y1, e.x2, e.y2);
-  if (why == TCadDrop::None) {
-    cad.S_Attr(e.att.Attr);
-    cad.S_Line(e.x1, e.y1, e.x2, e.y2);
-  }
-  return why;
+  return Emit(
+      cad, e.att.Attr, [&] { return entity_rules::LineDrop(e.x1, e.y1, e.x2, e.y2); },
+      [&] { return cad.S_Line(e.x1, e.y1, e.x2, e.y2); });
 }
 
 // A line in the curve grouping: a line of a curve other than the open one
@@ -56,11 +67,9 @@ TCadDrop WriteCurveLine(TCadData& cad, const TCadEntLine& e, int64_t next, int32
     cad.S_PLineStart();
     crv = e.CrvNo;
   }
-  const TCadDrop why = entity_rules::LineDrop(e.x1, e.y1, e.x2, e.y2);
-  if (why == TCadDrop::None) {
-    cad.S_Attr(e.att.Attr);
-    cad.S_Line(e.x1, e.y1, e.x2, e.y2);
-  }
+  const TCadDrop why = Emit(
+      cad, e.att.Attr, [&] { return entity_rules::LineDrop(e.x1, e.y1, e.x2, e.y2); },
+      [&] { return cad.S_Line(e.x1, e.y1, e.x2, e.y2); });
   if (crv > 0 && next >= 0 && next <= int64_t{cad.EntN} - 1) {
     const TCadEntNo& entry = cad.EntNo[static_cast<int32_t>(next)];
     if (entry.yn == kKindLine && cad.EntLine[entry.no].CrvNo == crv) return why;
@@ -74,60 +83,39 @@ TCadDrop WriteCurveLine(TCadData& cad, const TCadEntLine& e, int64_t next, int32
 template <class Pen>
 TCadDrop WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
   const int32_t no = entry.no;
-  const TCadDrop why = cad.WhyUnwritable(entry);
-  const bool writes = why == TCadDrop::None;
+  const auto why = [&] { return cad.WhyUnwritable(entry); };
   switch (entry.yn) {
     case kKindCircle: {
       const TCadEntCircle& e = cad.EntCirc[no];
       pen.Layer(e.att);
       pen.Line(e.att);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Circle(e.cx, e.cy, e.cr);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Circle(e.cx, e.cy, e.cr); });
     }
     case kKindArc: {
       const TCadEntArc& e = cad.EntArc[no];
       pen.Layer(e.att);
       pen.Line(e.att);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka); });
     }
     case kKindText: {
       const TCadEntText& e = cad.EntText[no];
       pen.Layer(e.att);
       pen.Text(e);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st); });
     }
     case kKindPoint: {
       const TCadEntPnt& e = cad.EntPnt[no];
       pen.Layer(e.att);
       pen.PointColour(e.att);
       if constexpr (Pen::kPointWidth) pen.Width(e.att);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Ten(e.px, e.py);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Ten(e.px, e.py); });
     }
     case kKindMark: {
       const TCadEntMark& e = cad.EntMark[no];
       pen.Layer(e.att);
       pen.PointColour(e.att);
       pen.Width(e.att);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Mark(e.px, e.py, e.bai, e.ang, e.cod); });
     }
     case kKindDim: {
       // The dimension's own att gives the layer, its line's the pen, its text
@@ -138,87 +126,63 @@ TCadDrop WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
       pen.Layer(e.att);
       pen.Line(e.lin.att);
       pen.Text(e.txt);
-      if (writes) {
-        cad.S_Attr(e.att.Attr | e.lin.att.Attr);
-        cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
-      }
-      break;
+      return Emit(cad, e.att.Attr | e.lin.att.Attr, why, [&] {
+        return cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
+                         e.txt.st);
+      });
     }
     case kKindSolid2: {
       const TCadEntSld2& e = cad.EntSld2[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
       pen.Width(e.att);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Solid2(e.x1, e.y1, e.x2, e.y2);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Solid2(e.x1, e.y1, e.x2, e.y2); });
     }
     case kKindSolid3: {
       const TCadEntSld3& e = cad.EntSld3[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why, [&] { return cad.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
     }
     case kKindSolid4: {
       const TCadEntSld4& e = cad.EntSld4[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why,
+                  [&] { return cad.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
     }
     case kKindSolidC: {
       const TCadEntSldC& e = cad.EntSldC[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why,
+                  [&] { return cad.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
     }
     case kKindSolidD: {
       const TCadEntSldC& e = cad.EntSldE[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
       pen.Width(e.att);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why,
+                  [&] { return cad.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
     }
     case kKindSolidO: {
       const TCadEntSldD& e = cad.EntSldO[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why,
+                  [&] { return cad.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
     }
     case kKindSolidG: {
       const TCadEntSldD& e = cad.EntSldG[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      if (writes) {
-        cad.S_Attr(e.att.Attr);
-        cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-      }
-      break;
+      return Emit(cad, e.att.Attr, why,
+                  [&] { return cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
     }
-    default: break;
+    case kKindBlock: return TCadDrop::BlockReference;
+    default: return TCadDrop::UnknownKind;
   }
-  return why;
 }
 
 }  // namespace entity_walk

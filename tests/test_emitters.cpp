@@ -357,16 +357,21 @@ const ReportCase kReportCases[] = {
     {"MarkWithCodeReplaced", [](TCadData& d) { return d.S_Mark(1, 1, 0, 0, 99); }, TCadDrop::None},
     {"CircleWithoutRadius", [](TCadData& d) { return d.S_Circle(0, 0, -1); }, TCadDrop::NoRadius},
     {"ArcOfRatioZero", [](TCadData& d) { return d.S_Arc(0, 0, 1, 0, 90, 0, 0); }, TCadDrop::NoRatio},
-    {"TextWithoutDirection", [](TCadData& d) { return d.S_Text(0, 0, 0, 0, 0, u"a"); }, TCadDrop::NoDirection},
+    {"TextWithoutDirection", [](TCadData& d) { return d.S_Text(0, 0, 0, 0, 0, u"a"); },
+     TCadDrop::NoDirection},
     {"TextOfBlanks", [](TCadData& d) { return d.S_Text(0, 0, 0, 1, 0, u" \u3000"); }, TCadDrop::NoText},
-    {"DimensionOfNoLength", [](TCadData& d) { return d.S_Dim(0, 0, 0, 0, 0, 0, 1, 0, u"5"); }, TCadDrop::NoLength},
-    {"DimensionWithoutText", [](TCadData& d) { return d.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); }, TCadDrop::None},
+    {"DimensionOfNoLength", [](TCadData& d) { return d.S_Dim(0, 0, 0, 0, 0, 0, 1, 0, u"5"); },
+     TCadDrop::NoLength},
+    {"DimensionWithoutText", [](TCadData& d) { return d.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); },
+     TCadDrop::None},
     {"TriangleCollapsed", [](TCadData& d) { return d.S_Solid3(0, 0, 1, 1, 0, 0); }, TCadDrop::NoArea},
     {"QuadFolded", [](TCadData& d) { return d.S_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, TCadDrop::NoArea},
     {"QuadToTriangle", [](TCadData& d) { return d.S_Solid4(0, 0, 0, 0, 1, 0, 1, 1); }, TCadDrop::None},
-    {"CircularSolidCodeOne", [](TCadData& d) { return d.S_SolidC(0, 0, 5, 1, 0, 0, 360, 1); }, TCadDrop::FillCode},
+    {"CircularSolidCodeOne", [](TCadData& d) { return d.S_SolidC(0, 0, 5, 1, 0, 0, 360, 1); },
+     TCadDrop::FillCode},
     {"SectorCodeFive", [](TCadData& d) { return d.S_SolidD(0, 0, 5, 1, 0, 0, 360, 5); }, TCadDrop::FillCode},
-    {"RingInnerTooWide", [](TCadData& d) { return d.S_SolidO(0, 0, 5, 1, 0, 0, 360, 5); }, TCadDrop::InnerRadius},
+    {"RingInnerTooWide", [](TCadData& d) { return d.S_SolidO(0, 0, 5, 1, 0, 0, 360, 5); },
+     TCadDrop::InnerRadius},
     {"RingWithoutRatio", [](TCadData& d) { return d.S_SolidG(0, 0, 5, 0, 0, 0, 360, 2); }, TCadDrop::NoRatio},
 };
 
@@ -425,8 +430,9 @@ TEST(EmitterReport, WhyUnwritableAgreesWithTheEmitters) {
   EXPECT_EQ(d.WhyUnwritable(5), TCadDrop::NoText);
   EXPECT_EQ(d.WhyUnwritable(6), TCadDrop::UnknownKind);
   EXPECT_EQ(d.WhyUnwritable(-1), TCadDrop::UnknownKind);
-  const std::vector<TCadDropped> expected = {
-      {3, kKindLine, TCadDrop::NoLength}, {4, kKindSolidC, TCadDrop::FillCode}, {5, kKindText, TCadDrop::NoText}};
+  const std::vector<TCadDropped> expected = {{3, kKindLine, TCadDrop::NoLength},
+                                             {4, kKindSolidC, TCadDrop::FillCode},
+                                             {5, kKindText, TCadDrop::NoText}};
   auto same = [](const std::vector<TCadDropped>& a, const std::vector<TCadDropped>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

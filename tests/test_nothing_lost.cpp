@@ -49,8 +49,8 @@ struct Row {
   std::optional<std::string> selection;  // nullopt: no file at all
   // What converting writes (nullopt: nothing; the file stays as it was).
   std::optional<std::string> converted;
-  bool asks;                 // the dialog asks before converting
-  std::string_view lost;     // part of the question and of the batch's refusal
+  bool asks;                   // the dialog asks before converting
+  std::string_view lost;       // part of the question and of the batch's refusal
   int batchCode = kExitOk;     // without --drop-unwritable
   std::string_view batchSays;  // part of its output or message then
 };
@@ -85,8 +85,8 @@ std::vector<Row> Rows() {
       // Half-width katakana in code page 932 are single bytes that no UTF-8
       // text holds alone.
       {"Cp932HalfWidthKatakana", ansi(Join(kHead, {u"cn1", u"ch 0 0 1 0 \"ｱｲｳ ﾃｽﾄ"})),
-       ansi(Join(kBackLayer, {u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"ｱｲｳ ﾃｽﾄ"})), false, "", kExitOk,
-       "written to"},
+       ansi(Join(kBackLayer, {u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"ｱｲｳ ﾃｽﾄ"})), false, "",
+       kExitOk, "written to"},
   };
 }
 
@@ -117,7 +117,9 @@ DialogRun RunDialog(const Row& row, bool answerYes) {
 
 class NothingLost : public ::testing::Test {
  protected:
-  void SetUp() override { previousEscape_ = SetEscapeSource([] { return false; }); }
+  void SetUp() override {
+    previousEscape_ = SetEscapeSource([] { return false; });
+  }
   void TearDown() override { SetEscapeSource(previousEscape_); }
   std::function<bool()> previousEscape_;
 };
@@ -169,7 +171,7 @@ TEST_F(NothingLost, BatchRefusesOrWritesOrLeavesTheFile) {
 TEST_F(NothingLost, QuestionNamesKindsCountsAndReasons) {
   TempFolder folder;
   folder.WriteBytes(u"JWC_TEMP.TXT", EncodeLines(Join(kHead, {u"ci 0 0 0", u"ci 1 1 0", u"ch 0 0 0 0 \"a",
-                                                               u"so 0 0 5 1 0 0 360 7", u" 0 0 1 0"})));
+                                                              u"so 0 0 5 1 0 0 360 7", u" 0 0 1 0"})));
   ui::HeadlessToolkit toolkit;
   TForm1 window(toolkit, folder.Path(u"r318.exe"));
   ui::HeadlessForm& form = *toolkit.LastForm();
@@ -201,7 +203,9 @@ TEST_F(NothingLost, FailedSavesAreToldAndLeaveBothFiles) {
   using atomic_file_seam::Step;
   TempFolder folder;
   const std::string selection = EncodeLines(Join(kHead, {u" 0 0 1 0"}));
-  const std::string settings = "\xEF\xBB\xBF" "120\r\n80\r\n";
+  const std::string settings =
+      "\xEF\xBB\xBF"
+      "120\r\n80\r\n";
   folder.WriteBytes(u"JWC_TEMP.TXT", selection);
   folder.WriteBytes(u"r318.dat", settings);
   ui::HeadlessToolkit toolkit;

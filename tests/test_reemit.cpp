@@ -755,8 +755,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Two polls over the index, two over 150 curves (at the 1st and the 101st).
         EscapeCase{"ManyCurvesPollEveryHundred", Op::EntAllp, FillCurves150, -1, {}, 4},
         // Only the curve numbers that occur are visited, however high.
-        EscapeCase{"HighestCurveNumberPollsOnce", Op::EntAllp,
-                   [](TCadData& c) { AddCurveLine(c, INT32_MAX, 0, 0, 1, 0); }, -1, {}, 2},
+        EscapeCase{"HighestCurveNumberPollsOnce",
+                   Op::EntAllp,
+                   [](TCadData& c) { AddCurveLine(c, INT32_MAX, 0, 0, 1, 0); },
+                   -1,
+                   {},
+                   2},
         EscapeCase{"PressedInFirstPhaseSkipsCurves", Op::EntAllp, FillPointsAndCurves, 1, {}, 2},
         EscapeCase{"EmptyStoreNeverPolls", Op::EntAllp, [](TCadData&) {}, -1, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
