@@ -16,8 +16,8 @@ int main() {
     }
     store.S_Init();
     store.SendMem(u"hd");
-    store.S_Line(0, 0, 0, 0);  // degenerate geometry: silently not written
-    store.S_Wid(40000);        // out of range: replaced (here: nothing, no widths were read)
+    if (!store.S_Line(0, 0, 0, 0)) std::printf("a line of no length is not written\n");
+    store.S_Wid(40000);  // out of range: replaced (here: nothing, no widths were read)
     if (!store.SaveTempFile(u"no-such-folder/out.txt")) {
       // No file, no temporary file; a target that existed is as it was.
       std::printf("save failed; buffer kept: %d lines\n", store.t_MemN);
