@@ -63,7 +63,7 @@ std::u16string LossQuestion(std::span<const TCadDropped> lost) {
   }
   text +=
       u"\n\nこれらを除いて書き込みますか？\n"
-      u"「いいえ」を選ぶと何も書き込まずに終了し、図面は元のままです。";
+      u"「いいえ」を選ぶと何も書き込まずに終了します。図面は元のままです。";
   return text;
 }
 

@@ -12,6 +12,10 @@
 
 namespace dialog_messages {
 
+// The progress line after a conversion that did not hand anything back.
+inline constexpr std::u16string_view kStoppedLabel = u"中断しました（図面は元のままです）";
+inline constexpr std::u16string_view kNotSavedLabel = u"書き込めませんでした（図面は元のままです）";
+
 // Names how many entities of which kinds cannot be written back and that
 // the host would erase them; Yes converts without them, No leaves the
 // selection as it was.

@@ -156,12 +156,21 @@ void TForm1::Convert() {
   } catch (const std::bad_alloc&) {
     // The half-done save has been dropped: the host's file is as it was,
     // which it reads as nothing done.
+    if (label) label->SetText(dialog_messages::kNotSavedLabel);
     form_->ShowError(dialog_messages::OutOfMemory());
     return;
   }
+  // The label, still in view behind the message, says the outcome too.
+  auto show = [label](std::u16string_view text) {
+    if (!label) return;
+    label->SetText(text);
+    label->Repaint();
+  };
   if (result.stopped) {
+    show(dialog_messages::kStoppedLabel);
     form_->ShowInfo(dialog_messages::Stopped());
   } else if (!result.saved) {
+    show(dialog_messages::kNotSavedLabel);
     form_->ShowError(dialog_messages::SaveFailed(SelectionPath(), result.saveError));
   }
 }

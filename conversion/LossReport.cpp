@@ -56,8 +56,7 @@ std::u16string_view DropReasonText(TCadDrop why, Language language) {
     case TCadDrop::NoText: return Pick({u"text of blanks only", u"文字が空白だけ"}, language);
     case TCadDrop::NoArea:
       return Pick({u"no area (its corners coincide)", u"面積がない（頂点が重なっている）"}, language);
-    case TCadDrop::FillCode:
-      return Pick({u"fill code not supported", u"塗りの種類（コード）が対応外"}, language);
+    case TCadDrop::FillCode: return Pick({u"fill code not supported", u"塗りの種類が対応外"}, language);
     case TCadDrop::InnerRadius: return Pick({u"inner radius out of range", u"内側の半径が範囲外"}, language);
     case TCadDrop::BlockReference:
       return Pick({u"block references are not written back", u"ブロックは書き戻さない"}, language);

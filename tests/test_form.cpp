@@ -454,6 +454,7 @@ TEST_F(DialogTest, EscapeHeldWhenOkIsPressedLeavesTheSelectionAndSaysSo) {
   EXPECT_NE(form.Infos()[0].find(u"中断"), std::u16string::npos);
   EXPECT_NE(form.Infos()[0].find(u"変更されていません"), std::u16string::npos);
   EXPECT_TRUE(form.Errors().empty());
+  EXPECT_EQ(form.Caption(u"LabelM"), u"中断しました（図面は元のままです）");
 }
 
 #ifndef _WIN32

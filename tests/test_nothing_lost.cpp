@@ -218,6 +218,7 @@ TEST_F(NothingLost, FailedSavesAreToldAndLeaveBothFiles) {
     EXPECT_TRUE(form.Click(u"Button1"));
     atomic_file_seam::SetFailHook(nullptr);
     errors = form.Errors();
+    EXPECT_EQ(form.Caption(u"LabelM"), u"書き込めませんでした（図面は元のままです）");
   }
   EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), selection);
   EXPECT_EQ(folder.ReadBytes(u"r318.dat"), settings);

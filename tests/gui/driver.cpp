@@ -28,6 +28,12 @@
 //                      N entities (0: none in the selection)
 //   tips N             the tooltip control holds N tools
 //   hover K            rests the mouse on row K's label until its tooltip shows
+//   post ID            clicks the button with that control id without waiting
+//                      for what the click opens (a message box, say)
+//   box TEXT           a message box owned by the window shows (up to a
+//                      minute), its text holding TEXT; it stays open
+//   answer yes|no|ok   answers the open message box, as its button would, and
+//                      waits until it closes
 //
 // Prints each failure and exits 1 if any step failed, 2 on a bad step.
 #include <windows.h>
@@ -417,6 +423,38 @@ void Hover(HWND f, int k) {
   }
 }
 
+// The message box the window owns, its text, and the answer to it.
+std::wstring WholeText(HWND h) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void CheckBox(HWND f, const std::wstring& want) {
+  HWND box = WaitOwned(f, L"#32770");
+  if (!box) {
+    Fail("box", "no message box");
+    return;
+  }
+  Sleep(300);  // let it paint before a screenshot
+  const std::wstring text = WholeText(FirstStatic(box));
+  std::printf("box: %s\n", Utf8(text).c_str());
+  if (text.find(want) == std::wstring::npos) Fail("box", "the text lacks " + Utf8(want));
+}
+
+void Answer(HWND f, const std::wstring& answer) {
+  HWND box = Owned(f, L"#32770");
+  if (!box) {
+    Fail("answer", "no message box");
+    return;
+  }
+  const int id = answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK;
+  if (!GetDlgItem(box, id)) Fail("answer", "the box has no button " + Utf8(answer));
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+  for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(100);
+  if (IsWindow(box)) Fail("answer", "the box stays open");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -520,6 +558,19 @@ int wmain(int argc, wchar_t** argv) {
       i += 1;
     } else if (step == L"hover") {
       Hover(form, _wtoi(arg(1)));
+      i += 1;
+    } else if (step == L"post") {
+      HWND b = Control(form, _wtoi(arg(1)));
+      if (!b)
+        Fail("post", "no button " + Utf8(arg(1)));
+      else
+        PostMessageW(b, BM_CLICK, 0, 0);
+      i += 1;
+    } else if (step == L"box") {
+      CheckBox(form, arg(1));
+      i += 1;
+    } else if (step == L"answer") {
+      Answer(form, arg(1));
       i += 1;
     } else {
       std::printf("bad step %s\n", Utf8(step).c_str());

@@ -63,12 +63,13 @@ desktop() {  # on|off
   fi
 }
 
-# start_app <case> [settings file]: a program folder of its own, then the program.
+# start_app <case> [settings file] [selection]: a program folder of its own
+# (with the sample selection unless another is named), then the program.
 start_app() {
   CASE_DIR="$WORK/$1"
   mkdir -p "$CASE_DIR"
   cp "$EXE" "$CASE_DIR/r318.exe"
-  cp "$EXAMPLES/JWC_TEMP.TXT" "$CASE_DIR/JWC_TEMP.TXT"
+  cp "${3:-$EXAMPLES/JWC_TEMP.TXT}" "$CASE_DIR/JWC_TEMP.TXT"
   [ -n "${2:-}" ] && cp "$DATA/$2" "$CASE_DIR/r318.dat"
   (cd "$CASE_DIR" && exec env LC_ALL=ja_JP.UTF-8 wine "$(winpath "$CASE_DIR/r318.exe")") >"$CASE_DIR/app.log" 2>&1 &
   APP_PID=$!
@@ -207,6 +208,64 @@ extra=$(ls "$CASE_DIR" | grep -v -x -e r318.exe -e JWC_TEMP.TXT -e r318.dat -e a
 [ -z "$extra" ] || { echo "  unexpected files: $extra"; CASE_OK=0; }
 report "the system menu opens; a row's tooltip shows on its label; a cancelled export writes nothing"
 desktop off
+
+# A selection with entities the program cannot write back: OK asks first, and
+# No (the default) leaves the host's file byte for byte.
+LOSSY=$DATA/../reader/selection-cp932-crlf.txt
+start_app loss-question-no "" "$LOSSY"
+drive wait post 1 box "次の 2 個の図形は書き戻せません。"
+if [ -n "${R318_GUI_LOSS_SHOT:-}" ]; then
+  import -window root "$R318_GUI_LOSS_SHOT" || echo "  no screenshot"
+fi
+drive wait answer no gone
+finish_app
+expect_file JWC_TEMP.TXT "$LOSSY"
+report "the loss question: No keeps the selection byte for byte"
+
+start_app loss-question-yes "" "$LOSSY"
+drive wait post 1 box "円ソリッド（sc） 1 個" answer yes gone
+finish_app
+[ "$(head -c 4 "$CASE_DIR/JWC_TEMP.TXT")" = "$(printf 'hd\r\n')" ] || { echo "  not converted"; CASE_OK=0; }
+grep -qa '^sc ' "$CASE_DIR/JWC_TEMP.TXT" && { echo "  a refused solid was written"; CASE_OK=0; }
+report "the loss question: Yes converts without the refused entities"
+
+# OK in a folder the user cannot write: the message says why, and the host's
+# file stays. Root may write anywhere, so the program runs as an unprivileged
+# user with a Wine prefix of its own.
+if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  chmod 755 "$WORK"
+  mkdir -p "$WORK/nobody-home"
+  chown nobody "$WORK/nobody-home"
+  as_nobody() {
+    runuser -u nobody -- env HOME="$WORK/nobody-home" WINEPREFIX="$WORK/nobody-home/prefix" WINEDEBUG=-all \
+      DISPLAY="$DISPLAY" LC_ALL=ja_JP.UTF-8 LOCPATH="${LOCPATH:-}" "$@"
+  }
+  as_nobody wineboot -i >/dev/null 2>&1
+  as_nobody wineserver -w
+  CASE_DIR=$WORK/read-only-folder
+  mkdir -p "$CASE_DIR"
+  cp "$EXE" "$CASE_DIR/r318.exe"
+  cp "$EXAMPLES/JWC_TEMP.TXT" "$CASE_DIR/JWC_TEMP.TXT"
+  chmod 755 "$CASE_DIR"
+  (cd "$CASE_DIR" && as_nobody wine r318.exe) >"$WORK/read-only-app.log" 2>&1 &
+  APP_PID=$!
+  CASE_OK=1
+  steps=(wait post 1 box "変換した図形を書き込めませんでした。")
+  as_nobody wine "$DRIVER" "${steps[@]}" >"$WORK/read-only-driver.log" 2>&1 || CASE_OK=0
+  if [ -n "${R318_GUI_SAVE_FAILED_SHOT:-}" ]; then
+    import -window root "$R318_GUI_SAVE_FAILED_SHOT" || echo "  no screenshot"
+  fi
+  steps=(wait answer ok box "設定ファイルを保存できませんでした。" answer ok gone)
+  as_nobody wine "$DRIVER" "${steps[@]}" >>"$WORK/read-only-driver.log" 2>&1 || CASE_OK=0
+  [ "$CASE_OK" = 1 ] || sed 's/^/  /' "$WORK/read-only-driver.log"
+  finish_app
+  expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+  [ -e "$CASE_DIR/r318.dat" ] && { echo "  a settings file appeared"; CASE_OK=0; }
+  as_nobody wineserver -k 2>/dev/null
+  report "OK in a folder that cannot be written: the reason told, the selection kept"
+else
+  echo "skip OK in a folder that cannot be written (needs root to run as another user)"
+fi
 
 echo "gui: $PASSED passed, $FAILED failed"
 [ "$FAILED" = 0 ]
