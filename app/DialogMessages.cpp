@@ -93,4 +93,37 @@ std::u16string PresetNotRead(std::u16string_view path, std::error_code error) {
   return Failure(u"設定を読み込めませんでした。", path, error, u"");
 }
 
+std::u16string NotAPreset(std::u16string_view path) {
+  return Failure(
+      u"r318 の設定ファイルではないので読み込みませんでした。", path, {},
+      u"設定ファイルは、整数を 1 行に 1 つずつ並べた 35 行のファイルです。リストは変わっていません。");
+}
+
+std::u16string SelectionStatus(SelectionState state, int32_t withColour, int32_t withLineType,
+                               std::size_t lost) {
+  switch (state) {
+    case SelectionState::Absent: return u"選択ファイル JWC_TEMP.TXT がありません（変換しません）";
+    case SelectionState::Unreadable: return u"選択ファイル JWC_TEMP.TXT を読めません（変換しません）";
+    case SelectionState::CutAtNul: return u"選択ファイルが途中で切れているので変換しません";
+    case SelectionState::Empty: return u"選択に図形がありません（変換するものはありません）";
+    case SelectionState::Read: break;
+  }
+  std::u16string text;
+  if (withColour == 0 && withLineType == 0) {
+    text = u"この選択に SXF 線色・線種の図形はありません";
+  } else {
+    text = u"SXF 線色の図形 ";
+    text += IntToStrS(withColour);
+    text += u" 個・SXF 線種の図形 ";
+    text += IntToStrS(withLineType);
+    text += u" 個";
+  }
+  if (lost > 0) {
+    text += u"（書き戻せない図形 ";
+    text += IntToStrS(static_cast<int32_t>(lost));
+    text += u" 個）";
+  }
+  return text;
+}
+
 }  // namespace dialog_messages

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "conversion/Conversion.h"
 #include "exchange/CadExchange.h"
 
 namespace dialog_messages {
@@ -34,5 +35,13 @@ std::u16string SettingsNotSaved(std::u16string_view path, std::error_code error)
 // A preset could not be written or read.
 std::u16string PresetNotWritten(std::u16string_view path, std::error_code error);
 std::u16string PresetNotRead(std::u16string_view path, std::error_code error);
+// The file chosen for import is no settings file; the lists stay as they were.
+std::u16string NotAPreset(std::u16string_view path);
+
+// The line below the lists before OK: what the selection holds, or why
+// there is nothing to convert. withColour / withLineType: the entities that
+// carry an SXF colour / line type; lost: those that cannot be written back.
+std::u16string SelectionStatus(SelectionState state, int32_t withColour, int32_t withLineType,
+                               std::size_t lost);
 
 }  // namespace dialog_messages

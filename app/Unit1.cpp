@@ -39,7 +39,7 @@ void TForm1::FormShow() {
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(u"");
   FillLists();
   StoreStart();
-  ShowSelectionHints();
+  ShowSelection();
 }
 
 void TForm1::FormClose() {
@@ -115,9 +115,13 @@ void TForm1::SelectPositions(const SxfMapping& mapping) {
   }
 }
 
-void TForm1::ShowSelectionHints() {
+void TForm1::ShowSelection() {
   if (!Store) return;
   const SxfCensus census = TakeCensus(*Store);
+  if (ui::Label* m = form_->FindLabel(u"LabelM")) {
+    m->SetText(
+        dialog_messages::SelectionStatus(selection_, census.withColour, census.withLineType, lost_.size()));
+  }
   for (int k = 1; k <= kListCount; ++k) {
     const int32_t n = census.rows[static_cast<std::size_t>(k)];
     const std::u16string hint = n > 0 ? u"この選択: " + IntToStrS(n) + u" 個" : u"この選択にはありません";

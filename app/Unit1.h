@@ -70,8 +70,9 @@ class TForm1 : public ui::FormEvents {
   // The positions the lists show now (-1 where a list has no selection).
   SxfMapping ListsMapping();
   void SelectPositions(const SxfMapping& mapping);
-  // Each row's tooltip: how many entities of the selection it converts.
-  void ShowSelectionHints();
+  // What the selection holds: the line below the lists says it in sum, each
+  // row's tooltip how many entities that row converts.
+  void ShowSelection();
   void StoreStart();
   void StoreEnd();
   // The conversion pass and the save, with what went wrong told.

@@ -66,9 +66,10 @@ void TForm1::ImportSettingsClick() {
   if (!path) return;
   DialogSettings settings;
   std::error_code error;
-  if (!ReadSettingsFile(*path, settings, &error)) {
-    form_->ShowError(dialog_messages::PresetNotRead(*path, error));
-    return;
+  switch (ReadPresetFile(*path, settings, &error)) {
+    case PresetRead::Read: break;
+    case PresetRead::Unreadable: form_->ShowError(dialog_messages::PresetNotRead(*path, error)); return;
+    case PresetRead::NotSettings: form_->ShowError(dialog_messages::NotAPreset(*path)); return;
   }
   SelectPositions(settings.mapping);
 }

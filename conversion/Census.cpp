@@ -127,6 +127,8 @@ SxfCensus TakeCensus(const TCadData& store) {
     CodeCounter lineTypes(census.lineTypes);
     for (int32_t j = 0; j < store.EntN; ++j) {
       const EntityCodes c = CodesOf(store, store.EntNo[j]);
+      if (c.nCol > 0) ++census.withColour;
+      if (c.nLtp > 0) ++census.withLineType;
       for (int i = 0; i < c.nCol; ++i) colours.Add(c.col[static_cast<std::size_t>(i)]);
       for (int i = 0; i < c.nLtp; ++i) lineTypes.Add(c.ltp[static_cast<std::size_t>(i)]);
       // Distinct codes of one entity can share a list (two user colours).

@@ -15,6 +15,8 @@ class TCadData;
 
 struct SxfCensus {
   int32_t entities = 0;                  // entities in the store
+  int32_t withColour = 0;                // entities carrying an SXF colour
+  int32_t withLineType = 0;              // entities carrying an SXF line type
   std::map<int32_t, int32_t> colours;    // SXF colour code -> entities carrying it
   std::map<int32_t, int32_t> lineTypes;  // SXF line-type code -> entities carrying it
   // By the dialog's lists: rows[k] (k = 1..33) counts the entities carrying

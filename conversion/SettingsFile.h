@@ -34,3 +34,18 @@ std::vector<std::u16string> SettingsLines(const DialogSettings& settings);
 // their defaults and error saying why, when the file does not exist or
 // cannot be loaded.
 bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings, std::error_code* error = nullptr);
+
+// Whether lines are settings as they are written: exactly 35 lines, each a
+// decimal integer (a minus sign and digits) that fits 32 bits.
+bool IsSettingsText(const std::vector<std::u16string>& lines);
+
+enum class PresetRead {
+  Read,         // settings holds the file's values
+  Unreadable,   // the file could not be read (error says why)
+  NotSettings,  // the file is readable but holds no settings (a read-me, say)
+};
+// Reads a file the user named as settings: like ReadSettingsFile, but a file
+// that is not settings text is refused rather than read as defaults and
+// zeros. settings stays at its defaults unless the file is read.
+PresetRead ReadPresetFile(std::u16string_view path, DialogSettings& settings,
+                          std::error_code* error = nullptr);

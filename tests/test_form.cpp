@@ -244,7 +244,8 @@ TEST_F(DialogTest, FirstRunShowsDefaultsAndSavesThem) {
   EXPECT_EQ(form.Caption(u""), form_layout::kCaption);
   EXPECT_EQ(form.Caption(u"Button1"), u"ＯＫ (&Y)");
   EXPECT_EQ(form.Caption(u"Label10"), u"SXF No.10\u3000→");
-  EXPECT_EQ(form.Caption(u"LabelM"), u"");
+  // No selection: the line below the lists says so before OK.
+  EXPECT_EQ(form.Caption(u"LabelM"), u"選択ファイル JWC_TEMP.TXT がありません（変換しません）");
   for (int k = 1; k <= 33; ++k) {
     const auto items = form.Items(form_layout::ListName(k));
     EXPECT_EQ(items.size(), k <= 17 ? 10u : 19u);

@@ -201,16 +201,53 @@ TEST_F(PresetTest, ImportedPositionsOutsideAListLeaveItEmpty) {
   EXPECT_EQ(ReadBytes(Dat()), DatBytes(50, 50, shown));
 }
 
-// A short or odd file reads as at the start: lines it lacks give 0.
-TEST_F(PresetTest, ImportOfAShortFileGivesTheDefaultsForMissingLines) {
-  WriteBytes(Preset(),
-             "\xEF\xBB\xBF"
-             "1\r\n2\r\n7\r\nabc\r\n");
+// Only settings as the program writes them are imported: 35 lines of
+// decimal integers, after an optional mark. Anything else is refused with a
+// message and the lists stay as they were.
+TEST_F(PresetTest, ImportTakesOnlySettingsFiles) {
+  const std::string body = DatBytes(10, 20, With(kZeros, {{1, 7}, {33, -1}})).substr(3);
+  std::string longer = body + "0\r\n";
+  std::string lf = body;
+  std::erase(lf, '\r');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"as written, with the mark", "\xEF\xBB\xBF" + body, true},
+      {"without the mark", body, true},
+      {"LF line ends", lf, true},
+      {"a read-me", "r318 presets\r\nCopy these files next to r318.exe.\r\n", false},
+      {"four lines",
+       "\xEF\xBB\xBF"
+       "1\r\n2\r\n7\r\nabc\r\n",
+       false},
+      {"36 lines", longer, false},
+      {"an empty file", "", false},
+      {"a hexadecimal line", "$1F\r\n" + body.substr(body.find('\n') + 1), false},
+      {"a blank before a number", " 10\r\n" + body.substr(body.find('\n') + 1), false},
+      {"beyond 32 bits", "2147483648\r\n" + body.substr(body.find('\n') + 1), false},
+  };
   ui::HeadlessForm& form = Start();
-  form.Click(u"Button3");
-  form.AnswerFileDialog(Preset().u16string());
-  ASSERT_TRUE(form.ChooseSystemMenu(u"ImportSettings"));
-  EXPECT_EQ(Shown(form), With(kZeros, {{1, 7}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.Click(u"Button3");
+    WriteBytes(Preset(), c.bytes);
+    const std::size_t errors = form.Errors().size();
+    form.AnswerFileDialog(Preset().u16string());
+    ASSERT_TRUE(form.ChooseSystemMenu(u"ImportSettings"));
+    if (c.taken) {
+      EXPECT_EQ(form.Errors().size(), errors);
+      EXPECT_EQ(Shown(form), With(kZeros, {{1, 7}, {33, -1}}));
+      continue;
+    }
+    ASSERT_EQ(form.Errors().size(), errors + 1);
+    EXPECT_TRUE(form.Errors().back().starts_with(u"r318 の設定ファイルではないので読み込みませんでした。"))
+        << Utf16ToUtf8(form.Errors().back());
+    EXPECT_NE(form.Errors().back().find(Preset().u16string()), std::u16string::npos);
+    EXPECT_EQ(Shown(form), kReset);
+  }
 }
 
 TEST_F(PresetTest, UnreadableFileIsReportedAndTheListsStay) {
