@@ -1,15 +1,19 @@
 // TForm1: show and close handlers, the buttons, filling and reading the 33
-// lists, the rows' tooltips, and the store's life (created at show, freed at
-// close).
+// lists, the rows' tooltips and the status line, the store's life (created
+// at show, freed at close), and the settings file beside the executable.
 #include "app/Unit1.h"
 
 #include <new>
 
 #include "app/DialogMessages.h"
 #include "app/FormLayout.h"
+#include "app/Presets.h"
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
+#include "conversion/SettingsFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSys.h"
+#include "platform/TextFile.h"
 
 TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath, ProgressClock clock)
     : exePath_(std::move(exePath)),
@@ -18,18 +22,6 @@ TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath, ProgressClock clock
 
 // The form goes first: it must not call back into a half-destroyed TForm1.
 TForm1::~TForm1() { form_.reset(); }
-
-int32_t& TForm1::Position(int k) {
-  return k <= kColourListCount ? cl[static_cast<std::size_t>(k)]
-                               : tp[static_cast<std::size_t>(k - kColourListCount)];
-}
-
-SxfMapping TForm1::Mapping() const {
-  SxfMapping m;
-  m.cl = cl;
-  m.tp = tp;
-  return m;
-}
 
 void TForm1::FormShow() {
   AppPath = DirectoryOf(exePath_);
@@ -88,15 +80,11 @@ void TForm1::FillLists() {
     if (!list) continue;
     list->Clear();
     for (const std::u16string& entry : form_layout::ListEntries(k)) list->Add(entry);
-    list->SetItemIndex(ListPosition(k, Position(k)));
+    list->SetItemIndex(ListPosition(k, MappingPosition(mapping_, k)));
   }
 }
 
-void TForm1::ReadLists() {
-  const SxfMapping shown = ListsMapping();
-  cl = shown.cl;
-  tp = shown.tp;
-}
+void TForm1::ReadLists() { mapping_ = ListsMapping(); }
 
 SxfMapping TForm1::ListsMapping() {
   SxfMapping m;
@@ -151,7 +139,7 @@ void TForm1::Convert() {
   ProgressThrottle throttle;
   ConversionResult result;
   try {
-    result = RunConversionPass(*Store, Mapping(), SelectionPath(), [&](std::u16string_view text) {
+    result = RunConversionPass(*Store, mapping_, SelectionPath(), [&](std::u16string_view text) {
       if (progressWatcher_) progressWatcher_(text);
       if (!label || !throttle.Pass(text, clock_())) return;
       label->SetText(text);
@@ -177,4 +165,39 @@ void TForm1::Convert() {
     show(dialog_messages::kNotSavedLabel);
     form_->ShowError(dialog_messages::SaveFailed(SelectionPath(), result.saveError));
   }
+}
+
+// ---- the reset button, the settings file and the presets
+
+void TForm1::Button3Click() { SelectPositions(ResetMapping()); }
+
+// Reading never fails: missing lines keep their defaults, lines that are not
+// integers give 0.
+void TForm1::OpenDatFile() {
+  DialogSettings settings;
+  ReadSettingsFile(DatFile, settings);  // no file, or none readable: the defaults
+  mapping_ = settings.mapping;
+  form_->SetPosition(settings.left, settings.top);
+}
+
+// Saved in one step: a failed save leaves the old file whole, and the
+// operator is told that this run's choices are not kept.
+void TForm1::SaveDatFile() {
+  if (!SaveTextFile(DatFile, SettingsLines(WindowSettings(mapping_)), TextEncoding::Utf8)) {
+    form_->ShowError(dialog_messages::SettingsNotSaved(DatFile, LastSaveError()));
+  }
+}
+
+DialogSettings TForm1::WindowSettings(const SxfMapping& mapping) const {
+  DialogSettings settings;
+  settings.left = form_->Left();
+  settings.top = form_->Top();
+  settings.mapping = mapping;
+  return settings;
+}
+
+void TForm1::ExportSettingsClick() { ExportPreset(*form_, WindowSettings(ListsMapping())); }
+
+void TForm1::ImportSettingsClick() {
+  if (const std::optional<SxfMapping> mapping = ImportPreset(*form_)) SelectPositions(*mapping);
 }

@@ -12,7 +12,6 @@
 // as it was, and the operator told.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "app/ProgressThrottle.h"
 #include "conversion/Conversion.h"
+#include "conversion/SettingsFile.h"
 #include "exchange/CadExchange.h"
 #include "platform/ui/Widgets.h"
 
@@ -50,7 +50,7 @@ class TForm1 : public ui::FormEvents {
 
   ui::Form& Form() { return *form_; }
   // The positions as the close copied them (or the settings load set them).
-  SxfMapping Mapping() const;
+  const SxfMapping& Mapping() const { return mapping_; }
   bool OK() const { return OKflag; }
   // Every progress text the pass produces, before the label's coalescing.
   void WatchProgress(ProgressSink watcher) { progressWatcher_ = std::move(watcher); }
@@ -78,8 +78,8 @@ class TForm1 : public ui::FormEvents {
   // The conversion pass and the save, with what went wrong told.
   void Convert();
   std::u16string SelectionPath() const;
-  // Position k (1..33) of the run cl[1..17], tp[1..16].
-  int32_t& Position(int k);
+  // The settings file's values: the window's position and mapping.
+  DialogSettings WindowSettings(const SxfMapping& mapping) const;
 
   std::u16string exePath_;
   ProgressClock clock_;
@@ -89,8 +89,9 @@ class TForm1 : public ui::FormEvents {
   std::u16string AppPath;
   std::u16string DatFile;
   bool OKflag = false;
-  std::array<int32_t, 18> cl{};  // 1..17 used
-  std::array<int32_t, 17> tp{};  // 1..16 used
+  // The list positions as the settings load set them and the close copies
+  // them: cl[1..17] for the SXF colours, tp[1..16] for the line types.
+  SxfMapping mapping_;
   // What the show found: only a whole selection with entities is converted
   // (a missing, unreadable, cut or empty one is left alone), and the
   // entities a conversion would lose are asked about before OK converts.
