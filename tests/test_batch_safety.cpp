@@ -19,7 +19,7 @@
 #include "TempFolder.h"
 #include "cli/BatchRun.h"
 #include "conversion/SettingsFile.h"
-#include "platform/AtomicFileDetail.h"
+#include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 #include "platform/Interrupt.h"
@@ -328,8 +328,8 @@ TEST_F(BatchSafety, LeftoversOfDeadRunsGoAtTheNextSave) {
 #else
   const uint32_t live = static_cast<uint32_t>(getppid());
 #endif
-  const std::u16string dead = atomic_file_detail::TempName(u"other.txt", 0x7FFFFFF0u, 1);
-  const std::u16string alive = atomic_file_detail::TempName(u"other.txt", live, 1);
+  const std::u16string dead = atomic_file_os::TempName(u"other.txt", 0x7FFFFFF0u, 1);
+  const std::u16string alive = atomic_file_os::TempName(u"other.txt", live, 1);
   dir_.WriteBytes(dead, "x");
   dir_.WriteBytes(alive, "x");
   ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
@@ -345,12 +345,12 @@ TEST_F(BatchSafety, LeftoversOfDeadRunsGoAtTheNextSave) {
 
 TEST(AtomicFileNames, TempNamesAreRecognisedAndNothingElse) {
   uint32_t pid = 0;
-  EXPECT_TRUE(atomic_file_detail::ParseTempName(atomic_file_detail::TempName(u"JWC_TEMP.TXT", 4242, 7), pid));
+  EXPECT_TRUE(atomic_file_os::ParseTempName(atomic_file_os::TempName(u"JWC_TEMP.TXT", 4242, 7), pid));
   EXPECT_EQ(pid, 4242u);
   for (const std::u16string_view name :
        {u"JWC_TEMP.TXT", u".r318-1-2.tmp", u"a.r318-12.tmp", u"a.r318--2.tmp", u"a.r318-1x-2.tmp",
         u"a.r318-1-2.tmpx", u"a.r318-99999999999-1.tmp"}) {
-    EXPECT_FALSE(atomic_file_detail::ParseTempName(name, pid)) << Utf16ToUtf8(name);
+    EXPECT_FALSE(atomic_file_os::ParseTempName(name, pid)) << Utf16ToUtf8(name);
   }
 }
 
