@@ -8,25 +8,14 @@
 #   bench/bench_batch.sh [ENTITIES] [RUNS]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${R318_BENCH_BUILD:-$root/build/bench}
-entities=${1:-1000000}
-runs=${2:-3}
-
-if [ ! -x /usr/bin/time ]; then
-  echo "bench_batch: /usr/bin/time is needed (Debian package 'time')" >&2
-  exit 1
-fi
-
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DR318_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target r318-batch gen_selection >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+defaultRuns=3
+# shellcheck source=bench/bench-common.sh
+. "$(dirname "$0")/bench-common.sh"
+bench_need /usr/bin/time
+bench_build r318-batch
 input="$work/JWC_TEMP.TXT"
-"$build/bench/gen_selection" "$input" "$entities" >/dev/null
+bench_selection "$input" "$entities"  # both passes start from a warm page cache
 size=$(stat -c %s "$input")
-cat "$input" >/dev/null  # both passes start from a warm page cache
 
 # Runs a command RUNS times; prints "best_seconds max_rss_kb".
 measure() {
@@ -36,14 +25,14 @@ measure() {
     line=$(tail -n 1 "$work/time.txt")
     t=${line% *}
     m=${line#* }
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+    if [ -z "$best" ] || bench_less "$t" "$best"; then best=$t; fi
     [ "$m" -gt "$rss" ] && rss=$m
   done
   echo "$best $rss"
 }
 
 read -r awk_s _ < <(measure awk '{print $1}' "$input")
-read -r batch_s batch_kb < <(measure "$build/r318-batch" --reset -o "$work/out.txt" "$input")
+read -r batch_s batch_kb < <(measure "$benchBuild/r318-batch" --reset -o "$work/out.txt" "$input")
 
 awk -v size="$size" -v n="$entities" -v a="$awk_s" -v b="$batch_s" -v kb="$batch_kb" 'BEGIN {
   mb = size / 1048576

@@ -17,26 +17,20 @@
 # older one, for a comparison).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+defaultRuns=3
+# shellcheck source=bench/bench-common.sh
+. "$(dirname "$0")/bench-common.sh"
 winBuild=${R318_WINDOWS_BUILD:-$root/build/windows}
-nativeBuild=${R318_BENCH_BUILD:-$root/build/bench}
-entities=${1:-1000000}
-runs=${2:-3}
 tiny=100
-
-for tool in wine wineserver Xvfb x86_64-w64-mingw32-g++-posix; do
-  command -v "$tool" >/dev/null || { echo "bench_dialog_wine: $tool is not installed" >&2; exit 1; }
-done
+bench_need wine wineserver Xvfb x86_64-w64-mingw32-g++-posix
 
 cmake -S "$root" -B "$winBuild" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$winBuild" -j2 --target r318 r318-batch r318_gui_driver >/dev/null
 # The generator runs natively: the Windows build has no benchmarks.
-cmake -S "$root" -B "$nativeBuild" -DCMAKE_BUILD_TYPE=Release -DR318_TESTS=OFF >/dev/null
-cmake --build "$nativeBuild" -j2 --target gen_selection >/dev/null
+bench_build
 
 . "$root/scripts/wine-session.sh"
-work=$(mktemp -d /tmp/r318-bench-wine.XXXXXX)
 cleanup() {
   wine_session_end
   rm -rf "$work"
@@ -49,8 +43,8 @@ wine_session_prefix "$work/prefix"
 wineserver -p  # one server for every run: no server start inside a measurement
 
 mkdir -p "$work/in"
-"$nativeBuild/bench/gen_selection" "$work/in/big.txt" "$entities" >/dev/null
-"$nativeBuild/bench/gen_selection" "$work/in/tiny.txt" "$tiny" >/dev/null
+bench_selection "$work/in/big.txt" "$entities"
+bench_selection "$work/in/tiny.txt" "$tiny"
 cp "${R318_DIALOG_EXE:-$winBuild/r318.exe}" "$work/r318.exe"
 cp "$winBuild/r318-batch.exe" "$winBuild/tests/gui/r318_gui_driver.exe" "$work/"
 
@@ -101,7 +95,7 @@ best() {  # <function> <input>
   local b="" t
   for _ in $(seq "$runs"); do
     t=$("$1" "$2")
-    if [ -z "$b" ] || awk -v a="$t" -v b="$b" 'BEGIN { exit !(a < b) }'; then b=$t; fi
+    if [ -z "$b" ] || bench_less "$t" "$b"; then b=$t; fi
   done
   echo "$b"
 }

@@ -9,32 +9,21 @@
 #   bench/bench_reader.sh [ENTITIES] [RUNS]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${R318_BENCH_BUILD:-$root/build/bench}
-entities=${1:-1000000}
-runs=${2:-5}
-
-if [ ! -x /usr/bin/time ]; then
-  echo "bench_reader: /usr/bin/time is needed (Debian package 'time')" >&2
-  exit 1
-fi
-
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DR318_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target bench_reader gen_selection >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+defaultRuns=5
+# shellcheck source=bench/bench-common.sh
+. "$(dirname "$0")/bench-common.sh"
+bench_need /usr/bin/time
+bench_build bench_reader
 input="$work/JWC_TEMP.TXT"
-"$build/bench/gen_selection" "$input" "$entities" >/dev/null
+bench_selection "$input" "$entities"  # every run starts from a warm page cache
 size=$(stat -c %s "$input")
-cat "$input" >/dev/null  # every run starts from a warm page cache
 
 best="" bestUser="" bestSys="" rss=0
 for _ in $(seq "$runs"); do
   R318_BENCH_SELECTION="$input" /usr/bin/time -o "$work/time" -f "%e %U %S %M" \
-    "$build/bench/bench_reader" --benchmark_filter='BM_OpenTempFile_Once' >/dev/null 2>&1
+    "$benchBuild/bench/bench_reader" --benchmark_filter='BM_OpenTempFile_Once' >/dev/null 2>&1
   read -r t u s m <"$work/time"
-  if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+  if [ -z "$best" ] || bench_less "$t" "$best"; then
     best=$t bestUser=$u bestSys=$s
   fi
   [ "$m" -gt "$rss" ] && rss=$m

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "platform/TextFileDetail.h"
+#include "platform/TextFileSeam.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Reading {
 
 Reading Load(const std::filesystem::path& path, std::size_t piece) {
   Reading r;
-  Check(text_file_detail::LoadTextLinesInPieces(
+  Check(text_file_seam::LoadTextLinesInPieces(
       path.u16string(), r.encoding, [&r](std::u16string_view line) { r.lines.emplace_back(line); }, piece));
   return r;
 }

@@ -1,15 +1,22 @@
-// What both platforms' atomic writers share: the seam, the temporary files'
-// names, and the error of the last failed save.
+// The atomic writer's shared part: the buffer, the first failure and the
+// order of a save's steps, over the temporary file of each OS's part
+// (AtomicFileOs.h); also the seam, the temporary files' names, the set of
+// this process's files in use and the error of the last failed save.
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <set>
 
 #include "platform/AtomicFile.h"
-#include "platform/AtomicFileDetail.h"
+#include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
 
 namespace {
+
+using atomic_file_seam::Step;
+
+constexpr std::size_t kBufferSize = 1 << 18;
 
 std::atomic<atomic_file_seam::FailHook> gHook{nullptr};
 thread_local std::error_code gLastError;
@@ -22,6 +29,101 @@ std::set<std::u16string>& LiveNames() {
 
 }  // namespace
 
+struct AtomicFileWriter::Impl {
+  atomic_file_os::TempFilePtr file;  // none while no save is open
+  bool failed = false;
+  std::error_code error;
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  std::size_t used = 0;
+
+  void Fail(std::error_code e) {
+    failed = true;
+    if (!error) error = e;
+    gLastError = error;
+  }
+
+  bool WriteOut(const char* data, std::size_t size, Step step) {
+    if (failed || size == 0) return !failed;
+    std::error_code e;
+    if (!atomic_file_os::Write(*file, data, size, step, e)) Fail(e);
+    return !failed;
+  }
+
+  bool Flush() {
+    const std::size_t size = used;
+    used = 0;
+    return WriteOut(buffer.get(), size, Step::Flush);
+  }
+
+  // A committed file is only let go; any other is removed.
+  void Discard() {
+    file.reset();
+    used = 0;
+  }
+};
+
+AtomicFileWriter::AtomicFileWriter() : impl_(std::make_unique<Impl>()) {}
+
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+bool AtomicFileWriter::Open(std::u16string_view path) {
+  Abort();
+  Impl& d = *impl_;
+  d.failed = false;
+  d.error.clear();
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
+    d.Fail(atomic_file_os::InvalidPathError());
+    return false;
+  }
+  std::error_code e;
+  d.file = atomic_file_os::Create(path, e);
+  if (!d.file) d.Fail(e);
+  return d.file != nullptr;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t size) {
+  Impl& d = *impl_;
+  if (!d.file || d.failed) return false;
+  const char* bytes = static_cast<const char*>(data);
+  if (d.used + size > kBufferSize) {
+    const std::size_t pending = d.used;
+    d.used = 0;
+    if (!d.WriteOut(d.buffer.get(), pending, Step::Write)) return false;
+    if (size >= kBufferSize) return d.WriteOut(bytes, size, Step::Write);
+  }
+  std::memcpy(d.buffer.get() + d.used, bytes, size);
+  d.used += size;
+  return true;
+}
+
+bool AtomicFileWriter::Rewind() {
+  Impl& d = *impl_;
+  if (!d.file) return false;
+  d.used = 0;
+  std::error_code e;
+  if (!atomic_file_os::Truncate(*d.file, e)) d.Fail(e);
+  return !d.failed;
+}
+
+bool AtomicFileWriter::Commit() {
+  Impl& d = *impl_;
+  if (!d.file) return false;
+  bool ok = d.Flush();
+  if (ok) {
+    std::error_code e;
+    ok = atomic_file_os::Commit(*d.file, e);
+    if (!ok) d.Fail(e);
+  }
+  d.Discard();
+  return ok;
+}
+
+void AtomicFileWriter::Abort() { impl_->Discard(); }
+
+std::error_code AtomicFileWriter::Error() const { return impl_->error; }
+
+std::error_code LastSaveError() { return gLastError; }
+
 namespace atomic_file_seam {
 
 void SetFailHook(FailHook hook) { gHook = hook; }
@@ -33,11 +135,7 @@ int Fail(Step step) {
 
 }  // namespace atomic_file_seam
 
-std::error_code LastSaveError() { return gLastError; }
-
-namespace atomic_file_detail {
-
-void SetLastSaveError(std::error_code error) { gLastError = error; }
+namespace atomic_file_os {
 
 std::u16string TempName(std::u16string_view fileName, uint32_t pid, uint32_t serial) {
   char digits[32];
@@ -91,4 +189,4 @@ bool IsLive(const std::u16string& path) {
   return LiveNames().count(path) != 0;
 }
 
-}  // namespace atomic_file_detail
+}  // namespace atomic_file_os

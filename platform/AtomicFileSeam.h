@@ -1,7 +1,8 @@
-// The few system calls of an atomic save, as a seam through which tests make
-// any one of them fail: each step asks the hook first, and a non-zero answer
-// makes the step fail with that error (an errno value on POSIX systems, a
-// Win32 error code on Windows) as if the system had returned it.
+// The atomic writer's test seam: the few system calls of a save, through
+// which tests make any one of them fail. Each step asks the hook first, and
+// a non-zero answer makes the step fail with that error (an errno value on
+// POSIX systems, a Win32 error code on Windows) as if the system had
+// returned it.
 #pragma once
 
 namespace atomic_file_seam {

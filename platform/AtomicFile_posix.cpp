@@ -1,10 +1,10 @@
-// Atomic replacement of a file on POSIX systems. On Linux the bytes go to an
-// unnamed file in the target's folder (O_TMPFILE), which gets a name of its
-// own only just before the rename, so that a process killed while writing
-// leaves nothing; elsewhere, or where the file system cannot make unnamed
-// files, to a named one (O_EXCL, a name no other run uses). Then fsync,
-// rename over the target and fsync of the folder. Every failure closes and
-// removes the temporary file; Commit reports it.
+// The atomic writer's temporary file on POSIX systems (AtomicFileOs.h). On
+// Linux the bytes go to an unnamed file in the target's folder (O_TMPFILE),
+// which gets a name of its own only just before the rename, so that a
+// process killed while writing leaves nothing; elsewhere, or where the file
+// system cannot make unnamed files, to a named one (O_EXCL, a name no other
+// run uses). Committing is fsync, rename over the target and fsync of the
+// folder.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,12 +13,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/AtomicFile.h"
-#include "platform/AtomicFileDetail.h"
+#include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
@@ -27,7 +25,6 @@ namespace {
 
 using atomic_file_seam::Step;
 
-constexpr std::size_t kBufferSize = 1 << 18;
 // Written bytes after which their write-back to the disk is started.
 constexpr off_t kKickBytes = off_t{8} << 20;
 constexpr int kNameAttempts = 100;
@@ -62,6 +59,9 @@ bool WriteAll(int fd, const char* data, std::size_t size, Step step) {
   return true;
 }
 
+// The system's reason for the failure errno describes.
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
@@ -86,9 +86,9 @@ void RemoveLeftovers(const std::string& folder) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::u16string name = Utf8ToUtf16(entry->d_name);
     uint32_t pid = 0;
-    if (!atomic_file_detail::ParseTempName(name, pid)) continue;
+    if (!atomic_file_os::ParseTempName(name, pid)) continue;
     const std::string path = folder + "/" + entry->d_name;
-    const bool stale = pid == self ? !atomic_file_detail::IsLive(Utf8ToUtf16(path)) : ProcessIsGone(pid);
+    const bool stale = pid == self ? !atomic_file_os::IsLive(Utf8ToUtf16(path)) : ProcessIsGone(pid);
     if (stale) StepFails(Step::Remove, [&] { return ::unlink(path.c_str()) == 0; });
   }
   ::closedir(dir);
@@ -96,59 +96,30 @@ void RemoveLeftovers(const std::string& folder) {
 
 }  // namespace
 
-struct AtomicFileWriter::Impl {
+struct atomic_file_os::TempFile {
   std::string target;
   std::string folder;
-  std::string temp;  // the temporary file's name; empty while it has none
+  std::string temp;  // the file's name; empty while it has none
   int fd = -1;
-  bool failed = false;
-  std::error_code error;
-  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  std::size_t used = 0;
-
   off_t written = 0;  // bytes in the file
   off_t kicked = 0;   // bytes whose write-back has been started
 
-  void Fail(int e) {
-    failed = true;
-    if (!error) error = std::error_code(e, std::generic_category());
-    atomic_file_detail::SetLastSaveError(error);
-  }
-
-  bool Flush() {
-    const std::size_t size = used;
-    used = 0;
-    return WriteOut(buffer.get(), size, Step::Flush);
-  }
-
-  bool WriteOut(const char* data, std::size_t size, Step step) {
-    if (failed || size == 0) return !failed;
-    if (!WriteAll(fd, data, size, step)) {
-      Fail(errno);
-      return false;
-    }
-    written += static_cast<off_t>(size);
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Start writing back what is done, so that the flush before the rename
-    // finds little left to wait for.
-    if (written - kicked >= kKickBytes) {
-      ::sync_file_range(fd, kicked, written - kicked, SYNC_FILE_RANGE_WRITE);
-      kicked = written;
-    }
-#endif
-    return true;
+  ~TempFile() {
+    if (fd >= 0) ::close(fd);
+    if (!temp.empty()) StepFails(Step::Remove, [&] { return ::unlink(temp.c_str()) == 0; });
+    Forget();
   }
 
   // A name of this run's own in the target's folder: O_EXCL makes sure no
   // other run has it.
   std::string NewName() {
-    const std::u16string name = atomic_file_detail::TempName(
-        Utf8ToUtf16(NameOf(target)), static_cast<uint32_t>(::getpid()), gTempCounter++);
+    const std::u16string name = atomic_file_os::TempName(Utf8ToUtf16(NameOf(target)),
+                                                         static_cast<uint32_t>(::getpid()), gTempCounter++);
     return folder + "/" + Utf16ToUtf8(name);
   }
 
   void Forget() {
-    if (!temp.empty()) atomic_file_detail::MarkLive(Utf8ToUtf16(temp), false);
+    if (!temp.empty()) atomic_file_os::MarkLive(Utf8ToUtf16(temp), false);
     temp.clear();
   }
 
@@ -158,13 +129,13 @@ struct AtomicFileWriter::Impl {
   bool Claim(Make make) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::string name = NewName();
-      atomic_file_detail::MarkLive(Utf8ToUtf16(name), true);
+      atomic_file_os::MarkLive(Utf8ToUtf16(name), true);
       if (make(name)) {
         temp = std::move(name);
         return true;
       }
       const int e = errno;
-      atomic_file_detail::MarkLive(Utf8ToUtf16(name), false);
+      atomic_file_os::MarkLive(Utf8ToUtf16(name), false);
       if (e != EEXIST) {
         errno = e;
         return false;
@@ -202,104 +173,77 @@ struct AtomicFileWriter::Impl {
       return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     });
   }
-
-  void Discard() {
-    if (fd >= 0) {
-      ::close(fd);
-      fd = -1;
-    }
-    if (!temp.empty()) StepFails(Step::Remove, [&] { return ::unlink(temp.c_str()) == 0; });
-    Forget();
-    used = 0;
-  }
 };
 
-AtomicFileWriter::AtomicFileWriter() : impl_(std::make_unique<Impl>()) {}
+namespace atomic_file_os {
 
-AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+void TempFileDelete::operator()(TempFile* file) const { delete file; }
 
-bool AtomicFileWriter::Open(std::u16string_view path) {
-  Abort();
-  Impl& d = *impl_;
-  d.failed = false;
-  d.error.clear();
-  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
-    d.Fail(EINVAL);
-    return false;
-  }
+std::error_code InvalidPathError() { return std::error_code(EINVAL, std::generic_category()); }
+
+TempFilePtr Create(std::u16string_view target, std::error_code& error) {
+  TempFilePtr file(new TempFile);
   // Through a symbolic link to the file it names: the link stays.
-  d.target = NativePath(ResolveLinks(path));
-  d.folder = FolderOf(d.target);
+  file->target = NativePath(ResolveLinks(target));
+  file->folder = FolderOf(file->target);
   struct stat existing;
-  const bool hasTarget = ::stat(d.target.c_str(), &existing) == 0;
+  const bool hasTarget = ::stat(file->target.c_str(), &existing) == 0;
   if (hasTarget && !S_ISREG(existing.st_mode)) {
     // A folder, FIFO or device is never replaced by a file.
-    d.Fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
-    return false;
+    error = std::error_code(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL, std::generic_category());
+    return nullptr;
   }
-  RemoveLeftovers(d.folder);
-  if (StepFails(Step::Create, [&] { return d.OpenUnnamed() || d.OpenNamed(); })) {
-    d.Fail(errno);
-    return false;
+  RemoveLeftovers(file->folder);
+  if (StepFails(Step::Create, [&] { return file->OpenUnnamed() || file->OpenNamed(); })) {
+    error = LastError();
+    return nullptr;
   }
   if (hasTarget) {
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-      (void)::fchown(d.fd, existing.st_uid, existing.st_gid);  // only where the process may
+      (void)::fchown(file->fd, existing.st_uid, existing.st_gid);  // only where the process may
     }
-    ::fchmod(d.fd, existing.st_mode & 07777);
+    ::fchmod(file->fd, existing.st_mode & 07777);
   }
-  return true;
+  return file;
 }
 
-bool AtomicFileWriter::Write(const void* data, std::size_t size) {
-  Impl& d = *impl_;
-  if (d.fd < 0 || d.failed) return false;
-  const char* bytes = static_cast<const char*>(data);
-  if (d.used + size > kBufferSize) {
-    const std::size_t pending = d.used;
-    d.used = 0;
-    if (!d.WriteOut(d.buffer.get(), pending, Step::Write)) return false;
-    if (size >= kBufferSize) return d.WriteOut(bytes, size, Step::Write);
-  }
-  std::memcpy(d.buffer.get() + d.used, bytes, size);
-  d.used += size;
-  return true;
-}
-
-bool AtomicFileWriter::Rewind() {
-  Impl& d = *impl_;
-  if (d.fd < 0) return false;
-  d.used = 0;
-  d.written = d.kicked = 0;
-  if (::ftruncate(d.fd, 0) != 0 || ::lseek(d.fd, 0, SEEK_SET) != 0) d.Fail(errno);
-  return !d.failed;
-}
-
-bool AtomicFileWriter::Commit() {
-  Impl& d = *impl_;
-  if (d.fd < 0) return false;
-  bool ok = d.Flush();
-  if (ok && StepFails(Step::Sync, [&] { return ::fsync(d.fd) == 0; })) {
-    d.Fail(errno);
-    ok = false;
-  }
-  if (ok && !d.Name()) {
-    d.Fail(errno);
-    ok = false;
-  }
-  if (ok && StepFails(Step::Rename, [&] { return ::rename(d.temp.c_str(), d.target.c_str()) == 0; })) {
-    d.Fail(errno);
-    ok = false;
-  }
-  if (!ok) {
-    d.Discard();
+bool Write(TempFile& file, const char* data, std::size_t size, Step step, std::error_code& error) {
+  if (!WriteAll(file.fd, data, size, step)) {
+    error = LastError();
     return false;
   }
-  ::close(d.fd);
-  d.fd = -1;
-  d.Forget();
+  file.written += static_cast<off_t>(size);
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Start writing back what is done, so that the flush before the rename
+  // finds little left to wait for.
+  if (file.written - file.kicked >= kKickBytes) {
+    ::sync_file_range(file.fd, file.kicked, file.written - file.kicked, SYNC_FILE_RANGE_WRITE);
+    file.kicked = file.written;
+  }
+#endif
+  return true;
+}
+
+bool Truncate(TempFile& file, std::error_code& error) {
+  file.written = file.kicked = 0;
+  if (::ftruncate(file.fd, 0) != 0 || ::lseek(file.fd, 0, SEEK_SET) != 0) {
+    error = LastError();
+    return false;
+  }
+  return true;
+}
+
+bool Commit(TempFile& file, std::error_code& error) {
+  if (StepFails(Step::Sync, [&] { return ::fsync(file.fd) == 0; }) || !file.Name() ||
+      StepFails(Step::Rename, [&] { return ::rename(file.temp.c_str(), file.target.c_str()) == 0; })) {
+    error = LastError();
+    return false;
+  }
+  ::close(file.fd);
+  file.fd = -1;
+  file.Forget();
   // Make the rename itself durable; the file is in place either way.
-  const int dirFd = ::open(d.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::open(file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
@@ -307,6 +251,4 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
-void AtomicFileWriter::Abort() { impl_->Discard(); }
-
-std::error_code AtomicFileWriter::Error() const { return impl_->error; }
+}  // namespace atomic_file_os

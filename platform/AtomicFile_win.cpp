@@ -1,24 +1,20 @@
-// Atomic replacement of a file on Windows: a temporary file of this run's
-// own beside the target (CREATE_NEW, a name no other run uses), buffered
-// writes, then FlushFileBuffers, close and MoveFileExW over the target.
-// Every failure closes and removes the temporary file; Commit reports it.
+// The atomic writer's temporary file on Windows (AtomicFileOs.h): a file of
+// this run's own beside the target (CREATE_NEW, a name no other run uses);
+// committing is FlushFileBuffers, close and MoveFileExW over the target.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/AtomicFile.h"
-#include "platform/AtomicFileDetail.h"
+#include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
 
 namespace {
 
 using atomic_file_seam::Step;
 
-constexpr std::size_t kBufferSize = 1 << 18;
 constexpr int kNameAttempts = 100;
 
 std::atomic<unsigned> gTempCounter{0};
@@ -51,6 +47,11 @@ bool WriteAll(HANDLE h, const char* data, std::size_t size, Step step) {
   });
 }
 
+// The system's reason for the failure the thread's last error describes.
+std::error_code LastError() {
+  return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
+
 std::wstring ToWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string FromWide(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
 
@@ -76,9 +77,9 @@ void RemoveLeftovers(const std::wstring& folder) {
   const uint32_t self = GetCurrentProcessId();
   do {
     uint32_t pid = 0;
-    if (!atomic_file_detail::ParseTempName(FromWide(found.cFileName), pid)) continue;
+    if (!atomic_file_os::ParseTempName(FromWide(found.cFileName), pid)) continue;
     const std::wstring path = folder + found.cFileName;
-    const bool stale = pid == self ? !atomic_file_detail::IsLive(FromWide(path)) : ProcessIsGone(pid);
+    const bool stale = pid == self ? !atomic_file_os::IsLive(FromWide(path)) : ProcessIsGone(pid);
     if (stale) StepFails(Step::Remove, [&] { return DeleteFileW(path.c_str()) != 0; });
   } while (FindNextFileW(find, &found));
   FindClose(find);
@@ -86,47 +87,33 @@ void RemoveLeftovers(const std::wstring& folder) {
 
 }  // namespace
 
-struct AtomicFileWriter::Impl {
+struct atomic_file_os::TempFile {
   std::wstring target;
-  std::wstring temp;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  bool failed = false;
-  std::error_code error;
-  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  std::size_t used = 0;
+  std::wstring temp;  // the file's name; empty once it is in place
+  HANDLE handle = INVALID_HANDLE_VALUE;
 
-  void Fail() {
-    failed = true;
-    if (!error) error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-    atomic_file_detail::SetLastSaveError(error);
+  ~TempFile() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (!temp.empty()) {
+      StepFails(Step::Remove, [&] { return DeleteFileW(temp.c_str()) != 0; });
+      atomic_file_os::MarkLive(FromWide(temp), false);
+    }
   }
 
-  bool WriteOut(const char* data, std::size_t size, Step step) {
-    if (failed || size == 0) return !failed;
-    if (!WriteAll(file, data, size, step)) Fail();
-    return !failed;
-  }
-
-  bool Flush() {
-    const std::size_t size = used;
-    used = 0;
-    return WriteOut(buffer.get(), size, Step::Flush);
-  }
-
-  bool Create() {
-    const std::wstring stem = target + L".r318-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  bool Open() {
+    const std::u16string stem = FromWide(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      std::wstring name = stem + std::to_wstring(gTempCounter++) + L".tmp";
-      atomic_file_detail::MarkLive(FromWide(name), true);
+      std::wstring name = ToWide(atomic_file_os::TempName(stem, GetCurrentProcessId(), gTempCounter++));
+      atomic_file_os::MarkLive(FromWide(name), true);
       HANDLE h =
           CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
-        file = h;
+        handle = h;
         temp = std::move(name);
         return true;
       }
       const DWORD e = GetLastError();
-      atomic_file_detail::MarkLive(FromWide(name), false);
+      atomic_file_os::MarkLive(FromWide(name), false);
       if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
         SetLastError(e);
         return false;
@@ -134,104 +121,62 @@ struct AtomicFileWriter::Impl {
     }
     return false;
   }
-
-  void Discard() {
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      file = INVALID_HANDLE_VALUE;
-    }
-    if (!temp.empty()) {
-      StepFails(Step::Remove, [&] { return DeleteFileW(temp.c_str()) != 0; });
-      atomic_file_detail::MarkLive(FromWide(temp), false);
-      temp.clear();
-    }
-    used = 0;
-  }
 };
 
-AtomicFileWriter::AtomicFileWriter() : impl_(std::make_unique<Impl>()) {}
+namespace atomic_file_os {
 
-AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+void TempFileDelete::operator()(TempFile* file) const { delete file; }
 
-bool AtomicFileWriter::Open(std::u16string_view path) {
-  Abort();
-  Impl& d = *impl_;
-  d.failed = false;
-  d.error.clear();
-  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
-    SetLastError(ERROR_INVALID_NAME);
-    d.Fail();
-    return false;
-  }
-  d.target = ToWide(path);
-  const DWORD attributes = GetFileAttributesW(d.target.c_str());
+std::error_code InvalidPathError() { return std::error_code(ERROR_INVALID_NAME, std::system_category()); }
+
+TempFilePtr Create(std::u16string_view target, std::error_code& error) {
+  TempFilePtr file(new TempFile);
+  file->target = ToWide(target);
+  const DWORD attributes = GetFileAttributesW(file->target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
     // A folder or device is never replaced by a file.
-    SetLastError(ERROR_ACCESS_DENIED);
-    d.Fail();
-    return false;
+    error = std::error_code(ERROR_ACCESS_DENIED, std::system_category());
+    return nullptr;
   }
-  RemoveLeftovers(d.target.substr(0, NameStart(d.target)));
-  if (StepFails(Step::Create, [&] { return d.Create(); })) {
-    d.Fail();
-    return false;
+  RemoveLeftovers(file->target.substr(0, NameStart(file->target)));
+  if (StepFails(Step::Create, [&] { return file->Open(); })) {
+    error = LastError();
+    return nullptr;
   }
-  return true;
+  return file;
 }
 
-bool AtomicFileWriter::Write(const void* data, std::size_t size) {
-  Impl& d = *impl_;
-  if (d.file == INVALID_HANDLE_VALUE || d.failed) return false;
-  const char* bytes = static_cast<const char*>(data);
-  if (d.used + size > kBufferSize) {
-    const std::size_t pending = d.used;
-    d.used = 0;
-    if (!d.WriteOut(d.buffer.get(), pending, Step::Write)) return false;
-    if (size >= kBufferSize) return d.WriteOut(bytes, size, Step::Write);
-  }
-  std::memcpy(d.buffer.get() + d.used, bytes, size);
-  d.used += size;
-  return true;
+bool Write(TempFile& file, const char* data, std::size_t size, Step step, std::error_code& error) {
+  if (WriteAll(file.handle, data, size, step)) return true;
+  error = LastError();
+  return false;
 }
 
-bool AtomicFileWriter::Rewind() {
-  Impl& d = *impl_;
-  if (d.file == INVALID_HANDLE_VALUE) return false;
-  d.used = 0;
+bool Truncate(TempFile& file, std::error_code& error) {
   LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(d.file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(d.file)) d.Fail();
-  return !d.failed;
+  if (SetFilePointerEx(file.handle, zero, nullptr, FILE_BEGIN) && SetEndOfFile(file.handle)) return true;
+  error = LastError();
+  return false;
 }
 
-bool AtomicFileWriter::Commit() {
-  Impl& d = *impl_;
-  if (d.file == INVALID_HANDLE_VALUE) return false;
-  bool ok = d.Flush();
-  if (ok && StepFails(Step::Sync, [&] { return FlushFileBuffers(d.file) != 0; })) {
-    d.Fail();
-    ok = false;
+bool Commit(TempFile& file, std::error_code& error) {
+  if (StepFails(Step::Sync, [&] { return FlushFileBuffers(file.handle) != 0; })) {
+    error = LastError();
+    return false;
   }
-  if (ok) {
-    CloseHandle(d.file);
-    d.file = INVALID_HANDLE_VALUE;
-  }
-  if (ok && StepFails(Step::Rename, [&] {
-        return MoveFileExW(d.temp.c_str(), d.target.c_str(),
+  CloseHandle(file.handle);
+  file.handle = INVALID_HANDLE_VALUE;
+  if (StepFails(Step::Rename, [&] {
+        return MoveFileExW(file.temp.c_str(), file.target.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
-    d.Fail();
-    ok = false;
-  }
-  if (!ok) {
-    d.Discard();
+    error = LastError();
     return false;
   }
-  atomic_file_detail::MarkLive(FromWide(d.temp), false);
-  d.temp.clear();
+  atomic_file_os::MarkLive(FromWide(file.temp), false);
+  file.temp.clear();
   return true;
 }
 
-void AtomicFileWriter::Abort() { impl_->Discard(); }
-
-std::error_code AtomicFileWriter::Error() const { return impl_->error; }
+}  // namespace atomic_file_os

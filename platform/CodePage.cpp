@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/CodePageDetail.h"
+#include "platform/CodePageOs.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
     // A double-byte character may end in an ASCII-range byte, so the
     // stretch runs to the next line end, where a character surely starts.
     while (j < n && bytes[j] != '\n' && bytes[j] != '\r') ++j;
-    codepage_detail::DecodeAnsi(bytes.substr(i, j - i), out);
+    code_page_os::DecodeAnsi(bytes.substr(i, j - i), out);
     i = j;
   }
 }
@@ -146,7 +146,7 @@ bool Utf16ToAnsi(std::u16string_view text, std::string& out) {
     }
     if (i == n) break;
     while (j < n && text[j] >= 0x80) ++j;
-    all = codepage_detail::EncodeAnsi(text.substr(i, j - i), out) && all;
+    all = code_page_os::EncodeAnsi(text.substr(i, j - i), out) && all;
     i = j;
   }
   return all;
@@ -164,10 +164,10 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out) {
     if (i == n) break;
     // In UTF-8 every byte below 0x80 starts a character.
     while (j < n && static_cast<unsigned char>(utf8[j]) >= 0x80) ++j;
-    all = codepage_detail::EncodeUtf8AsAnsi(utf8.substr(i, j - i), out) && all;
+    all = code_page_os::EncodeUtf8AsAnsi(utf8.substr(i, j - i), out) && all;
     i = j;
   }
   return all;
 }
 
-std::string AnsiCodePageName() { return codepage_detail::CodePageName(); }
+std::string AnsiCodePageName() { return code_page_os::CodePageName(); }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "platform/CodePageDetail.h"
+#include "platform/CodePageOs.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ bool Encode(Converter& conv, const char* in, std::size_t inLeft, std::string& ou
 
 }  // namespace
 
-namespace codepage_detail {
+namespace code_page_os {
 
 void DecodeAnsi(std::string_view bytes, std::u16string& out) {
   Converter& conv = Decoder();
@@ -192,4 +192,4 @@ bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out) {
 
 std::string CodePageName() { return ChosenCodePage(); }
 
-}  // namespace codepage_detail
+}  // namespace code_page_os

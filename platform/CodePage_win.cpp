@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "platform/CodePageDetail.h"
+#include "platform/CodePageOs.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool EncodeRun(std::u16string_view text, std::string& out) {
 
 }  // namespace
 
-namespace codepage_detail {
+namespace code_page_os {
 
 void DecodeAnsi(std::string_view bytes, std::u16string& out) {
   if (DecodeStrict(bytes, out)) return;
@@ -127,4 +127,4 @@ bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out) {
 
 std::string CodePageName() { return "CP" + std::to_string(GetACP()); }
 
-}  // namespace codepage_detail
+}  // namespace code_page_os

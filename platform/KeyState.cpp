@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/KeyStateDetail.h"
+#include "platform/KeyStateOs.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool IsEscapeDown() {
     std::lock_guard<std::mutex> lock(SourceMutex());
     source = Source();
   }
-  return source ? source() : keystate_detail::SystemEscapeDown();
+  return source ? source() : key_state_os::SystemEscapeDown();
 }
 
 std::function<bool()> SetEscapeSource(std::function<bool()> source) {

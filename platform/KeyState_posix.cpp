@@ -1,5 +1,5 @@
 // The Escape key where there is no keyboard to ask: without an installed
 // source the key is up.
-#include "platform/KeyStateDetail.h"
+#include "platform/KeyStateOs.h"
 
-bool keystate_detail::SystemEscapeDown() { return false; }
+bool key_state_os::SystemEscapeDown() { return false; }

@@ -2,6 +2,6 @@
 // earlier presses do not count).
 #include <windows.h>
 
-#include "platform/KeyStateDetail.h"
+#include "platform/KeyStateOs.h"
 
-bool keystate_detail::SystemEscapeDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+bool key_state_os::SystemEscapeDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }

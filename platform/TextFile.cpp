@@ -11,7 +11,7 @@
 // Saving encodes into blocks and writes them through AtomicFileWriter, so a
 // failed save leaves the old file and no temporary file behind.
 #include "platform/TextFile.h"
-#include "platform/TextFileDetail.h"
+#include "platform/TextFileSeam.h"
 
 #include <algorithm>
 #include <bit>
@@ -331,9 +331,9 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 
 }  // namespace
 
-bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
-                                             const LineSink& sink, std::size_t pieceSize,
-                                             TextLoadReport* report) {
+bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
+                                           const LineSink& sink, std::size_t pieceSize,
+                                           TextLoadReport* report) {
   TextLoadReport ignored;
   TextLoadReport& r = report ? *report : ignored;
   FileReader file;
@@ -399,7 +399,7 @@ bool text_file_detail::LoadTextLinesInPieces(std::u16string_view path, TextEncod
 
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
                    TextLoadReport* report) {
-  return text_file_detail::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report);
+  return text_file_seam::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report);
 }
 
 bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,

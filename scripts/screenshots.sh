@@ -31,16 +31,11 @@ cmake --build "$build" -j"$(nproc)" --target r318 r318_shots >/dev/null || exit 
 exe=${R318_SHOTS_EXE:-$build/r318.exe}
 shots=$build/tests/gui/r318_shots.exe
 
+. "$root/scripts/wine-session.sh"
 # Wine's code page 932 and Japanese glyphs come from a Japanese locale, made
 # privately so the machine's locales need not change.
-locales=$buildRoot/locale
-if [ ! -d "$locales/ja_JP.UTF-8" ]; then
-  mkdir -p "$locales"
-  localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 ||
-    echo "warning: could not generate the ja_JP.UTF-8 locale" >&2
-fi
-export LOCPATH=$locales WINEDLLOVERRIDES="mscoree,mshtml="
-. "$root/scripts/wine-session.sh"
+wine_session_locale "$buildRoot/locale" >/dev/null 2>&1 ||
+  echo "warning: could not generate the ja_JP.UTF-8 locale" >&2
 
 work=$(mktemp -d /tmp/r318-shots.XXXXXX)
 appPid=
@@ -63,7 +58,7 @@ done
 # no settings file yet.
 cp "$exe" "$work/r318.exe"
 cp "$root/examples/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
-(cd "$work" && exec env LC_ALL=ja_JP.UTF-8 wine explorer /desktop=shots,1024x768 r318.exe) >"$work/app.log" 2>&1 &
+(cd "$work" && exec "${WINE_SESSION_JA[@]}" wine explorer /desktop=shots,1024x768 r318.exe) >"$work/app.log" 2>&1 &
 appPid=$!
 
 made=0

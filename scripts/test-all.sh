@@ -49,7 +49,7 @@ fail_stage() {  # name, log
 
 # --- 1. packages ------------------------------------------------------------
 packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 wine wine64 xvfb x11-utils fonts-noto-cjk imagemagick locales)
+  g++-mingw-w64-x86-64 wine wine64 xvfb fonts-noto-cjk imagemagick locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -122,8 +122,6 @@ want sanitize && say "sanitize took $(elapsed $((SECONDS - start)))"
 start=$SECONDS
 if ! want fuzz; then
   :
-elif [ ! -f "$root/fuzz/CMakeLists.txt" ]; then
-  say "fuzz: skipped (fuzz/CMakeLists.txt does not exist yet)"
 elif ! cmake -S "$root" -B "$buildRoot/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DR318_FUZZ=ON -DR318_TESTS=OFF -DR318_BENCH=OFF \
     >"$logs/fuzz-build.log" 2>&1 </dev/null; then
@@ -167,37 +165,20 @@ start=$SECONDS
 winBuild=$buildRoot/windows
 if want windows && configure_and_build windows "$winBuild" "$logs/windows-build.log" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release -DR318_WERROR=ON; then
-  # Wine takes its ANSI code page (932) from a Japanese locale; generating it
-  # privately also lets Wine map Japanese file names to the Linux side.
-  locales=$buildRoot/locale
-  if [ ! -d "$locales/ja_JP.UTF-8" ]; then
-    mkdir -p "$locales"
-    localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >"$logs/locale.log" 2>&1 ||
-      say "warning: could not generate the ja_JP.UTF-8 locale (see $logs/locale.log)"
-  fi
-  wineEnv=(env WINEPREFIX="$winBuild/wineprefix" WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 LOCPATH="$locales"
-           WINEDLLOVERRIDES="mscoree,mshtml=")
-  { "${wineEnv[@]}" wineboot -i && "${wineEnv[@]}" wineserver -w; } >"$logs/wineboot.log" 2>&1 </dev/null
-  display=""
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      display=":$n"
-      break
-    fi
-  done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 </dev/null &
-  xvfbPid=$!
-  trap 'kill "$xvfbPid" 2>/dev/null; "${wineEnv[@]}" wineserver -k 2>/dev/null' EXIT
-  for _ in $(seq 50); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
-    sleep 0.2
-  done
-  ctestPrefix=("${wineEnv[@]}" DISPLAY="$display")
+  # One Wine set-up with the gui tests, the screenshots and the benchmark:
+  # the Japanese locale (made privately when missing), a private Xvfb and the
+  # build's own prefix. ctest hands the environment on to Wine and the gui
+  # tests' script.
+  . "$root/scripts/wine-session.sh"
+  trap wine_session_end EXIT
+  wine_session_locale "$buildRoot/locale" >"$logs/locale.log" 2>&1 ||
+    say "warning: could not generate the ja_JP.UTF-8 locale (see $logs/locale.log)"
+  wine_session_display 90 "$logs/xvfb.log"
+  wine_session_prefix "$winBuild/wineprefix" "$logs/wineboot.log"
+  ctestPrefix=("${WINE_SESSION_JA[@]}")
   run_ctest windows "$winBuild" "$logs/windows-test.log"
   ctestPrefix=()
-  "${wineEnv[@]}" wineserver -k >/dev/null 2>&1
-  kill "$xvfbPid" 2>/dev/null
-  wait "$xvfbPid" 2>/dev/null
+  wine_session_end
   trap - EXIT
 fi
 want windows && say "windows took $(elapsed $((SECONDS - start)))"

@@ -14,6 +14,26 @@
 #include "platform/Interrupt.h"
 #include "platform/KeyState.h"
 
+// A small selection as the host writes it (CP932-safe ASCII plus one text):
+// SXF colour No. 3 on two lines and a text, SXF line type No. 3, a USER
+// colour and line type on a circle, a solid of its own RGB colour and a line
+// of plain values.
+inline const std::string kBatchSelection =
+    "hq\r\n"
+    "lg0\r\nly0\r\nlc2\r\nlt1\r\n"
+    "#\r\n"
+    "lc103\r\nlt33\r\n"
+    " 0 0 10 0\r\n"
+    " 10 0 10 10\r\n"
+    "lc130\r\nlt25\r\n"
+    "ci 5 5 2\r\n"
+    "lc10 255\r\n"
+    "sl 0 0 1 0 1 1\r\n"
+    "lc5\r\nlt2\r\n"
+    " 1 1 2 2\r\n"
+    "cn0 3 3 0 103\r\n"
+    "ch 0 0 1 0 \"note\r\n";
+
 struct BatchResult {
   int code = -1;
   std::string out, err;

@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,14 +29,12 @@ using Positions = std::vector<int>;  // the 33 list positions in list order
 inline const Positions kZeros(33, 0);
 inline const Positions kReset(kResetPositions.begin(), kResetPositions.end());
 
-inline std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// Any file's bytes; "" when it cannot be read.
+inline std::string ReadBytes(const fs::path& p) { return ScopedTempFolder::ReadFileBytes(p); }
 
+// Writes a fixture file whole; one that cannot be written fails the test.
 inline void WriteBytes(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(ScopedTempFolder::WriteFileBytes(p, bytes)) << "cannot write " << p.string();
 }
 
 // p with list k set to v for each pair {k, v}.

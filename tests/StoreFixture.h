@@ -8,10 +8,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <atomic>
-#include <chrono>
+
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -19,7 +19,7 @@
 #include "TempFolder.h"
 #include "cli/BatchRun.h"
 #include "conversion/SettingsFile.h"
-#include "platform/AtomicFileDetail.h"
+#include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 #include "platform/Interrupt.h"
@@ -38,22 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSelection =
-    "hq\r\n"
-    "lg0\r\nly0\r\nlc2\r\nlt1\r\n"
-    "#\r\n"
-    "lc103\r\nlt33\r\n"
-    " 0 0 10 0\r\n"
-    "lc130\r\nlt25\r\n"
-    "ci 5 5 2\r\n"
-    "lc5\r\nlt40\r\n"
-    " 1 1 2 2\r\n"
-    "cn0 3 3 0 116\r\n"
-    "ch 0 0 1 0 \"note\r\n";
-
 class BatchSafety : public BatchFolderTest {
  protected:
-  BatchSafety() : BatchFolderTest(kSelection) {}
+  BatchSafety() : BatchFolderTest(kBatchSelection) {}
   void TearDown() override {
     BatchFolderTest::TearDown();
     atomic_file_seam::SetFailHook(nullptr);
@@ -153,7 +140,7 @@ TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
       const BatchResult r =
           Batch({u"--settings", dir_.Path(u"my.dat"), u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
       ASSERT_EQ(r.code, kExitOk) << r.err;
-      EXPECT_EQ(dir_.ReadBytes(u"out.txt"), dialog_fixture::DialogOutput(kSelection, settings));
+      EXPECT_EQ(dir_.ReadBytes(u"out.txt"), dialog_fixture::DialogOutput(kBatchSelection, settings));
     }
   }
 }
@@ -202,20 +189,20 @@ TEST_F(BatchSafety, AnInterruptWritesNothing) {
     const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
     EXPECT_EQ(r.code, status);
     EXPECT_TRUE(Has(r.err, "interrupted; nothing was written")) << r.err;
-    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
     ExpectOnly({});
   }
 }
 
 TEST_F(BatchSafety, SummaryNamesTheBlockReferencesNotWrittenBack) {
-  dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection + "BL 0 0 door\r\nBL 5 5 window\r\n");
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection + "BL 0 0 door\r\nBL 5 5 window\r\n");
   const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(Has(r.out,
                   "block references: 2 (not written; the host CAD erases them from the drawing unless "
                   "its batch settings exclude blocks)\n"))
       << r.out;
-  dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
   EXPECT_FALSE(Has(Batch({u"--reset", dir_.Path(u"")}).out, "block references"));
 }
 
@@ -250,7 +237,7 @@ TEST_F(BatchSafety, AFailedWriteToStandardOutputFailsTheRun) {
     std::string err;
     EXPECT_EQ(RunBatchCommand(row.args, out, err), kExitFile);
     EXPECT_TRUE(Has(err, row.message)) << err;
-    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
   }
 }
 
@@ -304,7 +291,7 @@ TEST_F(BatchSafety, AFailureAtEachStepOfTheSaveLeavesTheTargetAsItWas) {
   for (const Step step : {Step::Create, Step::Write, Step::Flush, Step::Sync, Step::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     // A small output is written only when the file is committed.
-    const std::string& before = step == Step::Flush ? kSelection : big;
+    const std::string& before = step == Step::Flush ? kBatchSelection : big;
     dir_.WriteBytes(u"JWC_TEMP.TXT", before);
     gFailing = step;
     atomic_file_seam::SetFailHook(FailOneStep);
@@ -335,8 +322,8 @@ TEST_F(BatchSafety, LeftoversOfDeadRunsGoAtTheNextSave) {
 #else
   const uint32_t live = static_cast<uint32_t>(getppid());
 #endif
-  const std::u16string dead = atomic_file_detail::TempName(u"other.txt", 0x7FFFFFF0u, 1);
-  const std::u16string alive = atomic_file_detail::TempName(u"other.txt", live, 1);
+  const std::u16string dead = atomic_file_os::TempName(u"other.txt", 0x7FFFFFF0u, 1);
+  const std::u16string alive = atomic_file_os::TempName(u"other.txt", live, 1);
   dir_.WriteBytes(dead, "x");
   dir_.WriteBytes(alive, "x");
   ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
@@ -352,12 +339,12 @@ TEST_F(BatchSafety, LeftoversOfDeadRunsGoAtTheNextSave) {
 
 TEST(AtomicFileNames, TempNamesAreRecognisedAndNothingElse) {
   uint32_t pid = 0;
-  EXPECT_TRUE(atomic_file_detail::ParseTempName(atomic_file_detail::TempName(u"JWC_TEMP.TXT", 4242, 7), pid));
+  EXPECT_TRUE(atomic_file_os::ParseTempName(atomic_file_os::TempName(u"JWC_TEMP.TXT", 4242, 7), pid));
   EXPECT_EQ(pid, 4242u);
   for (const std::u16string_view name :
        {u"JWC_TEMP.TXT", u".r318-1-2.tmp", u"a.r318-12.tmp", u"a.r318--2.tmp", u"a.r318-1x-2.tmp",
         u"a.r318-1-2.tmpx", u"a.r318-99999999999-1.tmp"}) {
-    EXPECT_FALSE(atomic_file_detail::ParseTempName(name, pid)) << Utf16ToUtf8(name);
+    EXPECT_FALSE(atomic_file_os::ParseTempName(name, pid)) << Utf16ToUtf8(name);
   }
 }
 
@@ -419,7 +406,7 @@ TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
     const BatchResult r = Batch(row.args);
     EXPECT_EQ(r.code, kExitFile);
     EXPECT_TRUE(Has(r.err, row.message)) << r.err;
-    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
   }
   ::close(sock);
   EXPECT_EQ(fs::status(dir_.Native(u"fifo")).type(), fs::file_type::fifo);
@@ -429,14 +416,14 @@ TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
 TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
-    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
     fs::permissions(dir_.Native(u"JWC_TEMP.TXT"), mode);
     ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
     EXPECT_EQ(fs::status(dir_.Native(u"JWC_TEMP.TXT")).permissions(), mode);
   }
-  dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection);
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
   fs::create_directories(dir_.Native(u"real"));
-  dir_.WriteBytes(u"real/sel.txt", kSelection);
+  dir_.WriteBytes(u"real/sel.txt", kBatchSelection);
   fs::create_symlink(dir_.Native(u"real/sel.txt"), dir_.Native(u"link.txt"));
   const BatchResult r = Batch({u"--reset", dir_.Path(u"link.txt")});
   ASSERT_EQ(r.code, kExitOk) << r.err;

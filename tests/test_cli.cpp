@@ -17,23 +17,8 @@
 
 namespace {
 
-// A small selection as the host writes it: CP932-safe ASCII plus one text.
-const std::string kSelection =
-    "hq\r\n"
-    "lg0\r\nly0\r\nlc2\r\nlt1\r\n"
-    "#\r\n"
-    "lc103\r\nlt33\r\n"
-    " 0 0 10 0\r\n"
-    " 10 0 10 10\r\n"
-    "lc130\r\nlt25\r\n"
-    "ci 5 5 2\r\n"
-    "lc10 255\r\n"
-    "sl 0 0 1 0 1 1\r\n"
-    "lc5\r\nlt2\r\n"
-    " 1 1 2 2\r\n"
-    "cn0 3 3 0 103\r\n"
-    "ch 0 0 1 0 \"note\r\n"
-    "BL 0 0 block\r\n";
+// The shared selection and a block reference, which is read but not written.
+const std::string kSelection = kBatchSelection + "BL 0 0 block\r\n";
 
 class BatchTest : public BatchFolderTest {
  protected:

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempFolder.h"
@@ -59,8 +58,7 @@ PassRun Convert(TCadData& store, const SxfMapping& mapping = TestMapping()) {
   PassRun run;
   run.result = RunConversionPass(store, mapping, out.Path16(),
                                  [&run](std::u16string_view t) { run.progress.emplace_back(t); });
-  std::ifstream in(out.Path(), std::ios::binary);
-  run.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  run.bytes = ScopedTempFolder::ReadFileBytes(out.Path());
   TextEncoding encoding;
   EXPECT_TRUE(LoadTextFile(out.Path16(), run.lines, encoding));
   return run;
@@ -73,6 +71,9 @@ Lines Concat(std::initializer_list<Lines> parts) {
 }
 
 std::u16string U(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The lines as LoadStore takes them.
+std::vector<std::u16string_view> Views(const Lines& lines) { return {lines.begin(), lines.end()}; }
 
 // ---- colour and line-type classes of a line
 
@@ -187,12 +188,7 @@ TEST_P(ConversionKindTest, EntityRecordsAndAttributes) {
   const KindCase& c = GetParam();
   Lines input = kKindHeader;
   input.insert(input.end(), c.records.begin(), c.records.end());
-  std::string bytes;
-  for (const std::u16string& line : input) {
-    Utf16ToAnsi(line, bytes);
-    bytes += "\r\n";
-  }
-  auto store = LoadStoreBytes(bytes);
+  auto store = LoadStore(Views(input));
   const PassRun run = Convert(*store);
   // The entity is on layer group 1, layer 2; the host's current ones are 0.
   EXPECT_EQ(run.lines, Concat({{u"hd", u"lg1", u"ly2"}, c.expected, {u"lg0", u"ly0"}}));
@@ -242,12 +238,7 @@ TEST_P(ConversionCurveTest, CurvesBecomePolylines) {
   const CurveCase& c = GetParam();
   Lines input = {u"lg0", u"ly0", u"lc1", u"lt1"};
   input.insert(input.end(), c.records.begin(), c.records.end());
-  std::string bytes;
-  for (const std::u16string& line : input) {
-    Utf16ToAnsi(line, bytes);
-    bytes += "\r\n";
-  }
-  auto store = LoadStoreBytes(bytes);
+  auto store = LoadStore(Views(input));
   ASSERT_EQ(store->EntLineN, static_cast<int32_t>(c.curveNos.size()));
   for (std::size_t i = 0; i < c.curveNos.size(); ++i) {
     store->EntLine[static_cast<int32_t>(i)].CrvNo = c.curveNos[i];
@@ -273,9 +264,9 @@ TEST(ConversionPass, SelectionStates) {
   TempFolder folder;
   const std::filesystem::path dir = folder.Root();
   std::filesystem::create_directories(dir / "folder");
-  std::ofstream(dir / "read.txt", std::ios::binary) << "lg0\r\n0 0 1 1\r\n";
-  std::ofstream(dir / "empty.txt", std::ios::binary).flush();
-  std::ofstream(dir / "header.txt", std::ios::binary) << "hq\r\nhk 0\r\nlg0\r\nly3\r\n#\r\n";
+  folder.WriteBytes(u"read.txt", "lg0\r\n0 0 1 1\r\n");
+  folder.WriteBytes(u"empty.txt", "");
+  folder.WriteBytes(u"header.txt", "hq\r\nhk 0\r\nlg0\r\nly3\r\n#\r\n");
   struct Row {
     const char* name;
     std::filesystem::path path;
@@ -306,9 +297,7 @@ TEST(ConversionPass, MissingSelectionGivesHdAndHostLayers) {
   TempFile out("", ".out");
   const ConversionResult result = RunConversionPass(store, TestMapping(), out.Path16(), nullptr);
   EXPECT_TRUE(result.saved);
-  std::ifstream in(out.Path(), std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(bytes, "hd\r\nlg0\r\nly0\r\n");
+  EXPECT_EQ(ScopedTempFolder::ReadFileBytes(out.Path()), "hd\r\nlg0\r\nly0\r\n");
 }
 
 TEST(ConversionPass, SelectionWithoutEntitiesShowsOnlyTheFinalText) {
@@ -321,11 +310,9 @@ TEST(ConversionPass, SelectionWithoutEntitiesShowsOnlyTheFinalText) {
 
 // 250 points: progress at entities 1, 101 and 201.
 std::unique_ptr<TCadData> PointStore(int n, std::u16string_view layer = u"ly0") {
-  std::string bytes = "lg0\r\nly0\r\nlc1\r\nlt1\r\n";
-  Utf16ToAnsi(layer, bytes);
-  bytes += "\r\n";
-  for (int i = 0; i < n; ++i) bytes += "pt " + std::to_string(i) + " 0\r\n";
-  return LoadStoreBytes(bytes);
+  Lines lines = {u"lg0", u"ly0", u"lc1", u"lt1", std::u16string(layer)};
+  for (int i = 0; i < n; ++i) lines.push_back(U("pt " + std::to_string(i) + " 0"));
+  return LoadStore(Views(lines));
 }
 
 TEST(ConversionPass, ProgressEveryHundredEntities) {

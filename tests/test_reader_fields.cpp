@@ -240,14 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RealRow{"Hexadecimal", u"0x10", 0}),
     [](const testing::TestParamInfo<RealRow>& info) { return std::string(info.param.name); });
 
+// A small deterministic generator (64-bit LCG): every run checks the same
+// inputs.
+class Lcg {
+ public:
+  explicit Lcg(uint64_t seed) : state_(seed) {}
+  uint64_t operator()() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return state_ >> 33;
+  }
+
+ private:
+  uint64_t state_;
+};
+
 // Many decimals of the shapes the host writes, and some it does not: the
 // quick path must agree with the full scanner bit for bit.
 TEST(ReaderFields, RealAgreesWithStrToFloatZ) {
-  uint64_t state = 12345;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-  };
+  Lcg next(12345);
   for (int i = 0; i < 200000; ++i) {
     std::u16string s;
     if (next() % 4 == 0) s += next() % 2 ? u'-' : u'+';
@@ -267,11 +277,7 @@ TEST(ReaderFields, RealAgreesWithStrToFloatZ) {
 TEST(ReaderFields, RealAgreesOnCharactersNearDigits) {
   static constexpr char16_t kAlphabet[] = {u'0', u'5', u'9', u'9',      u'1',      u'.',      u'-',
                                            u'/', u':', u'e', u'\u0130', u'\uFF10', u'\x8039', u'\u0039'};
-  uint64_t state = 7;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-  };
+  Lcg next(7);
   for (int i = 0; i < 200000; ++i) {
     std::u16string s;
     const int length = static_cast<int>(next() % 20);
@@ -309,11 +315,7 @@ std::vector<std::u16string> ReferenceSplit(std::u16string_view line) {
 TEST(ReaderFields, SplitAgreesWithCharacterRules) {
   static constexpr char16_t kAlphabet[] = {u'a',  u'1', u'.', u' ',      u' ',
                                            u'\t', u'"', u'=', u'\u3042', u'\xD83D'};
-  uint64_t state = 99;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-  };
+  Lcg next(99);
   for (int i = 0; i < 100000; ++i) {
     std::u16string line;
     const int length = static_cast<int>(next() % 48);

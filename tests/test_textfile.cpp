@@ -17,7 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "platform/TextFile.h"
-#include "platform/TextFileDetail.h"
+#include "platform/TextFileSeam.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -198,7 +198,7 @@ TEST(TextFile_Load, SplitsLikeASimpleReader) {
     // CR LF, multi-byte characters and the byte-order mark.
     for (const std::size_t piece : {1, 2, 3, 5, 8, 13}) {
       Lines pieced;
-      ASSERT_TRUE(text_file_detail::LoadTextLinesInPieces(
+      ASSERT_TRUE(text_file_seam::LoadTextLinesInPieces(
           folder.Path(u"random.txt"), encoding, [&](std::u16string_view line) { pieced.emplace_back(line); },
           piece));
       ASSERT_EQ(pieced, expected) << "round " << round << ", pieces of " << piece;

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,10 +29,7 @@ std::vector<std::string> BufferLines(const TCadData& d) {
   return lines;
 }
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadBytes(const fs::path& p) { return ScopedTempFolder::ReadFileBytes(p); }
 
 // ---- the caching rule ---------------------------------------------------
 
@@ -479,7 +474,7 @@ TEST(SaveTempFileFailure, FolderOfThatNameStaysAndNoTemporaryFileRemains) {
   TempFolder dir;
   const fs::path target = dir.Root() / "JWC_TEMP.TXT";
   fs::create_directory(target);
-  std::ofstream(target / "inside.txt") << "kept";
+  dir.WriteBytes(u"JWC_TEMP.TXT/inside.txt", "kept");
   TCadData d;
   d.SendMem(u"hd");
   EXPECT_FALSE(d.SaveTempFile(target.u16string()));
@@ -496,7 +491,7 @@ TEST(SaveTempFileFailure, EmptyNameFails) {
 TEST(SaveTempFile, ReplacesAnExistingFile) {
   TempFolder dir;
   const fs::path target = dir.Root() / "JWC_TEMP.TXT";
-  std::ofstream(target, std::ios::binary) << "old content that is longer than the new one\r\n";
+  dir.WriteBytes(u"JWC_TEMP.TXT", "old content that is longer than the new one\r\n");
   TCadData d;
   d.SendMem(u"hd");
   ASSERT_TRUE(d.SaveTempFile(target.u16string()));
@@ -546,7 +541,7 @@ class FileSizeLimit {
 TEST(SaveTempFileFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempFolder dir;
   const fs::path target = dir.Root() / "JWC_TEMP.TXT";
-  std::ofstream(target, std::ios::binary) << "hq\r\n";
+  dir.WriteBytes(u"JWC_TEMP.TXT", "hq\r\n");
   TCadData d;
   for (int i = 0; i < 100000; ++i) d.SendMem(u"10 20 30 40");
   bool saved = true;
@@ -555,8 +550,7 @@ TEST(SaveTempFileFailure, FullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     saved = d.SaveTempFile(target.u16string());
   }
   EXPECT_FALSE(saved);
-  std::ifstream in(target, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hq\r\n");
+  EXPECT_EQ(ReadBytes(target), "hq\r\n");
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
 #endif

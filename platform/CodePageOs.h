@@ -1,13 +1,14 @@
-// What each platform supplies to the code page conversions: converting one
-// stretch that holds non-ASCII text. The shared part in CodePage.cpp copies
-// ASCII itself and cuts stretches where ASCII characters are sure to start,
-// so these are called only for the rare, non-ASCII parts.
+// The code page conversions' OS part: what CodePage_posix.cpp and
+// CodePage_win.cpp each supply to the shared CodePage.cpp, converting one
+// stretch that holds non-ASCII text. The shared part copies ASCII itself and
+// cuts stretches where ASCII characters are sure to start, so these are
+// called only for the rare, non-ASCII parts.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace codepage_detail {
+namespace code_page_os {
 
 // Decodes ANSI bytes, appending UTF-16 to out; invalid bytes become U+FFFD.
 void DecodeAnsi(std::string_view bytes, std::u16string& out);
@@ -20,4 +21,4 @@ bool EncodeUtf8AsAnsi(std::string_view utf8, std::string& out);
 // The code page's name for messages.
 std::string CodePageName();
 
-}  // namespace codepage_detail
+}  // namespace code_page_os
