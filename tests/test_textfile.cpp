@@ -482,7 +482,7 @@ TEST(TextFile_Load, Utf8WithoutMarkOnlyWhenTheWholeTextIsUtf8) {
     for (const std::size_t piece : {1, 2, 3, 5, 4096}) {
       Lines lines;
       TextEncoding encoding = TextEncoding::Utf16BE;
-      ASSERT_TRUE(text_file_detail::LoadTextLinesInPieces(
+      ASSERT_TRUE(text_file_seam::LoadTextLinesInPieces(
           folder.Path(u"detect.txt"), encoding, [&](std::u16string_view line) { lines.emplace_back(line); },
           piece));
       EXPECT_EQ(encoding, row.encoding) << "pieces of " << piece;
