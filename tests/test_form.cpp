@@ -357,6 +357,8 @@ const CloseCase kCloseCases[] = {
     {"EnterPressesOk", [](ui::HeadlessForm& f) { return f.PressEnter(); }, true},
     {"CancelButton", [](ui::HeadlessForm& f) { return f.Click(u"Button2"); }, false},
     {"EscapePressesCancel", [](ui::HeadlessForm& f) { return f.PressEscape(); }, false},
+    {"AltYPressesOk", [](ui::HeadlessForm& f) { return f.PressAlt(u'y'); }, true},
+    {"AltNPressesCancel", [](ui::HeadlessForm& f) { return f.PressAlt(u'N'); }, false},
     {"TitleBarClose", [](ui::HeadlessForm& f) { return f.CloseByTitleBar(); }, false},
 };
 
@@ -391,6 +393,30 @@ TEST_P(CloseTest, ChoicesKeptConversionOnlyOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(Close, CloseTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the focus
+
+// The first line-type list has the focus at the start; the group boxes'
+// access keys move it to their first list and change nothing else.
+TEST_F(DialogTest, GroupAccessKeysMoveTheFocus) {
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Focused(), u"ComboBox18");
+  struct Step {
+    char16_t key;
+    bool taken;
+    std::u16string_view focused;
+  };
+  const Step steps[] = {
+      {u'c', true, u"ComboBox1"},  {u't', true, u"ComboBox18"}, {u'C', true, u"ComboBox1"},
+      {u'q', false, u"ComboBox1"}, {u'T', true, u"ComboBox18"},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(form.PressAlt(s.key), s.taken) << static_cast<char>(s.key);
+    EXPECT_EQ(form.Focused(), s.focused) << static_cast<char>(s.key);
+  }
+  EXPECT_FALSE(form.Closed());
+  EXPECT_EQ(Shown(form), kZeros);
+}
 
 // ---- reset button, lists refilled, the converted sample
 
