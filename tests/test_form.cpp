@@ -14,6 +14,7 @@
 
 #include "DialogFixture.h"
 #include "app/FormLayout.h"
+#include "app/SingleInstance.h"
 #include "app/Unit1.h"
 #include "common/MyFunc.h"
 #include "platform/CodePage.h"
@@ -232,6 +233,25 @@ TEST(HeadlessWidgets, ListPositionRules) {
   form->Close();
   form->Close();
   EXPECT_EQ(events.closes, 1);
+}
+
+// ---- one dialog per program folder
+
+// The lock's name is fixed by the folder alone, so every copy and every
+// version of the program started from one folder finds the same lock.
+TEST(SingleInstance, LockNameOfAFolder) {
+  struct Row {
+    std::u16string_view folder;
+    std::u16string_view name;
+  };
+  const Row rows[] = {
+      {u"C:\\CAD\\R318\\", u"Local\\r318-363a1d99cf99ea82"},
+      {u"D:\\JWW\\R318\\", u"Local\\r318-bebc988241363dfd"},
+      {u"Z:\\TMP\\線色\\", u"Local\\r318-dedb840e53aec34c"},
+      {u"", u"Local\\r318-cbf29ce484222325"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(InstanceLockName(r.folder), r.name);
+  EXPECT_NE(InstanceLockName(u"C:\\CAD\\R318\\"), InstanceLockName(u"C:\\CAD\\R318"));
 }
 
 // ---- first run, settings contents
