@@ -13,7 +13,9 @@
 #   sudo bash scripts/test-all.sh      (or as root: bash scripts/test-all.sh)
 #
 # Build folders go to $R318_BUILD_ROOT (default: build/ in the checkout);
-# R318_STAGES="native sanitize fuzz windows" (the default) picks the stages.
+# R318_STAGES="native sanitize fuzz windows" (the default) picks the stages;
+# R318_XVFB_FIRST (default 90) is the first X display number the Windows
+# stage tries, so that runs side by side can keep to ranges of their own.
 set -uo pipefail
 
 # Everything runs inside main, which bash reads whole before running: editing
@@ -179,7 +181,8 @@ if want windows && configure_and_build windows "$winBuild" "$logs/windows-build.
            WINEDLLOVERRIDES="mscoree,mshtml=")
   { "${wineEnv[@]}" wineboot -i && "${wineEnv[@]}" wineserver -w; } >"$logs/wineboot.log" 2>&1 </dev/null
   display=""
-  for n in $(seq 90 140); do
+  first=${R318_XVFB_FIRST:-90}
+  for n in $(seq "$first" $((first + 50))); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
       display=":$n"
       break
