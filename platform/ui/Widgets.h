@@ -150,6 +150,8 @@ class Form {
   // The window's outer top-left corner in screen pixels.
   virtual int Left() const = 0;
   virtual int Top() const = 0;
+  // Places that corner. On a system with screens, a place where no screen
+  // shows the title bar becomes the nearest place where one does.
   virtual void SetPosition(int left, int top) = 0;
   // Closes the window; OnClose runs once, however often this is called.
   virtual void Close() = 0;

@@ -39,9 +39,8 @@ constexpr UINT_PTR kGroupSubclassId = 1;
 constexpr int kDropDownCount = 8;  // entries visible when a list drops down
 constexpr int kComboEdges = 6;     // a closed list's usual height beyond an entry's (96 dpi)
 constexpr int kDropDownEdges = 2;  // an open list's frame (96 dpi)
-constexpr int kTitleGrip = 64;
-constexpr int kTipWidth = 400;  // a tooltip's widest line before it wraps (96 dpi)     // title bar a user
-                                // needs on screen to drag the window (96 dpi)
+constexpr int kTitleGrip = 64;     // title bar a user needs on screen to drag the window (96 dpi)
+constexpr int kTipWidth = 400;     // a tooltip's widest line before it wraps (96 dpi)
 // Newer systems ask a window for its size at a coming density before
 // WM_DPICHANGED; older headers lack the message.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
