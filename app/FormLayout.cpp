@@ -1,5 +1,6 @@
 // The main window's component table, its list entries and the reset table.
-// Positions and sizes are pixels at 96 dpi; the window is never rescaled.
+// Positions, sizes and character heights are pixels at 96 dpi; the Windows
+// backend scales them to the density of the window's monitor.
 // Control ids: the buttons take the dialog ids (OK 1, Cancel 2) so that Enter
 // and Escape reach them; lists are 100 + k, labels 200 + k.
 #include "app/FormLayout.h"

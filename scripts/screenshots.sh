@@ -14,7 +14,9 @@
 #
 # Needs what scripts/test-all.sh installs (MinGW-w64, Wine, Xvfb, ImageMagick,
 # fonts-noto-cjk, locales). R318_SHOTS_EXE=<r318.exe> pictures another build
-# of the program instead of this checkout's. Build folder: $R318_BUILD_ROOT/windows (default
+# of the program instead of this checkout's; R318_SHOTS_DPI=<dpi> (default 96)
+# the screen's density; R318_SHOTS_DIR=<folder> where the pictures go instead
+# of docs/images. Build folder: $R318_BUILD_ROOT/windows (default
 # build/windows); the Wine prefix lives in it as shots-prefix. A picture that
 # cannot be made is reported and the one already in docs/images/ is kept.
 set -uo pipefail
@@ -22,8 +24,13 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 buildRoot=${R318_BUILD_ROOT:-$root/build}
 build=$buildRoot/windows
-images=$root/docs/images
+images=${R318_SHOTS_DIR:-$root/docs/images}
+dpi=${R318_SHOTS_DPI:-96}
 mkdir -p "$buildRoot" "$images"
+images=$(cd "$images" && pwd)
+# The screen grows with the density, so the window fits at any.
+screen=$((1024 * dpi / 96))x$((768 * dpi / 96))
+[ "$dpi" -lt 96 ] && screen=1024x768
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
   >/dev/null || exit 1
@@ -46,8 +53,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wine_session_display 150
+wine_session_display 150 "$screen"
 wine_session_prefix "$build/shots-prefix"
+# The prefix keeps the density of an earlier run; Wine reads it at start.
+wine_ja reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
 # The title bar's buttons are drawn with Wine's Marlett font, which this Wine
 # does not load from its own folder; in the prefix's font folder it does.
 for font in /usr/share/wine/fonts/marlett.ttf; do
@@ -58,7 +69,7 @@ done
 # no settings file yet.
 cp "$exe" "$work/r318.exe"
 cp "$root/examples/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
-(cd "$work" && exec "${WINE_SESSION_JA[@]}" wine explorer /desktop=shots,1024x768 r318.exe) >"$work/app.log" 2>&1 &
+(cd "$work" && exec "${WINE_SESSION_JA[@]}" wine explorer /desktop=shots,"$screen" r318.exe) >"$work/app.log" 2>&1 &
 appPid=$!
 
 made=0

@@ -13,7 +13,9 @@
 #   sudo bash scripts/test-all.sh      (or as root: bash scripts/test-all.sh)
 #
 # Build folders go to $R318_BUILD_ROOT (default: build/ in the checkout);
-# R318_STAGES="native sanitize fuzz windows" (the default) picks the stages.
+# R318_STAGES="native sanitize fuzz windows" (the default) picks the stages;
+# R318_XVFB_FIRST (default 90) is the first X display number the Windows
+# stage tries, so that runs side by side can keep to ranges of their own.
 set -uo pipefail
 
 # Everything runs inside main, which bash reads whole before running: editing
@@ -173,7 +175,7 @@ if want windows && configure_and_build windows "$winBuild" "$logs/windows-build.
   trap wine_session_end EXIT
   wine_session_locale "$buildRoot/locale" >"$logs/locale.log" 2>&1 ||
     say "warning: could not generate the ja_JP.UTF-8 locale (see $logs/locale.log)"
-  wine_session_display 90 "$logs/xvfb.log"
+  wine_session_display "${R318_XVFB_FIRST:-90}" "" "$logs/xvfb.log"
   wine_session_prefix "$winBuild/wineprefix" "$logs/wineboot.log"
   ctestPrefix=("${WINE_SESSION_JA[@]}")
   run_ctest windows "$winBuild" "$logs/windows-test.log"

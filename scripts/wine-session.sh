@@ -7,7 +7,7 @@
 #   . "$root/scripts/wine-session.sh"
 #   trap 'wine_session_end' EXIT
 #   wine_session_locale "$build/locale"   # the Japanese locale, made when missing
-#   wine_session_display 120              # a private Xvfb from :120 up; exports DISPLAY
+#   wine_session_display 120 [2048x1536]  # a private Xvfb from :120 up; exports DISPLAY
 #   wine_session_prefix "$work/prefix"    # exports WINEPREFIX; boots it when new
 #   wine_ja "$(winpath "$work/r318.exe")"
 #
@@ -32,14 +32,14 @@ wine_session_locale() {
   mkdir -p "$1" && localedef -i ja_JP -f UTF-8 "$1/ja_JP.UTF-8"
 }
 
-# wine_session_display <first number> [log]: starts Xvfb (1024x768, 24 bits,
-# no TCP) on the first display from that number that no X server holds,
-# exports DISPLAY and waits until the server takes connections. The server's
-# messages go to log (default: nowhere).
+# wine_session_display <first number> [size] [log]: starts Xvfb (size,
+# default 1024x768; 24 bits, no TCP) on the first display from that number
+# that no X server holds, exports DISPLAY and waits until the server takes
+# connections. The server's messages go to log (default: nowhere).
 wine_session_display() {
-  local n=$1
+  local n=$1 size=${2:-1024x768}
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"${2:-/dev/null}" 2>&1 </dev/null &
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"${3:-/dev/null}" 2>&1 </dev/null &
   WINE_SESSION_XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

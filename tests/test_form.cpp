@@ -14,6 +14,7 @@
 
 #include "DialogFixture.h"
 #include "app/FormLayout.h"
+#include "app/SingleInstance.h"
 #include "app/Unit1.h"
 #include "common/MyFunc.h"
 #include "platform/CodePage.h"
@@ -234,6 +235,25 @@ TEST(HeadlessWidgets, ListPositionRules) {
   EXPECT_EQ(events.closes, 1);
 }
 
+// ---- one dialog per program folder
+
+// The lock's name is fixed by the folder alone, so every copy and every
+// version of the program started from one folder finds the same lock.
+TEST(SingleInstance, LockNameOfAFolder) {
+  struct Row {
+    std::u16string_view folder;
+    std::u16string_view name;
+  };
+  const Row rows[] = {
+      {u"C:\\CAD\\R318\\", u"Local\\r318-363a1d99cf99ea82"},
+      {u"D:\\JWW\\R318\\", u"Local\\r318-bebc988241363dfd"},
+      {u"Z:\\TMP\\線色\\", u"Local\\r318-dedb840e53aec34c"},
+      {u"", u"Local\\r318-cbf29ce484222325"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(InstanceLockName(r.folder), r.name);
+  EXPECT_NE(InstanceLockName(u"C:\\CAD\\R318\\"), InstanceLockName(u"C:\\CAD\\R318"));
+}
+
 // ---- first run, settings contents
 
 TEST_F(DialogTest, FirstRunShowsDefaultsAndSavesThem) {
@@ -358,6 +378,8 @@ const CloseCase kCloseCases[] = {
     {"EnterPressesOk", [](ui::HeadlessForm& f) { return f.PressEnter(); }, true},
     {"CancelButton", [](ui::HeadlessForm& f) { return f.Click(u"Button2"); }, false},
     {"EscapePressesCancel", [](ui::HeadlessForm& f) { return f.PressEscape(); }, false},
+    {"AltYPressesOk", [](ui::HeadlessForm& f) { return f.PressAlt(u'y'); }, true},
+    {"AltNPressesCancel", [](ui::HeadlessForm& f) { return f.PressAlt(u'N'); }, false},
     {"TitleBarClose", [](ui::HeadlessForm& f) { return f.CloseByTitleBar(); }, false},
 };
 
@@ -392,6 +414,30 @@ TEST_P(CloseTest, ChoicesKeptConversionOnlyOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(Close, CloseTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the focus
+
+// The first line-type list has the focus at the start; the group boxes'
+// access keys move it to their first list and change nothing else.
+TEST_F(DialogTest, GroupAccessKeysMoveTheFocus) {
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Focused(), u"ComboBox18");
+  struct Step {
+    char16_t key;
+    bool taken;
+    std::u16string_view focused;
+  };
+  const Step steps[] = {
+      {u'c', true, u"ComboBox1"},  {u't', true, u"ComboBox18"}, {u'C', true, u"ComboBox1"},
+      {u'q', false, u"ComboBox1"}, {u'T', true, u"ComboBox18"},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(form.PressAlt(s.key), s.taken) << static_cast<char>(s.key);
+    EXPECT_EQ(form.Focused(), s.focused) << static_cast<char>(s.key);
+  }
+  EXPECT_FALSE(form.Closed());
+  EXPECT_EQ(Shown(form), kZeros);
+}
 
 // ---- reset button, lists refilled, the converted sample
 

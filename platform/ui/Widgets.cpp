@@ -1,9 +1,13 @@
 // Layout rules shared by the widget backends: creation order, inherited font
-// height and inherited colour. Pure functions over the form's table; a
-// component naming a missing parent is skipped, never an error.
+// height and inherited colour, access keys, scaling to the screen's density
+// and keeping a window on screen. Pure functions over the form's table and
+// plain rectangles; a component naming a missing parent is skipped, never an
+// error.
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace ui {
 
@@ -63,6 +67,82 @@ uint32_t EffectiveColour(const FormDesc& desc, const ComponentDesc& component) {
     c = c->parent.empty() ? nullptr : FindDesc(desc, c->parent);
   }
   return desc.colour;
+}
+
+bool TakesFocus(const ComponentDesc& c) {
+  return c.tabOrder >= 0 && (c.kind == Kind::Button || c.kind == Kind::ComboBox);
+}
+
+namespace {
+
+char16_t LowerAscii(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool Inside(const FormDesc& desc, const ComponentDesc& c, std::u16string_view container) {
+  const ComponentDesc* p = &c;
+  for (std::size_t guard = 0; p && guard <= desc.components.size(); ++guard) {
+    if (p->parent == container) return true;
+    p = p->parent.empty() ? nullptr : FindDesc(desc, p->parent);
+  }
+  return false;
+}
+
+}  // namespace
+
+char16_t AccessKey(std::u16string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u'&') continue;
+    if (caption[i + 1] != u'&') return LowerAscii(caption[i + 1]);
+    ++i;  // "&&": a literal '&'
+  }
+  return 0;
+}
+
+const ComponentDesc* AccessKeyTarget(const FormDesc& desc, char16_t key) {
+  if (key == 0) return nullptr;
+  const std::vector<const ComponentDesc*> order = CreationOrder(desc);
+  for (const ComponentDesc* group : order) {
+    if (group->kind != Kind::GroupBox || AccessKey(group->caption) != LowerAscii(key)) continue;
+    for (const ComponentDesc* c : order) {
+      if (TakesFocus(*c) && Inside(desc, *c, group->name)) return c;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+int ScaleForDpi(int value, int dpi) {
+  if (dpi <= 0 || dpi == kTableDpi) return value;
+  const int64_t product = static_cast<int64_t>(value) * dpi;
+  const int64_t half = kTableDpi / 2;
+  const int64_t scaled = product >= 0 ? (product + half) / kTableDpi : -((-product + half) / kTableDpi);
+  return static_cast<int>(
+      std::clamp<int64_t>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+Rect ScaleRect(const Rect& rect, int dpi) {
+  const int left = ScaleForDpi(rect.left, dpi);
+  const int top = ScaleForDpi(rect.top, dpi);
+  return Rect{left, top, ScaleForDpi(rect.Right(), dpi) - left, ScaleForDpi(rect.Bottom(), dpi) - top};
+}
+
+bool TitleBarReachable(const Rect& window, int captionHeight, int grip, std::span<const Rect> workAreas) {
+  const int need = std::min(grip, window.width);
+  for (const Rect& area : workAreas) {
+    if (window.top < area.top || window.top + captionHeight > area.Bottom()) continue;
+    const int shown = std::min(window.Right(), area.Right()) - std::max(window.left, area.left);
+    if (shown >= need && shown > 0) return true;
+  }
+  return false;
+}
+
+Point MoveInto(const Rect& window, const Rect& area) {
+  // Right or bottom first, then left or top: for a window larger than the
+  // area the left or top edge wins.
+  const int x = std::max(std::min(window.left, area.Right() - window.width), area.left);
+  const int y = std::max(std::min(window.top, area.Bottom() - window.height), area.top);
+  return Point{x, y};
 }
 
 }  // namespace ui

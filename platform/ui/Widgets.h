@@ -7,6 +7,11 @@
 // serves both. Nothing here fails loudly: a lookup of an unknown name gives
 // nullptr, and setting a list position that the list does not have leaves it
 // without a selection.
+//
+// The table is in pixels at 96 dpi; a backend on a finer screen scales it
+// (ScaleRect, ScaleForDpi) and keeps the window reachable on the screens it
+// has (TitleBarReachable, MoveInto). Those rules are plain arithmetic here, so
+// that they are tested without a screen.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +50,11 @@ struct Rect {
   int Right() const { return left + width; }
   int Bottom() const { return top + height; }
   friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Point {
+  int x = 0, y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 // One component of a form. The parent is named; "" is the form itself.
@@ -140,6 +150,8 @@ class Form {
   // The window's outer top-left corner in screen pixels.
   virtual int Left() const = 0;
   virtual int Top() const = 0;
+  // Places that corner. On a system with screens, a place where no screen
+  // shows the title bar becomes the nearest place where one does.
   virtual void SetPosition(int left, int top) = 0;
   // Closes the window; OnClose runs once, however often this is called.
   virtual void Close() = 0;
@@ -182,5 +194,50 @@ uint32_t EffectiveColour(const FormDesc& desc, const ComponentDesc& component);
 
 // The row of that name; nullptr when absent.
 const ComponentDesc* FindDesc(const FormDesc& desc, std::u16string_view name);
+
+// Whether the focus stops at the component: a button or a list with a tab
+// order.
+bool TakesFocus(const ComponentDesc& component);
+
+// ---- access keys
+
+// The access key of a caption: the character after a single '&', ASCII
+// letters in lower case; 0 when there is none ("&&" shows a literal '&').
+char16_t AccessKey(std::u16string_view caption);
+
+// Where the focus goes when the access key of a group box's caption is
+// pressed: the first component inside the group (at any depth) that takes
+// the focus, in focus order. nullptr when no group box carries that key
+// (case does not matter for ASCII letters) or it holds nothing focusable.
+// Buttons are pressed by their own keys and are not looked at.
+const ComponentDesc* AccessKeyTarget(const FormDesc& desc, char16_t key);
+
+// ---- screens of other densities
+
+// The unit of the component table: pixels at 96 dots per inch.
+inline constexpr int kTableDpi = 96;
+
+// A length of the table (pixels at 96 dpi) at dpi, rounded to the nearest
+// pixel with halves away from zero, as the system's MulDiv rounds, so that a
+// length and its negative scale alike. A dpi of 0 or less counts as 96.
+int ScaleForDpi(int value, int dpi);
+
+// A rectangle of the table at dpi. Each edge is scaled on its own and the
+// size is what lies between them: components that meet at 96 dpi still meet,
+// and a size is at most one pixel off its own scaled value.
+Rect ScaleRect(const Rect& rect, int dpi);
+
+// ---- keeping a window on screen (all in screen pixels)
+
+// Whether the user can reach the title bar of a window whose outer rectangle
+// is window: the top captionHeight rows lie within the height of one of the
+// work areas, and at least grip pixels of their width (all of it for a
+// narrower window) within that area's width.
+bool TitleBarReachable(const Rect& window, int captionHeight, int grip, std::span<const Rect> workAreas);
+
+// The top-left corner that brings window into area, moving it as little as
+// possible: unchanged when it lies inside; a window wider or taller than the
+// area is aligned with the area's left or top edge, so its title bar shows.
+Point MoveInto(const Rect& window, const Rect& area);
 
 }  // namespace ui

@@ -4,14 +4,31 @@
 //
 //   touch FILE         creates FILE (tells a script the driver is running)
 //   wait               the window is shown (up to a minute)
-//   window             caption, class, fixed client size 455 x 437
+//   window             caption, class, fixed border, task-bar entry
+//   layout DPI         the client area and every component's rectangle are
+//                      the 96-dpi table scaled to DPI, a pixel either way
+//                      (labels may grow to their text, lists to their font);
+//                      every list's entries are as high as a Tahoma of its
+//                      scaled character height and fit beside its arrow
+//   dpichange DPI      sends what a move onto a monitor of that density sends
 //   pos L T            the window's outer top-left corner
-//   lists              33 lists of 10 / 19 entries in order, pick-only, sizes
+//   pulledin L T       a window saved at L,T no screen shows has been moved
+//                      into its nearest monitor's work area, as little as
+//                      possible
+//   posfile FILE       writes the window's left and top to FILE, one a line
+//   lists              33 lists of 10 / 19 entries in order, pick-only
 //   captions           label, group and button captions
 //   sel P1,...,P33     the lists' positions (-1: no selection)
 //   pick K I           selects entry I of list K (as the mouse would)
 //   click ID           clicks the button with that control id
 //   key escape|enter   the key, as the message loop receives it
+//   alt C              Alt and the letter C, as the message loop receives them
+//   focus ID           the control with that id has the focus (up to 5 s)
+//   tabs ID,...        Tab, pressed once per id, takes the focus to each in turn
+//   minimize           minimises the window
+//   front              the window is restored and in front (up to 5 s)
+//   count N            N windows of the program are open (up to a minute)
+//   closeall           closes every window of the program by its title bar
 //   close              the title bar's close button
 //   gone               the window has closed (up to a minute)
 //   sysmenu            opens the system menu (Alt+Space) and leaves it open
@@ -39,12 +56,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/FormLayout.h"
 #include "hover_win.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 
@@ -123,11 +144,6 @@ bool WaitFor(bool shown) {
 
 void CheckWindow(HWND f) {
   if (Text(f) != kCaption) Fail("window", "caption " + Utf8(Text(f)));
-  RECT c{};
-  GetClientRect(f, &c);
-  if (c.right != 455 || c.bottom != 437) {
-    Fail("window", "client " + std::to_string(c.right) + "x" + std::to_string(c.bottom));
-  }
   const LONG style = GetWindowLongW(f, GWL_STYLE);
   if ((style & WS_THICKFRAME) || (style & WS_MAXIMIZEBOX) || !(style & WS_MINIMIZEBOX) ||
       !(style & WS_SYSMENU)) {
@@ -145,14 +161,6 @@ void CheckLists(HWND f) {
       continue;
     }
     if ((GetWindowLongW(l, GWL_STYLE) & 3) != CBS_DROPDOWNLIST) Fail("lists", name + " is not pick-only");
-    RECT r{};
-    GetWindowRect(l, &r);
-    const int width = k <= 17 ? 89 : 121;
-    // 22 high, or higher where the system's font needs it to show an entry.
-    if (r.right - r.left != width || r.bottom - r.top < 22 || r.bottom - r.top > 26) {
-      Fail("lists",
-           name + " size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
-    }
     const std::vector<std::wstring> want = Entries(k);
     const LRESULT n = SendMessageW(l, CB_GETCOUNT, 0, 0);
     if (n != static_cast<LRESULT>(want.size())) {
@@ -169,6 +177,183 @@ void CheckLists(HWND f) {
       if (want[i] != buf) Fail("lists", name + " entry " + std::to_string(i) + " " + Utf8(buf));
     }
   }
+}
+
+// A length of the 96-dpi table at dpi, to the nearest pixel.
+int Scaled(int value, int dpi) { return static_cast<int>(std::lround(value * dpi / 96.0)); }
+
+bool Near(long got, int want) { return std::abs(got - want) <= 1; }
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+         std::to_string(r.bottom - r.top);
+}
+
+// A closed list may be taller than the table says where the font needs it:
+// up to this much at 96 dpi (Wine's fonts need 3).
+constexpr int kListGrowth = 4;
+// Room a list needs beside its entry's text and arrow button (96 dpi): the
+// frame and the text's margin.
+constexpr int kListMargins = 6;
+
+void CheckLayout(HWND f, int dpi) {
+  const ui::FormDesc& desc = form_layout::MainForm();
+  RECT client{};
+  GetClientRect(f, &client);
+  if (!Near(client.right, Scaled(desc.clientWidth, dpi)) ||
+      !Near(client.bottom, Scaled(desc.clientHeight, dpi))) {
+    Fail("layout", "client " + Describe(client));
+  }
+  for (const ui::ComponentDesc& c : desc.components) {
+    const std::string name = Utf8(std::wstring(c.name.begin(), c.name.end()));
+    HWND h = Control(f, c.controlId);
+    if (!h) {
+      Fail("layout", name + " missing");
+      continue;
+    }
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    RECT room{};
+    GetClientRect(GetParent(h), &room);
+    const int right = Scaled(c.rect.Right(), dpi), bottom = Scaled(c.rect.Bottom(), dpi);
+    bool ok = Near(r.left, Scaled(c.rect.left, dpi)) && Near(r.top, Scaled(c.rect.top, dpi));
+    if (c.kind == ui::Kind::Label) {
+      ok = ok && Near(r.bottom, bottom) && r.right >= right - 1 && r.right <= room.right;
+    } else if (c.kind == ui::Kind::ComboBox) {
+      const long height = r.bottom - r.top;
+      ok = ok && Near(r.right, right) && height >= Scaled(c.rect.height, dpi) - 1 &&
+           height <= Scaled(c.rect.height + kListGrowth, dpi) + 1;
+    } else {
+      ok = ok && Near(r.right, right) && Near(r.bottom, bottom);
+    }
+    if (!ok) Fail("layout", name + " at " + Describe(r));
+  }
+  // The lists' text: a Tahoma of the scaled character height, as the labels'.
+  const ui::ComponentDesc* first = ui::FindDesc(desc, u"ComboBox1");
+  HFONT font = CreateFontW(-Scaled(ui::EffectiveFontHeight(desc, *first), dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+  for (int k = 1; k <= 33; ++k) {
+    const std::string name = "list " + std::to_string(k);
+    HWND l = List(f, k);
+    if (!l) continue;
+    const LRESULT entry = SendMessageW(l, CB_GETITEMHEIGHT, 0, 0);
+    const LRESULT field = SendMessageW(l, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (entry != tm.tmHeight) {
+      Fail("layout",
+           name + " entries " + std::to_string(entry) + " high, text " + std::to_string(tm.tmHeight));
+    }
+    if (field < entry) Fail("layout", name + " field " + std::to_string(field) + " lower than an entry");
+    RECT r{};
+    GetWindowRect(l, &r);
+    for (const std::wstring& text : Entries(k)) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      if (size.cx + arrow + Scaled(kListMargins, dpi) > r.right - r.left) {
+        Fail("layout", name + ": " + Utf8(text) + " does not fit");
+      }
+    }
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+}
+
+// What the system sends a per-monitor aware window moved onto a monitor of
+// another density: the density, and the place it suggests (here: where the
+// window is). The rectangle must lie in the program's memory.
+void SendDpiChange(HWND f, int dpi) {
+  RECT suggested{};
+  GetWindowRect(f, &suggested);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(f, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  void* remote =
+      process ? VirtualAllocEx(process, nullptr, sizeof(suggested), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+              : nullptr;
+  if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr)) {
+    Fail("dpichange", "cannot reach the program's memory");
+  } else {
+    SendMessageW(f, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  if (process) CloseHandle(process);
+}
+
+// Where a window saved at (left, top) belongs when no screen shows it:
+// inside its nearest monitor's work area, moved as little as possible.
+void CheckPulledIn(HWND f, int left, int top) {
+  RECT r{};
+  GetWindowRect(f, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const RECT saved{left, top, left + width, top + height};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromRect(&saved, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT& work = mi.rcWork;
+  const long x = std::max(std::min<long>(left, work.right - width), work.left);
+  const long y = std::max(std::min<long>(top, work.bottom - height), work.top);
+  if (r.left != x || r.top != y)
+    Fail("pulledin", "at " + Describe(r) + ", not " + std::to_string(x) + "," + std::to_string(y));
+}
+
+HWND Focused(HWND f) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(f, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool WaitFocus(HWND f, int id) {
+  for (int i = 0; i < 50; ++i) {
+    HWND h = Focused(f);
+    if (h && GetDlgCtrlID(h) == id) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+std::vector<int> Numbers(const std::wstring& list) {
+  std::vector<int> out;
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t comma = std::min(list.find(L',', start), list.size());
+    out.push_back(_wtoi(list.substr(start, comma - start).c_str()));
+    start = comma + 1;
+  }
+  return out;
+}
+
+// A key pressed on the focused control, as the message loop receives it.
+void Press(HWND f, UINT down, UINT up, WPARAM vk, LPARAM flags) {
+  HWND target = Focused(f);
+  if (!target) target = f;
+  PostMessageW(target, down, vk, flags | 1);
+  PostMessageW(target, up, vk, flags | 0xC0000001);
+}
+
+struct Windows {
+  std::vector<HWND> found;
+};
+
+// Every window of the program: our class and caption.
+std::vector<HWND> ProgramWindows() {
+  Windows w;
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (IsWindowVisible(h) && std::wstring(cls) == kClass && Text(h) == kCaption) {
+          reinterpret_cast<Windows*>(p)->found.push_back(h);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&w));
+  return w.found;
 }
 
 void CheckCaptions(HWND f) {
@@ -458,6 +643,8 @@ void Answer(HWND f, const std::wstring& answer) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Rectangles in the screen's own pixels, whatever its density.
+  SetProcessDPIAware();
   HWND form = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::wstring step = argv[i];
@@ -491,6 +678,68 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (step == L"window") {
       CheckWindow(form);
+    } else if (step == L"layout") {
+      CheckLayout(form, _wtoi(arg(1)));
+      i += 1;
+    } else if (step == L"dpichange") {
+      SendDpiChange(form, _wtoi(arg(1)));
+      i += 1;
+    } else if (step == L"pulledin") {
+      CheckPulledIn(form, _wtoi(arg(1)), _wtoi(arg(2)));
+      i += 2;
+    } else if (step == L"posfile") {
+      RECT r{};
+      GetWindowRect(form, &r);
+      FILE* out = _wfopen(arg(1), L"wb");
+      if (!out) {
+        Fail("posfile", "cannot write " + Utf8(arg(1)));
+      } else {
+        std::fprintf(out, "%ld\n%ld\n", r.left, r.top);
+        std::fclose(out);
+      }
+      i += 1;
+    } else if (step == L"alt") {
+      // Bit 29: Alt is held.
+      Press(form, WM_SYSKEYDOWN, WM_SYSKEYUP, towupper(arg(1)[0]), 0x20000000);
+      i += 1;
+    } else if (step == L"focus") {
+      if (!WaitFocus(form, _wtoi(arg(1)))) {
+        HWND h = Focused(form);
+        Fail("focus", "on " + std::to_string(h ? GetDlgCtrlID(h) : 0) + ", not " + Utf8(arg(1)));
+      }
+      i += 1;
+    } else if (step == L"tabs") {
+      for (int id : Numbers(arg(1))) {
+        Press(form, WM_KEYDOWN, WM_KEYUP, VK_TAB, 0);
+        if (!WaitFocus(form, id)) {
+          HWND h = Focused(form);
+          Fail("tabs", "on " + std::to_string(h ? GetDlgCtrlID(h) : 0) + ", not " + std::to_string(id));
+          break;
+        }
+      }
+      i += 1;
+    } else if (step == L"minimize") {
+      ShowWindowAsync(form, SW_MINIMIZE);
+      for (int n = 0; n < 50 && !IsIconic(form); ++n) Sleep(100);
+      if (!IsIconic(form)) Fail("minimize", "the window stays open");
+    } else if (step == L"front") {
+      for (int n = 0; n < 50 && (IsIconic(form) || GetForegroundWindow() != form); ++n) Sleep(100);
+      if (IsIconic(form)) {
+        Fail("front", "still minimised");
+      } else if (GetForegroundWindow() != form) {
+        Fail("front", "not in front");
+      }
+    } else if (step == L"count") {
+      const std::size_t want = static_cast<std::size_t>(_wtoi(arg(1)));
+      std::size_t n = ProgramWindows().size();
+      for (int tries = 0; tries < 600 && n != want; ++tries) {
+        Sleep(100);
+        n = ProgramWindows().size();
+      }
+      if (n != want) Fail("count", std::to_string(n) + " windows");
+      i += 1;
+    } else if (step == L"closeall") {
+      for (HWND h : ProgramWindows()) PostMessageW(h, WM_CLOSE, 0, 0);
     } else if (step == L"pos") {
       RECT r{};
       GetWindowRect(form, &r);

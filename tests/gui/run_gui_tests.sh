@@ -3,15 +3,18 @@
 #
 # Each case copies r318.exe, the sample selection and perhaps a settings file
 # into a folder of its own, starts the program there, drives its window with
-# the driver program (caption, lists, positions, buttons, keys, close) and
-# then compares JWC_TEMP.TXT and r318.dat byte for byte with what they must
-# hold. Always makes its own Wine prefix (with the settings these tests need)
-# and its own Xvfb, and removes them afterwards.
+# the driver program (caption, lists, layout, positions, buttons, keys,
+# focus, close) and then compares JWC_TEMP.TXT and r318.dat byte for byte
+# with what they must hold. The layout is checked at 96, 120, 144 and 192
+# dpi (the prefix's LogPixels), and on the message a move onto a monitor of
+# another density sends. Always makes its own Wine prefix (with the settings
+# these tests need) and its own Xvfb, and removes them afterwards.
 # R318_GUI_SCREENSHOT=<file.png> also saves a picture of the first window;
 # R318_GUI_TOOLTIP_SHOT=<file.png> one of the window with a row's tooltip
 # shown, R318_GUI_MENU_SHOT=<file.png> one with the system menu open and
 # R318_GUI_DIALOG_SHOT=<file.png> one with the export's Save dialog, in Wine's
-# virtual desktop (which draws frames and captions).
+# virtual desktop (which draws frames and captions). R318_XVFB_FIRST is the
+# first X display number tried (default 90).
 #
 # usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples>
 set -u
@@ -32,11 +35,13 @@ done
 
 WORK=$(mktemp -d /tmp/r318-gui.XXXXXX)
 APP_PID=
+OTHER_PID=
 PASSED=0
 FAILED=0
 
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
   wine_session_end
   rm -rf "$WORK"
 }
@@ -45,7 +50,9 @@ trap cleanup EXIT
 # Japanese code page and glyphs for Wine only.
 wine() { wine_ja "$@"; }
 
-wine_session_display 90
+# Room for the window at 192 dpi (916 x 919), which a smaller screen would cut.
+SCREEN=2048x1536
+wine_session_display "${R318_XVFB_FIRST:-90}" "$SCREEN"
 wine_session_prefix "$WORK/prefix"
 # Without a window manager Wine draws the title bar itself, as on Windows.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -54,24 +61,47 @@ wineserver -w
 
 # Wine's virtual desktop for every program started while it is on (the
 # program and the driver share it, and `wine` still waits for the driver).
+# The desktop outlives its programs, so turning it off restarts Wine.
 desktop() {  # on|off
   if [ "$1" = on ]; then
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shots /d 1024x768 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shots /d "$SCREEN" /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shots /f >/dev/null 2>&1
   else
     wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+    wineserver -k
+    wineserver -w
   fi
 }
 
-# start_app <case> [settings file] [selection]: a program folder of its own
-# (with the sample selection unless another is named), then the program.
+# The screen's density for the programs started from now on.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -k
+  wineserver -w
+}
+
+# program_folder <folder> [settings file] [selection]: the program and the
+# host's selection (the sample unless another is named) in a folder, perhaps
+# a settings file.
+program_folder() {
+  mkdir -p "$1"
+  cp "$EXE" "$1/r318.exe"
+  cp "${3:-$EXAMPLES/JWC_TEMP.TXT}" "$1/JWC_TEMP.TXT"
+  [ -n "${2:-}" ] && cp "$DATA/$2" "$1/r318.dat"
+  return 0
+}
+
+# run_in <folder>: starts the program there, in the background.
+run_in() {
+  (cd "$1" && exec env LC_ALL=ja_JP.UTF-8 wine "$(winpath "$1/r318.exe")") >>"$1/app.log" 2>&1 &
+}
+
+# start_app <case> [settings file] [selection]: a program folder of its own,
+# then the program.
 start_app() {
   CASE_DIR="$WORK/$1"
-  mkdir -p "$CASE_DIR"
-  cp "$EXE" "$CASE_DIR/r318.exe"
-  cp "${3:-$EXAMPLES/JWC_TEMP.TXT}" "$CASE_DIR/JWC_TEMP.TXT"
-  [ -n "${2:-}" ] && cp "$DATA/$2" "$CASE_DIR/r318.dat"
-  (cd "$CASE_DIR" && exec env LC_ALL=ja_JP.UTF-8 wine "$(winpath "$CASE_DIR/r318.exe")") >"$CASE_DIR/app.log" 2>&1 &
+  program_folder "$CASE_DIR" "${2:-}" "${3:-}"
+  run_in "$CASE_DIR"
   APP_PID=$!
   CASE_OK=1
 }
@@ -83,16 +113,28 @@ drive() {
   fi
 }
 
-# Waits for the program to end (it must, once its window closed).
-finish_app() {
-  for _ in $(seq 1200); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$APP_PID" 2>/dev/null; then
+# wait_end <pid>: the program must end, once its window closed.
+wait_end() {
+  for _ in $(seq 1200); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$1" 2>/dev/null; then
     echo "  the program did not end"
-    kill "$APP_PID" 2>/dev/null
+    kill "$1" 2>/dev/null
     CASE_OK=0
   fi
-  wait "$APP_PID" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+finish_app() {
+  wait_end "$APP_PID"
   APP_PID=
+}
+
+# Files in the case folder besides the program, the selection, the settings
+# and the logs.
+no_other_files() {
+  local extra
+  extra=$(ls "$CASE_DIR" | grep -v -x -e r318.exe -e JWC_TEMP.TXT -e r318.dat -e app.log -e driver.log "$@")
+  [ -z "$extra" ] || { echo "  unexpected files: $extra"; CASE_OK=0; }
 }
 
 expect_file() {  # <file in the case folder> <file it must equal>
@@ -118,7 +160,7 @@ MAPPED=2,8,5,6,0,5,1,2,5,4,4,3,6,5,2,9,7,1,4,2,5,7,-1,2,6,8,6,10,8,8,8,12,17
 PICKED=0,0,5$(printf ',0%.0s' $(seq 29)),18
 
 start_app first-run-cancel
-drive wait window pos 50 50 lists captions sel "$ZEROS"
+drive wait window layout 96 pos 50 50 lists captions sel "$ZEROS"
 if [ -n "${R318_GUI_SCREENSHOT:-}" ]; then
   import -window root "$R318_GUI_SCREENSHOT" || echo "  no screenshot"
 fi
@@ -204,10 +246,82 @@ drive wait click 2 gone
 finish_app
 expect_file r318.dat "$DATA/mapping.dat"
 expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
-extra=$(ls "$CASE_DIR" | grep -v -x -e r318.exe -e JWC_TEMP.TXT -e r318.dat -e app.log -e driver.log)
-[ -z "$extra" ] || { echo "  unexpected files: $extra"; CASE_OK=0; }
+no_other_files
 report "the system menu opens; a row's tooltip shows on its label; a cancelled export writes nothing"
 desktop off
+
+# Tab from the first line-type list: the line-type lists, the colour lists,
+# the three buttons, and round again.
+TAB_CYCLE=$(seq -s, 119 133),$(seq -s, 101 117),1,2,3,118
+
+start_app access-keys
+drive wait focus 118 alt c focus 101 alt t focus 118 tabs "$TAB_CYCLE" alt c focus 101 click 2 gone
+finish_app
+expect_file r318.dat "$DATA/first_run.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+report "focus starts on the first line-type list; Alt+C and Alt+T reach each group's first list; Tab order"
+
+start_app off-screen offscreen.dat
+drive wait pulledin 3000 2000 posfile "$(winpath "$CASE_DIR/place.txt")" click 2 gone
+finish_app
+{
+  printf '\xEF\xBB\xBF%s\r\n%s\r\n' "$(sed -n 1p "$CASE_DIR/place.txt")" "$(sed -n 2p "$CASE_DIR/place.txt")"
+  tail -n +3 "$DATA/offscreen.dat"
+} >"$WORK/offscreen-saved.dat"
+expect_file r318.dat "$WORK/offscreen-saved.dat"
+report "a saved position off every screen opens on the nearest work area, and that place is saved"
+
+start_app partly-off-screen edge.dat
+drive wait pos -300 500 click 2 gone
+finish_app
+expect_file r318.dat "$DATA/edge.dat"
+report "a saved position that shows the title bar stays exactly as saved"
+
+start_app second-instance mapping.dat
+drive wait minimize
+if ! (cd "$CASE_DIR" && timeout 120 env LC_ALL=ja_JP.UTF-8 wine "$(winpath "$CASE_DIR/r318.exe")") \
+    >>"$CASE_DIR/app.log" 2>&1; then
+  echo "  the second start did not end by itself, or failed"
+  CASE_OK=0
+fi
+drive wait front count 1
+expect_file r318.dat "$DATA/mapping.dat"
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+no_other_files
+drive wait sel "$MAPPED" click 2 gone
+finish_app
+expect_file r318.dat "$DATA/mapping.dat"
+report "a second start from the folder brings the first window to the front and touches no file"
+
+start_app side-by-side mapping.dat
+program_folder "$WORK/side-by-side-other"
+run_in "$WORK/side-by-side-other"
+OTHER_PID=$!
+drive wait count 2 closeall gone
+finish_app
+wait_end "$OTHER_PID"
+OTHER_PID=
+expect_file r318.dat "$DATA/mapping.dat"
+expect_file ../side-by-side-other/r318.dat "$DATA/first_run.dat"
+report "copies in two folders run side by side"
+
+start_app dpi-change
+drive wait layout 96 dpichange 192 layout 192 pos 50 50 dpichange 120 layout 120 \
+  dpichange 96 layout 96 pos 50 50 click 2 gone
+finish_app
+expect_file r318.dat "$DATA/first_run.dat"
+report "moved onto monitors of other densities, the window is laid out again and comes back to 96 dpi"
+
+for dpi in 120 144 192; do
+  set_dpi "$dpi"
+  start_app "dpi-$dpi" mapping.dat
+  drive wait window layout "$dpi" pos 120 80 sel "$MAPPED" focus 118 alt c focus 101 click 2 gone
+  finish_app
+  expect_file r318.dat "$DATA/mapping.dat"
+  expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+  report "at $dpi dpi the 96-dpi layout scaled, the lists' text fits, the position kept in screen pixels"
+done
+set_dpi 96
 
 # A selection with entities the program cannot write back: OK asks first, and
 # No (the default) leaves the host's file byte for byte.

@@ -104,6 +104,8 @@ HWND WaitForPopup(HWND form, const wchar_t* cls, int tenths) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Rectangles in the screen's own pixels at any density, as the picture has them.
+  SetProcessDPIAware();
   if (argc < 2) return 2;
   const std::wstring step = argv[1];
   const int k = argc > 2 ? _wtoi(argv[2]) : 0;

@@ -94,6 +94,12 @@ bool HeadlessForm::Show() {
   if (visible_ || closed_) return false;
   events_.OnShow();
   visible_ = true;
+  for (const ComponentDesc* c : CreationOrder(desc_)) {
+    if (TakesFocus(*c)) {
+      focused_ = c->name;
+      break;
+    }
+  }
   return true;
 }
 
@@ -121,6 +127,20 @@ bool HeadlessForm::ClickRole(ButtonRole role) {
 bool HeadlessForm::PressEnter() { return ClickRole(ButtonRole::Default); }
 
 bool HeadlessForm::PressEscape() { return ClickRole(ButtonRole::Cancel); }
+
+bool HeadlessForm::PressAlt(char16_t key) {
+  if (!visible_) return false;
+  if (const ComponentDesc* target = AccessKeyTarget(desc_, key)) {
+    focused_ = target->name;
+    return true;
+  }
+  const char16_t wanted = AccessKey(std::u16string{u'&', key});  // as a caption carries it
+  for (const auto& [name, c] : components_) {
+    if (c->Desc().kind == Kind::Button && wanted != 0 && AccessKey(c->Desc().caption) == wanted)
+      return Click(name);
+  }
+  return false;
+}
 
 bool HeadlessForm::CloseByTitleBar() {
   if (!visible_) return false;

@@ -61,6 +61,9 @@ class HeadlessForm : public Form {
   // The keys that press the default and the cancel button.
   bool PressEnter();
   bool PressEscape();
+  // Alt and key: focuses where a group box's access key leads, or presses
+  // the button whose caption carries the key; false when none does.
+  bool PressAlt(char16_t key);
   // The close button of the title bar (also the system menu and Alt+F4).
   bool CloseByTitleBar();
   // Drags the window to a new place.
@@ -83,6 +86,9 @@ class HeadlessForm : public Form {
   // ---- what a user sees
   bool Visible() const { return visible_; }
   bool Closed() const { return closed_; }
+  // The component with the focus: "" before the show, then the first that
+  // takes the focus in focus order, until an access key moves it.
+  const std::u16string& Focused() const { return focused_; }
   int CloseCount() const { return closeCount_; }
   const FormDesc& Desc() const { return desc_; }
   // Caption of the window ("") or of a component; "" for an unknown name.
@@ -114,6 +120,7 @@ class HeadlessForm : public Form {
   FormEvents& events_;
   std::map<std::u16string, std::unique_ptr<Component>, std::less<>> components_;
   int left_ = 0, top_ = 0;
+  std::u16string focused_;
   bool visible_ = false, closed_ = false;
   int closeCount_ = 0;
   std::map<std::u16string, std::u16string, std::less<>> hints_;

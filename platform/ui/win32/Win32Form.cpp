@@ -6,6 +6,13 @@
 // give nullptr). The form's own system-menu items arrive as WM_SYSCOMMAND;
 // tooltips come from one tooltip control with a tool per label or list; file
 // dialogs and message boxes are the system's, owned by the form.
+//
+// The program is per-monitor DPI aware (its manifest says so): the table's
+// 96-dpi rectangles and character heights are scaled to the window's density
+// when it is built and again when it moves to a monitor of another density
+// (WM_DPICHANGED). The system scales the title bar, the system menu, message
+// boxes and file dialogs itself. A saved position whose title bar no screen
+// shows is moved onto the nearest monitor's work area.
 #include "platform/ui/win32/Win32Toolkit.h"
 
 #include <commctrl.h>
@@ -19,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/win32/Win32Screen.h"
+
 namespace ui {
 
 namespace {
@@ -28,7 +37,13 @@ constexpr wchar_t kPanelClass[] = L"R318Panel";
 constexpr wchar_t kFormProp[] = L"R318Form";
 constexpr UINT_PTR kGroupSubclassId = 1;
 constexpr int kDropDownCount = 8;  // entries visible when a list drops down
-constexpr int kComboEdges = 6;     // a closed list's usual height beyond an entry's
+constexpr int kComboEdges = 6;     // a closed list's usual height beyond an entry's (96 dpi)
+constexpr int kDropDownEdges = 2;  // an open list's frame (96 dpi)
+constexpr int kTitleGrip = 64;     // title bar a user needs on screen to drag the window (96 dpi)
+constexpr int kTipWidth = 400;     // a tooltip's widest line before it wraps (96 dpi)
+// Newer systems ask a window for its size at a coming density before
+// WM_DPICHANGED; older headers lack the message.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
@@ -36,8 +51,7 @@ std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end(
 
 std::u16string Narrow(const wchar_t* s, std::size_t n) { return std::u16string(s, s + n); }
 
-LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK GroupProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
 void RegisterClasses(HINSTANCE instance, int iconId) {
@@ -46,7 +60,7 @@ void RegisterClasses(HINSTANCE instance, int iconId) {
   done = true;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = FormProc;
+  wc.lpfnWndProc = ContainerProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   wc.hIcon = iconId ? LoadIconW(instance, MAKEINTRESOURCEW(iconId)) : nullptr;
@@ -56,7 +70,6 @@ void RegisterClasses(HINSTANCE instance, int iconId) {
              : nullptr;
   wc.lpszClassName = kFormClass;
   RegisterClassExW(&wc);
-  wc.lpfnWndProc = PanelProc;
   wc.hIcon = wc.hIconSm = nullptr;
   wc.lpszClassName = kPanelClass;
   RegisterClassExW(&wc);
@@ -83,18 +96,35 @@ class Win32Form : public Form {
 
   void ShowWindowNow(int showCommand);
   HWND Handle() const { return hwnd_; }
+  // An Alt+key of the message loop that a group box's caption carries: the
+  // focus moves into that group. False for any other message.
+  bool FocusByAccessKey(const MSG& msg);
 
   // Messages of the form and of every container in it.
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& handled);
 
  private:
   class Control;
+  // The font of a table character height, at the window's density.
   HFONT Font(int height);
   HBRUSH Brush(uint32_t colour);
   void Build();
   void AddSystemMenu();
   HWND Tooltip();
-  void FitLabel(HWND label, const ComponentDesc& c, HWND parent);
+  // Font and size rules of one control at the window's density.
+  void Fit(const Control& control);
+  void FitLabel(HWND label, const ComponentDesc& c);
+  void FitList(HWND list, const ComponentDesc& c);
+  int NaturalFieldHeight(const ComponentDesc& c);
+  // The window's size for the table's client area at its density, the
+  // top-left corner at (left, top).
+  void SizeToClient(int left, int top);
+  // Lays the whole form out again at another density; suggested is the
+  // system's new place for the window (nullptr: it stays where it is).
+  void Rescale(int dpi, const RECT* suggested);
+  // Moves the window onto the nearest work area when no screen shows its
+  // title bar.
+  void KeepOnScreen();
   void Click(int id, HWND from);
   LRESULT ControlColour(HWND child, HDC dc, bool& handled);
   bool EraseBackground(HWND hwnd, HDC dc);
@@ -113,12 +143,17 @@ class Win32Form : public Form {
   HWND hwnd_ = nullptr;
   HWND savedFocus_ = nullptr;
   HWND tooltip_ = nullptr;  // owned by the form: destroyed with it
+  int dpi_ = kTableDpi;
+  // While SetPosition places the window: the corner a change of density on
+  // the way must keep.
+  std::optional<POINT> placing_;
   bool closing_ = false;
   bool closeRequested_ = false;
   std::vector<std::unique_ptr<Control>> controls_;
   std::unordered_map<HWND, Control*> byHandle_;
   std::map<std::u16string, Control*, std::less<>> byName_;
-  std::map<int, HFONT> fonts_;
+  std::map<int, HFONT> fonts_;  // by character height in pixels
+  std::map<HFONT, int> naturalFields_;
   std::map<uint32_t, HBRUSH> brushes_;
 };
 
@@ -174,12 +209,14 @@ class Win32Form::Control : public Label, public ComboBox {
 Win32Form::Win32Form(Win32Toolkit& owner, const FormDesc& desc, FormEvents& events)
     : owner_(owner), desc_(desc), events_(events) {
   RegisterClasses(owner.instance_, desc.iconId);
-  RECT r{0, 0, desc.clientWidth, desc.clientHeight};
-  AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
-  hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, Wide(desc.caption).c_str(), kFormStyle, 0, 0,
-                          r.right - r.left, r.bottom - r.top, nullptr, nullptr, owner.instance_, nullptr);
+  const SIZE outer = FrameSize(desc.clientWidth, desc.clientHeight, kFormStyle, kFormExStyle, kTableDpi);
+  hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, Wide(desc.caption).c_str(), kFormStyle, 0, 0, outer.cx,
+                          outer.cy, nullptr, nullptr, owner.instance_, nullptr);
   if (!hwnd_) return;
   SetPropW(hwnd_, kFormProp, this);
+  // The density is the window's own: known once it exists on a monitor.
+  dpi_ = WindowDpi(hwnd_);
+  SizeToClient(0, 0);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc.fontHeight)), FALSE);
   Build();
   AddSystemMenu();
@@ -201,7 +238,7 @@ HWND Win32Form::Tooltip() {
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, owner_.instance_, nullptr);
     if (tooltip_) {
-      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTipWidth, dpi_));
       SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc_.fontHeight)), FALSE);
     }
   }
@@ -283,13 +320,14 @@ Win32Form::~Win32Form() {
 }
 
 HFONT Win32Form::Font(int height) {
-  auto it = fonts_.find(height);
+  const int pixels = ScaleForDpi(height, dpi_);
+  auto it = fonts_.find(pixels);
   if (it != fonts_.end()) return it->second;
   // A negative height asks for the character height, without internal leading.
-  HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+  HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, Wide(desc_.fontFace).c_str());
-  fonts_.emplace(height, font);
+  fonts_.emplace(pixels, font);
   return font;
 }
 
@@ -337,47 +375,38 @@ void Win32Form::Build() {
         style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
         break;
     }
-    HWND h = CreateWindowExW(exStyle, cls, Wide(c->caption).c_str(), style, c->rect.left, c->rect.top,
-                             c->rect.width, c->rect.height, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->controlId)), instance, nullptr);
+    const Rect r = ScaleRect(c->rect, dpi_);
+    HWND h = CreateWindowExW(exStyle, cls, Wide(c->caption).c_str(), style, r.left, r.top, r.width, r.height,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c->controlId)), instance,
+                             nullptr);
     if (!h) continue;
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font(EffectiveFontHeight(desc_, *c))), FALSE);
-    if (c->kind == Kind::Label && c->align == TextAlign::Left) FitLabel(h, *c, parent);
     if (c->kind == Kind::Panel) SetPropW(h, kFormProp, this);
     if (c->kind == Kind::GroupBox) {
       SetPropW(h, kFormProp, this);
       SetWindowSubclass(h, GroupProc, kGroupSubclassId, 0);
     }
-    if (c->kind == Kind::ComboBox) {
-      ImmAssociateContext(h, nullptr);  // pick-only: no text input, so no IME
-      // The window's height as created also holds the dropped-down entries.
-      const LRESULT item = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
-      const int itemHeight =
-          item == CB_ERR || item <= 0 ? c->rect.height - kComboEdges : static_cast<int>(item);
-      SetWindowPos(h, nullptr, 0, 0, c->rect.width, c->rect.height + kDropDownCount * itemHeight + 2,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      // The closed list takes the table's height unless its font needs more:
-      // a taller font (another system's fallback) must not clip the entry.
-      RECT closed{};
-      GetWindowRect(h, &closed);
-      const int missing = c->rect.height - (closed.bottom - closed.top);
-      const LRESULT field = SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      if (missing > 0 && field != CB_ERR) {
-        SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), static_cast<int>(field) + missing);
-      }
-    }
+    if (c->kind == Kind::ComboBox) ImmAssociateContext(h, nullptr);  // pick-only: no text input, so no IME
     auto control = std::make_unique<Control>(*c, h);
+    Fit(*control);
     byHandle_.emplace(h, control.get());
     byName_.emplace(std::u16string(c->name), control.get());
     controls_.push_back(std::move(control));
   }
 }
 
+void Win32Form::Fit(const Control& control) {
+  const ComponentDesc& c = control.Desc();
+  HWND h = control.Handle();
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font(EffectiveFontHeight(desc_, c))), FALSE);
+  if (c.kind == Kind::Label && c.align == TextAlign::Left) FitLabel(h, c);
+  if (c.kind == Kind::ComboBox) FitList(h, c);
+}
+
 // A caption label grows to its text, as the toolkit's labels size themselves:
 // where the system's fonts are wider than the ones the table was measured
 // with, the end of the caption stays visible. It never shrinks below the
 // table's width nor grows past its container.
-void Win32Form::FitLabel(HWND label, const ComponentDesc& c, HWND parent) {
+void Win32Form::FitLabel(HWND label, const ComponentDesc& c) {
   const std::wstring text = Wide(c.caption);
   if (text.empty()) return;
   HDC dc = GetDC(label);
@@ -388,11 +417,51 @@ void Win32Form::FitLabel(HWND label, const ComponentDesc& c, HWND parent) {
   SelectObject(dc, old);
   ReleaseDC(label, dc);
   RECT room{};
-  GetClientRect(parent, &room);
-  const int width = std::min<int>(size.cx, room.right - c.rect.left);
-  if (measured && width > c.rect.width) {
-    SetWindowPos(label, nullptr, 0, 0, width, c.rect.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(GetParent(label), &room);
+  const Rect r = ScaleRect(c.rect, dpi_);
+  const int width = std::min<int>(size.cx, room.right - r.left);
+  if (measured && width > r.width) {
+    SetWindowPos(label, nullptr, 0, 0, width, r.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+}
+
+// The closed list takes the table's height unless its font needs more: a
+// taller font (another system's fallback) must not clip the entry. The
+// window's height as set also holds the dropped-down entries.
+void Win32Form::FitList(HWND list, const ComponentDesc& c) {
+  const Rect r = ScaleRect(c.rect, dpi_);
+  // The entries' height follows the font the list was just given.
+  const LRESULT item = SendMessageW(list, CB_GETITEMHEIGHT, 0, 0);
+  const int itemHeight =
+      item == CB_ERR || item <= 0 ? r.height - ScaleForDpi(kComboEdges, dpi_) : static_cast<int>(item);
+  SetWindowPos(list, nullptr, 0, 0, r.width,
+               r.height + kDropDownCount * itemHeight + ScaleForDpi(kDropDownEdges, dpi_),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const LRESULT field = SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  if (field == CB_ERR) return;
+  RECT closed{};
+  GetWindowRect(list, &closed);
+  const int missing = r.height - (closed.bottom - closed.top);
+  // The field's height as a new list with this font has it: a field set once
+  // may keep its height through a change of font.
+  const int wanted = std::max(static_cast<int>(field) + missing, NaturalFieldHeight(c));
+  if (wanted != field) SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+}
+
+int Win32Form::NaturalFieldHeight(const ComponentDesc& c) {
+  HFONT font = Font(EffectiveFontHeight(desc_, c));
+  auto it = naturalFields_.find(font);
+  if (it != naturalFields_.end()) return it->second;
+  int height = 0;
+  if (HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 100, hwnd_,
+                                   nullptr, owner_.instance_, nullptr)) {
+    SendMessageW(probe, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const LRESULT field = SendMessageW(probe, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    height = field == CB_ERR ? 0 : static_cast<int>(field);
+    DestroyWindow(probe);
+  }
+  naturalFields_.emplace(font, height);
+  return height;
 }
 
 Label* Win32Form::FindLabel(std::u16string_view name) {
@@ -431,7 +500,80 @@ int Win32Form::Left() const { return hwnd_ ? PlacedRect(hwnd_).left : 0; }
 int Win32Form::Top() const { return hwnd_ ? PlacedRect(hwnd_).top : 0; }
 
 void Win32Form::SetPosition(int left, int top) {
-  if (hwnd_) SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!hwnd_) return;
+  // On another monitor the window may take that monitor's density on the way;
+  // the corner stays where it was asked to be.
+  placing_ = POINT{left, top};
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  KeepOnScreen();
+  placing_.reset();
+}
+
+void Win32Form::KeepOnScreen() {
+  // A move onto another monitor may rescale the window, after which it is
+  // checked again; twice is enough, as the second place is on that monitor.
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    POINT client{0, 0};
+    ClientToScreen(hwnd_, &client);
+    const Rect window{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    const int titleBar = client.y - r.top;  // the frame above the client area
+    if (TitleBarReachable(window, titleBar, ScaleForDpi(kTitleGrip, dpi_), WorkAreas())) return;
+    const Point p = MoveInto(window, NearestWorkArea(window));
+    placing_ = POINT{p.x, p.y};
+    SetWindowPos(hwnd_, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Win32Form::SizeToClient(int left, int top) {
+  const int width = ScaleForDpi(desc_.clientWidth, dpi_);
+  const int height = ScaleForDpi(desc_.clientHeight, dpi_);
+  SIZE outer = FrameSize(width, height, kFormStyle, kFormExStyle, dpi_);
+  SetWindowPos(hwnd_, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame as drawn is what counts: where it differs from the one the
+  // system announced for the density, the client area still gets its size.
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (client.right != width || client.bottom != height) {
+    outer.cx += width - client.right;
+    outer.cy += height - client.bottom;
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Win32Form::Rescale(int dpi, const RECT* suggested) {
+  if (dpi <= 0) return;
+  RECT now{};
+  GetWindowRect(hwnd_, &now);
+  POINT corner{now.left, now.top};
+  if (placing_) {
+    corner = *placing_;
+  } else if (suggested) {
+    corner = POINT{suggested->left, suggested->top};
+  }
+  if (dpi == dpi_) {
+    SetWindowPos(hwnd_, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  dpi_ = dpi;
+  // The old fonts stay selected into the controls until each has its new one.
+  std::map<int, HFONT> old;
+  old.swap(fonts_);
+  naturalFields_.clear();
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc_.fontHeight)), FALSE);
+  SizeToClient(corner.x, corner.y);
+  for (const auto& control : controls_) {
+    const Rect r = ScaleRect(control->Desc().rect, dpi_);
+    SetWindowPos(control->Handle(), nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    Fit(*control);
+  }
+  if (tooltip_) {
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTipWidth, dpi_));
+    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(desc_.fontHeight)), FALSE);
+  }
+  for (auto& [pixels, font] : old) DeleteObject(font);
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // Closing goes through the message loop, so a button's click handling has
@@ -448,6 +590,19 @@ void Win32Form::ShowWindowNow(int showCommand) {
   ShowWindow(hwnd_, showCommand);
   UpdateWindow(hwnd_);
   if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) SetFocus(first);
+}
+
+bool Win32Form::FocusByAccessKey(const MSG& msg) {
+  if (msg.message != WM_SYSCHAR || !hwnd_ || closeRequested_ || closing_) return false;
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  const ComponentDesc* target = AccessKeyTarget(desc_, static_cast<char16_t>(msg.wParam));
+  if (!target) return false;
+  auto it = byName_.find(target->name);
+  if (it == byName_.end()) return false;
+  HWND h = it->second->Handle();
+  if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
+  SetFocus(h);
+  return true;
 }
 
 void Win32Form::Click(int id, HWND from) {
@@ -530,6 +685,20 @@ LRESULT Win32Form::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& ha
         }
       }
       return 0;
+    case WM_DPICHANGED:
+      handled = true;
+      Rescale(LOWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case kGetDpiScaledSize: {
+      // The size at the coming density, so that the system's suggested place
+      // for it already fits.
+      handled = true;
+      const int dpi = static_cast<int>(wp);
+      *reinterpret_cast<SIZE*>(lp) =
+          FrameSize(ScaleForDpi(desc_.clientWidth, dpi), ScaleForDpi(desc_.clientHeight, dpi), kFormStyle,
+                    kFormExStyle, dpi);
+      return TRUE;
+    }
     case WM_ACTIVATE:
       // Keep the focused control across deactivation, as dialogs do.
       if (LOWORD(wp) == WA_INACTIVE) {
@@ -561,16 +730,8 @@ namespace {
 
 Win32Form* FormOf(HWND hwnd) { return static_cast<Win32Form*>(GetPropW(hwnd, kFormProp)); }
 
-LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (Win32Form* form = FormOf(hwnd)) {
-    bool handled = false;
-    const LRESULT r = form->OnMessage(hwnd, msg, wp, lp, handled);
-    if (handled) return r;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+// The form and its panels: both hand every message to the form first.
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (Win32Form* form = FormOf(hwnd)) {
     bool handled = false;
     const LRESULT r = form->OnMessage(hwnd, msg, wp, lp, handled);
@@ -608,6 +769,9 @@ int Win32Toolkit::Run() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     HWND form = last_ ? last_->Handle() : nullptr;
+    // Before IsDialogMessage, which would look for a group box's access key
+    // among the group's siblings rather than inside it.
+    if (form && last_->FocusByAccessKey(msg)) continue;
     if (form && IsDialogMessageW(form, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -3,7 +3,9 @@
 // Containers (panels, group boxes) forward their children's notifications
 // and colour requests to the form, so buttons, labels and lists behave the
 // same at any depth. The message loop runs IsDialogMessage, which gives Tab
-// order, Enter for the default button and Escape for the cancel button.
+// order, Enter for the default button, Escape for the cancel button and the
+// buttons' access keys; a group box's access key it handles itself. The
+// window is laid out at its monitor's density (see Win32Form.cpp).
 // Each control's id is the one in its component row, so a test driver in
 // another process can find it. Exceptions never leave a window procedure.
 #pragma once
