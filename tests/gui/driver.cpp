@@ -368,7 +368,8 @@ void CheckCaptions(HWND f) {
                            {412, L"線種変更指定(&T)"},
                            {kLabelIdBase + 17, L"SXF USER 　→"},
                            {kLabelIdBase + 33, L"SXF USER 　→"},
-                           {300, L""}};
+                           // The status line: what the sample selection holds.
+                           {300, L"SXF 線色の図形 17 個・SXF 線種の図形 11 個"}};
   for (int n = 1; n <= 16; ++n) {
     const std::wstring caption = (n <= 9 ? L"SXF No. " : L"SXF No.") + std::to_wstring(n) + L"　→";
     rows.push_back({kLabelIdBase + n, caption});
