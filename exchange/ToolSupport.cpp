@@ -10,7 +10,6 @@
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "platform/Interrupt.h"
-#include "platform/KeyState.h"
 
 namespace cadtool {
 
@@ -155,9 +154,6 @@ std::string StdOutput::FailureReason() const {
 
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work) {
   CatchInterrupts();
-  // The store's walks poll the Escape key as their stop test; a command-line
-  // tool stops on interrupts instead, never on a key pressed in some window.
-  SetEscapeSource([] { return StopRequested(); });
   detail::PrepareConsole();
   StdOutput out;
   std::string err;
