@@ -96,12 +96,6 @@ SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFile
   return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
 }
 
-std::vector<TCadDropped> LostEntities(const TCadData& store) {
-  std::vector<TCadDropped> lost = store.UnwritableEntities();
-  std::erase_if(lost, [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; });
-  return lost;
-}
-
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,
                                    const ProgressSink& progress, const TCadStopTest& stop) {
   // The file is written while the pass runs; the end state is SaveTempFile's.

@@ -18,6 +18,7 @@
 
 #include "conversion/SxfRules.h"
 
+#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 
 // The progress text while the walk runs is this prefix and the pair
@@ -56,12 +57,6 @@ constexpr bool MayConvert(SelectionState state) { return state == SelectionState
 // missing or unreadable file adds nothing) and prepares its writer. report,
 // when given, tells what the reading met.
 SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport* report = nullptr);
-
-// The entities a conversion would leave out although the host sent them:
-// those the emitters refuse (store.UnwritableEntities() without the block
-// references, which no tool writes back). The host erases them from the
-// drawing when it reads the file back, so a caller asks before converting.
-std::vector<TCadDropped> LostEntities(const TCadData& store);
 
 // Writes every entity of store, in index order, with the SXF colours and line
 // types mapped, then the host's current layer group and layer, and saves the
