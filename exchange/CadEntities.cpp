@@ -67,8 +67,7 @@ TCadEntity EntityAt(TCadData& s, int32_t pos) {
 
 TCadConstEntity EntityAt(const TCadData& store, int32_t pos) {
   // The same pointers, handed out read-only.
-  const TCadEntity v = EntityAt(const_cast<TCadData&>(store), pos);
-  return {v.pos, v.kind, v.no, v.att, v.pen, v.text, v.rgb};
+  return EntityAt(const_cast<TCadData&>(store), pos);
 }
 
 int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadConstEntity&)>& select,

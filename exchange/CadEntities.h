@@ -38,6 +38,9 @@ struct TCadEntityView {
   Ptr<TCadEntText> text = nullptr;
   // A solid's own RGB value, written where pen->Col is 10; null for the other kinds.
   Ptr<int32_t> rgb = nullptr;
+
+  // A view to change is also one to read.
+  operator TCadEntityView<true>() const requires(!Const) { return {pos, kind, no, att, pen, text, rgb}; }
 };
 using TCadEntity = TCadEntityView<false>;
 using TCadConstEntity = TCadEntityView<true>;

@@ -29,7 +29,8 @@ struct TCadWalkResult;
 namespace cadtool {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFile = 1;   // a file could not be read or written, or memory ran out
+inline constexpr int kExitFile = 1;   // a file could not be read or written, a selection was refused,
+                                      // or memory ran out
 inline constexpr int kExitUsage = 2;  // the command line was not understood
 // An interrupt ends a run with InterruptStatus(): 130 for SIGINT, 129 for
 // SIGHUP, 143 for SIGTERM, 1 on Windows.
@@ -46,8 +47,9 @@ std::string Show(std::u16string_view path);
 std::string Reason(std::error_code error);
 
 // The selection file an INPUT names: the file itself, or JWC_TEMP.TXT
-// (kSelectionFileName) in the folder it names. Only a regular file (or a link to one) is accepted; a
-// FIFO, device, socket or folder is refused without being opened.
+// (kSelectionFileName) in the folder it names. Only a regular file (or a
+// link to one) is accepted; a FIFO, device, socket or folder is refused
+// without being opened.
 bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure);
 // An output target must be a regular file (or a link to one) or not exist yet.
 bool CheckTarget(std::u16string_view target, Failure& failure);

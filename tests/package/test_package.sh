@@ -269,7 +269,7 @@ done
 g=$work/guide-run
 mkdir "$g"
 cp "$sample" "$g/JWC_TEMP.TXT"
-for name in model read walk write append reemit encoding errors threads perf tool; do
+for name in model read walk write append reemit pen encoding errors threads perf tool; do
   a=()
   [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
   if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
@@ -280,6 +280,8 @@ done
 grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok ||
   bad "the encoding example's fallback"
 grep -q "^27 entities" "$work/guide-tool.out" && ok || bad "the tool example's count"
+grep -qF 'layer A-2 "外壁": arc 1, circle 2, line 6,' "$work/guide-walk.out" && ok || bad "the walk example's census"
+grep -q "^walked 27, left out 1, stopped 0" "$work/guide-pen.out" && ok || bad "the pen example's walk"
 # The guide shows each example whole: its code blocks are the files.
 guide=$source/docs/library.md
 for file in "$source"/docs/examples/*.cpp "$source/examples/text-to-layer/text_to_layer.cpp"; do
