@@ -13,62 +13,7 @@ std::string Num(int32_t v) {
   return std::string(digits, FormatInt(v, digits));
 }
 
-// An entity whose colour, line type and width are in its own attributes.
-template <class T>
-TCadEntity Plain(int32_t pos, int32_t kind, int32_t no, T& e) {
-  TCadEntity v{pos, kind, no};
-  v.att = v.pen = &e.att;
-  return v;
-}
-
-template <class T>
-TCadEntity Solid(int32_t pos, int32_t kind, int32_t no, T& e) {
-  TCadEntity v = Plain(pos, kind, no, e);
-  v.rgb = &e.Color;
-  return v;
-}
-
 }  // namespace
-
-TCadEntity EntityAt(TCadData& s, int32_t pos) {
-  if (pos < 0 || pos >= s.EntN) return TCadEntity{pos};
-  const TCadEntNo entry = s.EntNo[pos];
-  const int32_t no = entry.no;
-  switch (entry.yn) {
-    case kKindLine: return Plain(pos, entry.yn, no, s.EntLine[no]);
-    case kKindCircle: return Plain(pos, entry.yn, no, s.EntCirc[no]);
-    case kKindArc: return Plain(pos, entry.yn, no, s.EntArc[no]);
-    case kKindText: {
-      TCadEntity v = Plain(pos, entry.yn, no, s.EntText[no]);
-      v.text = &s.EntText[no];
-      return v;
-    }
-    case kKindPoint: return Plain(pos, entry.yn, no, s.EntPnt[no]);
-    case kKindMark: return Plain(pos, entry.yn, no, s.EntMark[no]);
-    case kKindDim: {
-      TCadEntDim& d = s.EntDim[no];
-      TCadEntity v{pos, entry.yn, no};
-      v.att = &d.att;
-      v.pen = &d.lin.att;
-      v.text = &d.txt;
-      return v;
-    }
-    case kKindBlock: return Plain(pos, entry.yn, no, s.EntBlk[no]);
-    case kKindSolid2: return Solid(pos, entry.yn, no, s.EntSld2[no]);
-    case kKindSolid3: return Solid(pos, entry.yn, no, s.EntSld3[no]);
-    case kKindSolid4: return Solid(pos, entry.yn, no, s.EntSld4[no]);
-    case kKindSolidC: return Solid(pos, entry.yn, no, s.EntSldC[no]);
-    case kKindSolidD: return Solid(pos, entry.yn, no, s.EntSldE[no]);
-    case kKindSolidO: return Solid(pos, entry.yn, no, s.EntSldO[no]);
-    case kKindSolidG: return Solid(pos, entry.yn, no, s.EntSldG[no]);
-    default: return TCadEntity{pos, entry.yn, no};
-  }
-}
-
-TCadConstEntity EntityAt(const TCadData& store, int32_t pos) {
-  // The same pointers, handed out read-only.
-  return EntityAt(const_cast<TCadData&>(store), pos);
-}
 
 int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadConstEntity&)>& select,
                          const TCadAttrChange& change) {
@@ -76,8 +21,7 @@ int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadCon
   const auto isLayer = [](int32_t n) { return n >= 0 && n <= 15; };
   int32_t picked = 0;
   ForEachEntity(store, [&](const TCadEntity& e) {
-    if (e.att == nullptr || !select(TCadConstEntity{e.pos, e.kind, e.no, e.att, e.pen, e.text, e.rgb}))
-      return;
+    if (e.att == nullptr || !select(e)) return;
     ++picked;
     if (isLayer(change.LGrp)) e.att->LGrp = change.LGrp;
     if (isLayer(change.Lay)) e.att->Lay = change.Lay;

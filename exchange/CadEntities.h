@@ -45,9 +45,57 @@ struct TCadEntityView {
 using TCadEntity = TCadEntityView<false>;
 using TCadConstEntity = TCadEntityView<true>;
 
+namespace cad_entities {
+
+// One view for both stores: Store is TCadData or const TCadData. Inline, so
+// that a visit reads only what it uses.
+template <class View, class Store>
+View At(Store& s, int32_t pos) {
+  View v{pos};
+  if (pos < 0 || pos >= s.EntN) return v;
+  const TCadEntNo entry = s.EntNo[pos];
+  v.kind = entry.yn;
+  v.no = entry.no;
+  const auto own = [&v](auto& e) { v.att = v.pen = &e.att; };
+  const auto solid = [&v](auto& e) {
+    v.att = v.pen = &e.att;
+    v.rgb = &e.Color;
+  };
+  switch (entry.yn) {
+    case kKindLine: own(s.EntLine[entry.no]); break;
+    case kKindCircle: own(s.EntCirc[entry.no]); break;
+    case kKindArc: own(s.EntArc[entry.no]); break;
+    case kKindText:
+      own(s.EntText[entry.no]);
+      v.text = &s.EntText[entry.no];
+      break;
+    case kKindPoint: own(s.EntPnt[entry.no]); break;
+    case kKindMark: own(s.EntMark[entry.no]); break;
+    case kKindDim:
+      v.att = &s.EntDim[entry.no].att;
+      v.pen = &s.EntDim[entry.no].lin.att;
+      v.text = &s.EntDim[entry.no].txt;
+      break;
+    case kKindBlock: own(s.EntBlk[entry.no]); break;
+    case kKindSolid2: solid(s.EntSld2[entry.no]); break;
+    case kKindSolid3: solid(s.EntSld3[entry.no]); break;
+    case kKindSolid4: solid(s.EntSld4[entry.no]); break;
+    case kKindSolidC: solid(s.EntSldC[entry.no]); break;
+    case kKindSolidD: solid(s.EntSldE[entry.no]); break;
+    case kKindSolidO: solid(s.EntSldO[entry.no]); break;
+    case kKindSolidG: solid(s.EntSldG[entry.no]); break;
+    default: break;
+  }
+  return v;
+}
+
+}  // namespace cad_entities
+
 // The entity at index position pos (kind 0 and no pointers outside the index).
-TCadEntity EntityAt(TCadData& store, int32_t pos);
-TCadConstEntity EntityAt(const TCadData& store, int32_t pos);
+inline TCadEntity EntityAt(TCadData& store, int32_t pos) { return cad_entities::At<TCadEntity>(store, pos); }
+inline TCadConstEntity EntityAt(const TCadData& store, int32_t pos) {
+  return cad_entities::At<TCadConstEntity>(store, pos);
+}
 
 // Calls visit(entity) for every entity in index order. A visit that returns
 // bool ends the walk by returning false, and ForEachEntity then returns false.
