@@ -7,7 +7,9 @@
 // role: CadStore.cpp (creation, reset, index), CadReader.cpp
 // (OpenTempFile), CadWriter.cpp (output buffer, attribute records, saving),
 // CadEmitters.cpp (entity records), CadAppenders.cpp (adding entities) and
-// CadReemit.cpp (re-emitting every entity).
+// CadReemit.cpp (re-emitting every entity). Beside it: the code space
+// (CodeTables.h), the walk in the host's order that every re-emission shares
+// (CadWalk.h) and the entities as a tool visits them (CadEntities.h).
 //
 // Nothing here throws on bad data: text that is not a number reads as 0,
 // out-of-range values are replaced by fixed ones, and a failed save leaves
@@ -25,8 +27,8 @@
 #include <system_error>
 #include <vector>
 
-// Public headers of this folder include each other by file name, which finds
-// them both here and where the package installs them (cadexchange/).
+// The public headers of this folder include each other by file name, which
+// finds them both here and where the package installs them (cadexchange/).
 #include "CodeTables.h"
 #include "exchange/CadList.h"
 #include "exchange/OutBuf.h"
