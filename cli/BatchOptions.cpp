@@ -1,11 +1,9 @@
-// Parsing the batch program's command line. Options may stand in any order
-// before or after INPUT; "--" ends the options; "--opt=VALUE" equals
-// "--opt VALUE".
+// The batch program's command line: its own options in the grammar of every
+// tool (tool/ToolOptions.h), which also gives INPUT, -o, --force,
+// --drop-unwritable, --help and --version.
 #include "cli/BatchOptions.h"
 
-#include <string_view>
-
-#include "platform/CodePage.h"
+#include "tool/ToolOptions.h"
 
 const char* const kBatchUsage =
     "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force]\n"
@@ -43,91 +41,21 @@ const char* const kBatchUsage =
     "written back (refused), 2 a usage error, 130 / 143 stopped by SIGINT /\n"
     "SIGTERM (nothing written).\n";
 
-namespace {
-
-std::string Narrow(std::u16string_view s) { return Utf16ToUtf8(s); }
-
-}  // namespace
-
 bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error) {
   options = BatchOptions{};
-  bool inputSeen = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::u16string_view arg = args[i];
-    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == u'-';
-    if (!isOption) {
-      if (inputSeen) {
-        error = "more than one INPUT given: '" + Narrow(arg) + "'";
-        return false;
-      }
-      options.input = std::u16string(arg);
-      inputSeen = true;
-      continue;
-    }
-    if (arg == u"--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::u16string_view name = arg;
-    std::u16string_view inlineValue;
-    bool hasInline = false;
-    if (arg.starts_with(u"--")) {
-      const std::size_t eq = arg.find(u'=');
-      if (eq != std::u16string_view::npos) {
-        name = arg.substr(0, eq);
-        inlineValue = arg.substr(eq + 1);
-        hasInline = true;
-      }
-    }
-    auto takeValue = [&](std::u16string& target) {
-      if (hasInline) {
-        target = std::u16string(inlineValue);
-      } else if (i + 1 < args.size()) {
-        target = args[++i];
-      } else {
-        error = "option " + Narrow(name) + " needs a value";
-        return false;
-      }
-      if (target.empty()) {
-        error = "option " + Narrow(name) + " needs a non-empty value";
-        return false;
-      }
-      return true;
-    };
-    auto noValue = [&](bool& flag) {
-      if (hasInline) {
-        error = "option " + Narrow(name) + " takes no value";
-        return false;
-      }
-      flag = true;
-      return true;
-    };
-    bool ok;
-    if (name == u"--settings") {
-      ok = takeValue(options.settingsPath);
-    } else if (name == u"-o" || name == u"--output") {
-      ok = takeValue(options.outputPath);
-    } else if (name == u"--reset") {
-      ok = noValue(options.reset);
-    } else if (name == u"--report") {
-      ok = noValue(options.report);
-    } else if (name == u"--dump") {
-      ok = noValue(options.dump);
-    } else if (name == u"--force") {
-      ok = noValue(options.force);
-    } else if (name == u"--drop-unwritable") {
-      ok = noValue(options.dropUnwritable);
-    } else if (name == u"-h" || name == u"--help") {
-      ok = noValue(options.help);
-    } else if (name == u"--version") {
-      ok = noValue(options.version);
-    } else {
-      error = "unknown option '" + Narrow(arg) + "'";
-      return false;
-    }
-    if (!ok) return false;
-  }
+  cadtool::CommandLine line;
+  line.Text("--settings", options.settingsPath)
+      .Flag("--reset", options.reset)
+      .Flag("--report", options.report)
+      .Flag("--dump", options.dump);
+  cadtool::CommonOptions common;
+  if (!line.Parse(args, common, error)) return false;
+  options.input = common.input;
+  options.outputPath = common.output;
+  options.force = common.force;
+  options.dropUnwritable = common.dropUnwritable;
+  options.help = common.help;
+  options.version = common.version;
   if (options.reset && !options.settingsPath.empty()) {
     error = "--reset and --settings cannot be used together";
     return false;

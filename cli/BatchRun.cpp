@@ -10,7 +10,6 @@
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
 #include "conversion/Conversion.h"
-#include "conversion/LossReport.h"
 #include "conversion/SettingsFile.h"
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
@@ -27,7 +26,15 @@ using cadtool::ResolveInput;
 using cadtool::Show;
 using cadtool::StopRequested;
 
-std::string Num(std::size_t n) { return std::to_string(n); }
+// The frame's part of the batch program's options, for the frame's checks.
+cadtool::CommonOptions FrameOptions(const BatchOptions& options) {
+  cadtool::CommonOptions common;
+  common.input = options.input;
+  common.output = options.outputPath;
+  common.force = options.force;
+  common.dropUnwritable = options.dropUnwritable;
+  return common;
+}
 
 bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& failure) {
   if (options.reset) {
@@ -121,7 +128,7 @@ class Runner {
     if (writes && !CheckTarget(target_, failure)) return Fail(failure);
 
     TCadData store;
-    if (!ReadSelection(input, options_.force, store, failure)) return Fail(failure);
+    if (!ReadSelection(input, FrameOptions(options_), store, failure)) return Fail(failure);
     if (StopRequested()) return Interrupted();
 
     if (options_.dump) {
@@ -147,13 +154,7 @@ class Runner {
                                "nothing to convert: the selection holds no entity; nothing written\n";
       return Print(note) ? kExitOk : OutputFailed("the summary");
     }
-    if (!lost.empty() && !options_.dropUnwritable) {
-      return Fail("refusing " + cadtool::Show(input) + ": " + Num(lost.size()) +
-                  (lost.size() == 1 ? " entity cannot" : " entities cannot") +
-                  " be written back, and the host CAD would erase them from the drawing:\n" +
-                  FormatLossLines(lost, Language::English) +
-                  "nothing was written; --drop-unwritable writes the selection without them");
-    }
+    if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
     // The output is saved beside the target while the pass runs; leaving
     // this scope without Finish removes the temporary file.
@@ -202,8 +203,7 @@ int RunBatchCommand(const std::vector<std::u16string>& args, OutputStream& out, 
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
-    err += "r318-batch: " + error + "\n";
-    err += "Try 'r318-batch --help'.\n";
+    err += cadtool::UsageError("r318-batch", error);
     return kExitUsage;
   }
   if (options.help) {

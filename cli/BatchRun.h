@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "cli/BatchOptions.h"
-#include "exchange/ToolSupport.h"
+#include "tool/ToolSupport.h"
 
 // The exit codes, the output streams and the refusals are those every tool
-// of the library shares (exchange/ToolSupport.h).
+// of the library shares (tool/ToolSupport.h).
 using cadtool::kExitFile;
 using cadtool::kExitOk;
 using cadtool::kExitUsage;

@@ -2,6 +2,7 @@
 #include "cli/Dump.h"
 
 #include "common/MyFunc.h"
+#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 
@@ -64,110 +65,103 @@ void Text(Out& o, const TCadEntText& t) {
   o.Quoted(t.st);
 }
 
-void Entity(Out& o, const TCadData& s, int32_t j) {
-  const TCadEntNo& e = s.EntNo[j];
-  o << "entity " << j << ": ";
-  switch (e.yn) {
+// The dump's name of a kind, as its listing has always shown it.
+std::string_view Label(int32_t kind) {
+  static constexpr std::string_view kLabels[] = {
+      "",      "line",   "circle", "arc",    "text",   "point",  "mark",   "dimension",
+      "block", "solid2", "solid3", "solid4", "solidC", "solidD", "solidO", "solidG",
+  };
+  return kind >= kKindLine && kind <= kKindSolidG ? kLabels[kind] : std::string_view();
+}
+
+// "entity 3: circle #1 [attributes] " and the fields of its kind.
+void Entity(Out& o, const TCadData& s, const TCadConstEntity& e) {
+  o << "entity " << e.pos << ": ";
+  if (e.att == nullptr) {
+    o << "kind " << e.kind << " #" << e.no << "\n";
+    return;
+  }
+  o << Label(e.kind) << " #" << e.no << " ";
+  if (e.kind != kKindText) {
+    o << "[";
+    Attr(o, *e.att);
+    o << "] ";
+  }
+  const int32_t no = e.no;
+  switch (e.kind) {
     case kKindLine: {
-      const TCadEntLine& v = s.EntLine[e.no];
-      o << "line #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] crv=" << v.CrvNo << " " << v.x1 << "," << v.y1 << " -> " << v.x2 << "," << v.y2;
+      const TCadEntLine& v = s.EntLine[no];
+      o << "crv=" << v.CrvNo << " " << v.x1 << "," << v.y1 << " -> " << v.x2 << "," << v.y2;
       break;
     }
     case kKindCircle: {
-      const TCadEntCircle& v = s.EntCirc[e.no];
-      o << "circle #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] c=" << v.cx << "," << v.cy << " r=" << v.cr;
+      const TCadEntCircle& v = s.EntCirc[no];
+      o << "c=" << v.cx << "," << v.cy << " r=" << v.cr;
       break;
     }
     case kKindArc: {
-      const TCadEntArc& v = s.EntArc[e.no];
-      o << "arc #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] c=" << v.cx << "," << v.cy << " r=" << v.cr << " sa=" << v.sa << " ea=" << v.ea
-        << " he=" << v.he << " ka=" << v.ka;
+      const TCadEntArc& v = s.EntArc[no];
+      o << "c=" << v.cx << "," << v.cy << " r=" << v.cr << " sa=" << v.sa << " ea=" << v.ea << " he=" << v.he
+        << " ka=" << v.ka;
       break;
     }
-    case kKindText:
-      o << "text #" << e.no << " ";
-      Text(o, s.EntText[e.no]);
-      break;
+    case kKindText: Text(o, *e.text); break;
     case kKindPoint: {
-      const TCadEntPnt& v = s.EntPnt[e.no];
-      o << "point #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] " << v.px << "," << v.py;
+      const TCadEntPnt& v = s.EntPnt[no];
+      o << v.px << "," << v.py;
       break;
     }
     case kKindMark: {
-      const TCadEntMark& v = s.EntMark[e.no];
-      o << "mark #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] " << v.px << "," << v.py << " bai=" << v.bai << " ang=" << v.ang << " cod=" << v.cod;
+      const TCadEntMark& v = s.EntMark[no];
+      o << v.px << "," << v.py << " bai=" << v.bai << " ang=" << v.ang << " cod=" << v.cod;
       break;
     }
     case kKindDim: {
-      const TCadEntDim& v = s.EntDim[e.no];
-      o << "dimension #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] line [";
+      const TCadEntDim& v = s.EntDim[no];
+      o << "line [";
       Attr(o, v.lin.att);
       o << "] " << v.lin.x1 << "," << v.lin.y1 << " -> " << v.lin.x2 << "," << v.lin.y2 << " text ";
       Text(o, v.txt);
       break;
     }
     case kKindBlock: {
-      const TCadEntBlk& v = s.EntBlk[e.no];
-      o << "block #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] " << v.px << "," << v.py << " name=";
+      const TCadEntBlk& v = s.EntBlk[no];
+      o << v.px << "," << v.py << " name=";
       o.Quoted(v.nam);
       break;
     }
     case kKindSolid2: {
-      const TCadEntSld2& v = s.EntSld2[e.no];
-      o << "solid2 #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2;
+      const TCadEntSld2& v = s.EntSld2[no];
+      o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2;
       break;
     }
     case kKindSolid3: {
-      const TCadEntSld3& v = s.EntSld3[e.no];
-      o << "solid3 #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3
-        << "," << v.y3;
+      const TCadEntSld3& v = s.EntSld3[no];
+      o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3 << ","
+        << v.y3;
       break;
     }
     case kKindSolid4: {
-      const TCadEntSld4& v = s.EntSld4[e.no];
-      o << "solid4 #" << e.no << " [";
-      Attr(o, v.att);
-      o << "] rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3
-        << "," << v.y3 << " " << v.x4 << "," << v.y4;
+      const TCadEntSld4& v = s.EntSld4[no];
+      o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3 << ","
+        << v.y3 << " " << v.x4 << "," << v.y4;
       break;
     }
     case kKindSolidC:
     case kKindSolidD: {
-      const TCadEntSldC& v = e.yn == kKindSolidC ? s.EntSldC[e.no] : s.EntSldE[e.no];
-      o << (e.yn == kKindSolidC ? "solidC #" : "solidD #") << e.no << " [";
-      Attr(o, v.att);
-      o << "] rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he
+      const TCadEntSldC& v = e.kind == kKindSolidC ? s.EntSldC[no] : s.EntSldE[no];
+      o << "rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he
         << " ka=" << v.ka << " sa=" << v.sa << " da=" << v.da << " fl=" << v.fl;
       break;
     }
     case kKindSolidO:
     case kKindSolidG: {
-      const TCadEntSldD& v = e.yn == kKindSolidO ? s.EntSldO[e.no] : s.EntSldG[e.no];
-      o << (e.yn == kKindSolidO ? "solidO #" : "solidG #") << e.no << " [";
-      Attr(o, v.att);
-      o << "] rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he
+      const TCadEntSldD& v = e.kind == kKindSolidO ? s.EntSldO[no] : s.EntSldG[no];
+      o << "rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he
         << " ka=" << v.ka << " sa=" << v.sa << " da=" << v.da << " ri=" << v.ri;
       break;
     }
-    default: o << "kind " << e.yn << " #" << e.no; break;
+    default: break;
   }
   o << "\n";
 }
@@ -217,11 +211,11 @@ bool DumpStore(const TCadData& s, const DumpSink& sink) {
     << s.CurMjsD << " col " << s.CurMjsC << " font=";
   o.Quoted(s.CurFont) << "\n";
   o << "[entities] " << s.EntN << "\n";
-  for (int32_t j = 0; j < s.EntN; ++j) {
-    Entity(o, s, j);
-    if (!o.Flush(false)) return false;
-  }
-  return o.Flush(true);
+  const bool listed = ForEachEntity(s, [&](const TCadConstEntity& e) {
+    Entity(o, s, e);
+    return o.Flush(false);
+  });
+  return listed && o.Flush(true);
 }
 
 std::string DumpStore(const TCadData& store) {

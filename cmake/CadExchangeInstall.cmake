@@ -1,11 +1,15 @@
-# Installs the exchange library for tools outside the project:
+# Installs the exchange library and the tool frame for tools outside the
+# project:
 #
-#   <prefix>/lib/libCadExchange.a
-#   <prefix>/include/cadexchange/{CadExchange,ToolSupport,MyFunc}.h   what tools include
+#   <prefix>/lib/libCadExchange.a, libCadTool.a
+#   <prefix>/include/cadexchange/*.h           what tools include
 #   <prefix>/include/cadexchange/detail/...    what those need inside, not for tools
 #   <prefix>/lib/cmake/CadExchange/            the package: find_package(CadExchange 1.0)
 #
-# A tool links CadExchange::CadExchange. Everything goes to the install
+# A tool links CadExchange::CadExchange, or CadExchange::CadTool for the
+# frame of command-line tools (which brings the library along). The public
+# headers of one folder include each other by file name, so they find each
+# other in cadexchange/ as in the source tree. Everything goes to the install
 # component "library", so that a package of the Windows program can leave it
 # out (it installs its own component only, cmake/Package.cmake).
 include(CMakePackageConfigHelpers)
@@ -15,14 +19,18 @@ set(CADEXCHANGE_COMPONENT library)
 set(CADEXCHANGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CadExchange)
 set(CADEXCHANGE_DETAIL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/cadexchange/detail)
 
-install(TARGETS CadExchange EXPORT CadExchangeTargets
+install(TARGETS CadExchange CadTool EXPORT CadExchangeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CADEXCHANGE_COMPONENT}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The headers a tool includes: <cadexchange/CadExchange.h> and so on.
 install(FILES
           ${PROJECT_SOURCE_DIR}/exchange/CadExchange.h
-          ${PROJECT_SOURCE_DIR}/exchange/ToolSupport.h
+          ${PROJECT_SOURCE_DIR}/exchange/CodeTables.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadWalk.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadEntities.h
+          ${PROJECT_SOURCE_DIR}/tool/ToolSupport.h
+          ${PROJECT_SOURCE_DIR}/tool/ToolOptions.h
           ${PROJECT_SOURCE_DIR}/common/MyFunc.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cadexchange COMPONENT ${CADEXCHANGE_COMPONENT})
 # The store's lists and output buffer are members of TCadData, so their

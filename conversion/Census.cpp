@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/MyFunc.h"
-#include "conversion/LossReport.h"
+#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 #include "exchange/RecordTable.h"
 
@@ -39,39 +39,25 @@ struct EntityCodes {
   }
 };
 
-EntityCodes CodesOf(const TCadData& s, const TCadEntNo& e) {
+// The codes the conversion pass converts: the pen's colour and line type of
+// the kinds drawn with one, the text's colour, a point's or mark's colour,
+// a solid's colour unless it is the solid's own RGB.
+EntityCodes CodesOf(const TCadConstEntity& e) {
   EntityCodes c;
-  switch (e.yn) {
-    case kKindLine:
-      c.Colour(s.EntLine[e.no].att.Col);
-      c.LineType(s.EntLine[e.no].att.Ltp);
+  switch (e.kind) {
+    case kKindBlock: break;  // block references are not converted
+    case kKindPoint:
+    case kKindMark: c.Colour(e.att->Col); break;
+    case kKindText: c.Colour(e.text->att.Col); break;
+    default:
+      if (e.rgb != nullptr) {
+        c.Solid(*e.att);
+      } else if (e.pen != nullptr) {
+        c.Colour(e.pen->Col);
+        c.LineType(e.pen->Ltp);
+        if (e.text != nullptr) c.Colour(e.text->att.Col);  // a dimension's text
+      }
       break;
-    case kKindCircle:
-      c.Colour(s.EntCirc[e.no].att.Col);
-      c.LineType(s.EntCirc[e.no].att.Ltp);
-      break;
-    case kKindArc:
-      c.Colour(s.EntArc[e.no].att.Col);
-      c.LineType(s.EntArc[e.no].att.Ltp);
-      break;
-    case kKindText: c.Colour(s.EntText[e.no].att.Col); break;
-    case kKindPoint: c.Colour(s.EntPnt[e.no].att.Col); break;
-    case kKindMark: c.Colour(s.EntMark[e.no].att.Col); break;
-    case kKindDim: {
-      const TCadEntDim& d = s.EntDim[e.no];
-      c.Colour(d.lin.att.Col);
-      c.LineType(d.lin.att.Ltp);
-      c.Colour(d.txt.att.Col);
-      break;
-    }
-    case kKindSolid2: c.Solid(s.EntSld2[e.no].att); break;
-    case kKindSolid3: c.Solid(s.EntSld3[e.no].att); break;
-    case kKindSolid4: c.Solid(s.EntSld4[e.no].att); break;
-    case kKindSolidC: c.Solid(s.EntSldC[e.no].att); break;
-    case kKindSolidD: c.Solid(s.EntSldE[e.no].att); break;
-    case kKindSolidO: c.Solid(s.EntSldO[e.no].att); break;
-    case kKindSolidG: c.Solid(s.EntSldG[e.no].att); break;
-    default: break;  // block references are not converted
   }
   return c;
 }
@@ -125,8 +111,8 @@ SxfCensus TakeCensus(const TCadData& store) {
   {
     CodeCounter colours(census.colours);
     CodeCounter lineTypes(census.lineTypes);
-    for (int32_t j = 0; j < store.EntN; ++j) {
-      const EntityCodes c = CodesOf(store, store.EntNo[j]);
+    ForEachEntity(store, [&](const TCadConstEntity& e) {
+      const EntityCodes c = CodesOf(e);
       if (c.nCol > 0) ++census.withColour;
       if (c.nLtp > 0) ++census.withLineType;
       for (int i = 0; i < c.nCol; ++i) colours.Add(c.col[static_cast<std::size_t>(i)]);
@@ -142,7 +128,7 @@ SxfCensus TakeCensus(const TCadData& store) {
       };
       for (int i = 0; i < c.nCol; ++i) countList(ColourList(c.col[static_cast<std::size_t>(i)]));
       for (int i = 0; i < c.nLtp; ++i) countList(LineTypeList(c.ltp[static_cast<std::size_t>(i)]));
-    }
+    });
   }
   return census;
 }
@@ -200,7 +186,7 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, cons
   }
   if (!lost.empty()) {
     s += "cannot be written back: " + Num(static_cast<int32_t>(lost.size())) +
-         " (the host CAD erases them from the drawing)\n" + FormatLossLines(lost, Language::English);
+         " (the host CAD erases them from the drawing)\n" + DescribeLosses(lost);
   }
   if (census.colours.empty()) {
     s += "SXF colours: none\n";

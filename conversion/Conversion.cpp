@@ -1,19 +1,15 @@
-// The conversion pass: one walk over the entity index with a look-ahead of one
-// entry for curve grouping, the progress text and the stop test every 100
-// entities. The records per kind are the re-emission's (EntityWalk.h); the
-// SXF mapping is this file's pen.
+// The conversion pass: the walk in the host's order (exchange/CadWalk.h)
+// with this file's pen, which writes SXF colours and line types as the
+// positions the user chose, and the progress text at the walk's steps.
 #include "conversion/Conversion.h"
 
 #include "common/MyFunc.h"
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
-#include "exchange/EntityWalk.h"
+#include "exchange/CadWalk.h"
 #include "platform/AtomicFile.h"
 
 namespace {
-
-constexpr int32_t kProgressStep = 100;
-constexpr int32_t kModeCode = 0, kModePosition = 1;
 
 // The pass's pen: normal codes go out as they are, SXF codes as the
 // positions the user chose for them (the writer turns a position into a code).
@@ -88,8 +84,6 @@ std::u16string ProgressText(int32_t j, int32_t n) {
 
 }  // namespace
 
-bool EscapeHeld() { return EscPressed(); }
-
 SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport* report) {
   TempFileReport ignored;
   TempFileReport& r = report ? *report : ignored;
@@ -102,14 +96,8 @@ SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFile
   return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
 }
 
-std::vector<TCadDropped> LostEntities(const TCadData& store) {
-  std::vector<TCadDropped> lost = store.UnwritableEntities();
-  std::erase_if(lost, [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; });
-  return lost;
-}
-
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,
-                                   const ProgressSink& progress, const StopTest& stop) {
+                                   const ProgressSink& progress, const TCadStopTest& stop) {
   // The file is written while the pass runs; the end state is SaveTempFile's.
   // A stopped pass drops the save (the destructor removes what was written).
   BackgroundSave save(store, outPath);
@@ -121,34 +109,16 @@ ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, s
 }
 
 ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, const ProgressSink& progress,
-                                  const StopTest& stop) {
-  ConversionResult result;
+                                  const TCadStopTest& stop) {
   SxfPen pen(store, mapping);
   store.SendMem(u"hd");
-  int32_t open = 0;
-  const int32_t n = store.EntN;
-  for (int32_t j = 0; j < n; ++j) {
-    if (j % kProgressStep == 0) {
-      if (progress) progress(ProgressText(j, n));
-      if (stop && stop()) {
-        result.stopped = true;
-        break;
-      }
-    }
-    // A curve's bracket closes at the first entry that is not a line of it.
-    const TCadEntNo& entry = store.EntNo[j];
-    const TCadDrop why = entry.yn == kKindLine ? entity_walk::WriteCurveLine(store, store.EntLine[entry.no],
-                                                                             int64_t{j} + 1, open, pen)
-                                               : entity_walk::WriteEntity(store, entry, pen);
-    if (why != TCadDrop::None) result.dropped.push_back({j, entry.yn, why});
-    result.entitiesWalked = j + 1;
-  }
-  // A stopped walk must not hand the host a partial selection under "hd":
-  // the host would replace the whole selection by it. Dropping the output
-  // also drops any open curve bracket, so none is closed here.
-  if (result.stopped) store.StopOutput();
+  TCadWalkProgress told;
+  if (progress) told = [&progress](int32_t j, int32_t n) { progress(ProgressText(j, n)); };
+  TCadWalkResult walk = WriteInOrder(store, pen, stop, told);
   if (progress) progress(kProgressDone);
-  store.S_LGrp(store.CurLGrp);
-  store.S_Lay(store.CurLay);
+  ConversionResult result;
+  result.entitiesWalked = walk.walked;
+  result.stopped = walk.stopped;
+  result.dropped = std::move(walk.dropped);
   return result;
 }

@@ -18,6 +18,7 @@
 
 #include "conversion/SxfRules.h"
 
+#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 
 // The progress text while the walk runs is this prefix and the pair
@@ -27,11 +28,6 @@ inline constexpr std::u16string_view kProgressDone = u"ファイル生成中で�
 
 // Receives the progress text; the dialog shows it in its label at once.
 using ProgressSink = std::function<void(std::u16string_view text)>;
-// Asked every 100 entities whether the walk is to stop: for the dialog the
-// Escape key held down, for the batch program an interrupt.
-using StopTest = std::function<bool()>;
-// The dialog's stop test: the Escape key is down at that moment.
-bool EscapeHeld();
 
 struct ConversionResult {
   int32_t entitiesWalked = 0;  // index entries handled before the end or the stop
@@ -62,23 +58,17 @@ constexpr bool MayConvert(SelectionState state) { return state == SelectionState
 // when given, tells what the reading met.
 SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport* report = nullptr);
 
-// The entities a conversion would leave out although the host sent them:
-// those the emitters refuse (store.UnwritableEntities() without the block
-// references, which no tool writes back). The host erases them from the
-// drawing when it reads the file back, so a caller asks before converting.
-std::vector<TCadDropped> LostEntities(const TCadData& store);
-
 // Writes every entity of store, in index order, with the SXF colours and line
 // types mapped, then the host's current layer group and layer, and saves the
 // output to outPath. The store must have been prepared by S_Init. The stop
-// test (by default Escape held down) is asked at every 100th entity; when it
-// answers yes the walk stops and nothing is saved: the file at outPath stays
-// as it was.
+// test is asked at every 100th entity: for the dialog the Escape key held
+// down (EscPressed), for the batch program an interrupt. When it answers yes
+// the walk stops and nothing is saved: the file at outPath stays as it was.
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,
-                                   const ProgressSink& progress, const StopTest& stop = EscapeHeld);
+                                   const ProgressSink& progress, const TCadStopTest& stop = EscPressed);
 
 // The same pass without the save: the converted selection is left in the
 // store's output buffer (saved stays false); after a stop the buffer holds
 // no entity.
 ConversionResult ConvertSelection(TCadData& store, const SxfMapping& mapping, const ProgressSink& progress,
-                                  const StopTest& stop = EscapeHeld);
+                                  const TCadStopTest& stop = EscPressed);

@@ -1,17 +1,13 @@
 // The rules of the SXF mapping, apart from any window: the 33 list positions
 // (17 colour lists, 16 line-type lists), how many entries each list has, what
-// a position outside a list means, the reset button's positions and the name
-// of the host's selection file.
+// a position outside a list means and the reset button's positions. The
+// codes themselves (normal, SXF, USER) are the code tables'.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
-#include "exchange/ToolSupport.h"
-
-// The file the host CAD writes the selection into, in the tool's folder.
-inline constexpr std::u16string_view kSelectionFileName = cadtool::kSelectionFileName;
+#include "exchange/CodeTables.h"
 
 // Lists 1..17 are the colour lists (SXF No. 1..16, USER), 18..33 the
 // line-type lists (SXF No. 1..15, USER).
@@ -35,31 +31,15 @@ struct SxfMapping {
 int32_t& MappingPosition(SxfMapping& mapping, int k);
 int32_t MappingPosition(const SxfMapping& mapping, int k);
 
-// The classes of stored codes. A colour code of 9 or less is a normal
-// colour, 101..116 the SXF colours No. 1..16, any other value SXF USER; a
-// line-type code of 19 or less is a normal, random or double-length line
-// type, 31..45 the SXF line types No. 1..15, any other value SXF USER. On
-// solids, colour code 10 means the solid's own RGB colour, no SXF colour.
-inline constexpr int32_t kLastNormalColour = 9;
-inline constexpr int32_t kSxfColourBase = 100;  // SXF colour No. n is code 100 + n
-inline constexpr int32_t kSxfColourCount = 16;
-inline constexpr int32_t kLastNormalLineType = 19;
-inline constexpr int32_t kSxfLineTypeBase = 30;  // SXF line type No. n is code 30 + n
-inline constexpr int32_t kSxfLineTypeCount = 15;
-inline constexpr int32_t kSolidOwnRgb = 10;
-
-constexpr bool IsSxfColour(int32_t code) { return code > kLastNormalColour; }
-constexpr bool IsSxfLineType(int32_t code) { return code > kLastNormalLineType; }
-
 // The element of cl that converts an SXF colour code: No. n -> n, USER -> 17.
 constexpr int SxfColourElement(int32_t code) {
-  return code > kSxfColourBase && code <= kSxfColourBase + kSxfColourCount ? code - kSxfColourBase
-                                                                           : kSxfColourCount + 1;
+  const int32_t no = SxfColourNo(code);
+  return no != 0 ? no : kSxfColourCount + 1;
 }
 // The element of tp that converts an SXF line-type code: No. n -> n, USER -> 16.
 constexpr int SxfLineTypeElement(int32_t code) {
-  return code > kSxfLineTypeBase && code <= kSxfLineTypeBase + kSxfLineTypeCount ? code - kSxfLineTypeBase
-                                                                                 : kSxfLineTypeCount + 1;
+  const int32_t no = SxfLineTypeNo(code);
+  return no != 0 ? no : kSxfLineTypeCount + 1;
 }
 
 // The list (1..17) that converts a colour code, 0 for a normal colour.

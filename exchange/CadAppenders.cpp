@@ -46,20 +46,20 @@ void TCadData::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
 void TCadData::A_Lay(int32_t lay) { w_Lay = lay; }
 
 void TCadData::A_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColIndexToCode(col);
+  if (mode == kModePosition) col = ColIndexToCode(col);
   w_Col = col;
   aCol = ColCodeToRGB(col);
 }
 
 void TCadData::A_Ltp(int32_t ltp, int32_t mode) {
-  if (mode == 1) ltp = LtpIndexToCode(ltp);
+  if (mode == kModePosition) ltp = LtpIndexToCode(ltp);
   w_Ltp = ltp;
 }
 
 void TCadData::A_Wid(int32_t wid) { w_Wid = entity_rules::Width(wid, CurWid); }
 
 void TCadData::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColIndexToCode(col);
+  if (mode == kModePosition) col = ColIndexToCode(col);
   const entity_rules::TextStyle style = entity_rules::ResolveTextStyle(*this, {mjs, mw, mh, md, col});
   w_MjsW = style.mw;
   w_MjsH = style.mh;
@@ -78,7 +78,7 @@ void TCadData::A_Font(std::u16string_view fnt) {
 }
 
 void TCadData::A_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColIndexToCode(col);
+  if (mode == kModePosition) col = ColIndexToCode(col);
   w_PtCol = col;
   aCol = ColCodeToRGB(col);
 }

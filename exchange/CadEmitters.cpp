@@ -216,7 +216,7 @@ TCadDrop TCadData::WhyUnwritable(int32_t pos) const {
   return WhyUnwritable(EntNo[pos]);
 }
 
-// The arguments the walks (EntityWalk.h) hand each kind's emitter.
+// The arguments the walks (CadWalk.h) hand each kind's emitter.
 TCadDrop TCadData::WhyUnwritable(const TCadEntNo& entry) const {
   using namespace entity_rules;
   const int32_t no = entry.no;

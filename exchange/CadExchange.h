@@ -4,10 +4,12 @@
 // settings, the host's current attributes, every selected entity in one list
 // per kind plus an index in file order) and what the program writes back (the
 // output buffer with its attribute cache). Its implementation is split by
-// role: CadStore.cpp (creation, reset, index, code tables), CadReader.cpp
+// role: CadStore.cpp (creation, reset, index), CadReader.cpp
 // (OpenTempFile), CadWriter.cpp (output buffer, attribute records, saving),
 // CadEmitters.cpp (entity records), CadAppenders.cpp (adding entities) and
-// CadReemit.cpp (re-emitting every entity).
+// CadReemit.cpp (re-emitting every entity). Beside it: the code space
+// (CodeTables.h), the walk in the host's order that every re-emission shares
+// (CadWalk.h) and the entities as a tool visits them (CadEntities.h).
 //
 // Nothing here throws on bad data: text that is not a number reads as 0,
 // out-of-range values are replaced by fixed ones, and a failed save leaves
@@ -19,13 +21,20 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+// The public headers of this folder include each other by file name, which
+// finds them both here and where the package installs them (cadexchange/).
+#include "CodeTables.h"
 #include "exchange/CadList.h"
 #include "exchange/OutBuf.h"
+
+// The file the host CAD writes the selection into, in the tool's folder.
+inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
 
 // Common attributes of every entity.
 struct TCadEntAttr {
@@ -183,8 +192,11 @@ struct TCadDropped {
   TCadDrop why = TCadDrop::None;
 };
 
-// The default font: "<ＭＳ ゴシック>" with an ordinary blank.
-extern const std::u16string kDefaultFont;
+// A walk's stop test, asked every 100 entities: true ends the walk.
+using TCadStopTest = std::function<bool()>;
+// The Escape key is down (MyFunc.h): the bulk re-emission's stop test unless
+// the caller gives another.
+bool EscPressed();
 
 // What OpenTempFile met, for callers that tell the user why.
 struct TempFileReport {
@@ -330,11 +342,15 @@ class TCadData {
 
   // ---- bulk re-emission (CadReemit.cpp)
   // dropped, when given, receives the entities left out (UnwritableEntities
-  // of those walked before any stop).
+  // of those walked before any stop). stop is asked every 100 entities (and
+  // every 100 curves of S_EntAllp's curve phase); a stop empties the output.
+  // A command-line tool passes its interrupt test (cadtool::StopRequested).
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                int32_t a8, std::vector<TCadDropped>* dropped = nullptr);
+                int32_t a8, std::vector<TCadDropped>* dropped = nullptr,
+                const TCadStopTest& stop = EscPressed);
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                 int32_t a8, std::vector<TCadDropped>* dropped = nullptr);
+                 int32_t a8, std::vector<TCadDropped>* dropped = nullptr,
+                 const TCadStopTest& stop = EscPressed);
 
   // ---- settings the host sends with the data
   bool MojiCode = false;  // the temp file was read as UTF-8 (and is written back so)
@@ -398,11 +414,11 @@ class TCadData {
   // RGB of the colour / solid colour last set through the appenders' setters.
   int32_t aCol = 0, aSCol = 0;
 
-  // Code conversions shared by the writers (public so the dialog and tests can
-  // use them too).
-  int32_t ColIndexToCode(int32_t index) const;
-  int32_t LtpIndexToCode(int32_t index) const;
-  static int32_t ColCodeToRGB(int32_t code);
+  // The code tables (CodeTables.h) with the host's current colour and line
+  // type for position 0 and below.
+  int32_t ColIndexToCode(int32_t index) const { return ::ColIndexToCode(index, CurCol); }
+  int32_t LtpIndexToCode(int32_t index) const { return ::LtpIndexToCode(index, CurLtp); }
+  static int32_t ColCodeToRGB(int32_t code) { return ::ColCodeToRGB(code); }
 
  private:
   friend struct TCadDataTestAccess;
@@ -423,18 +439,19 @@ class TCadData {
 
  public:
   // ---- writer state (the reader's parse state while reading); public for
-  // tests and the re-emission helpers, not for callers.
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true, w_FlgMjs = true,
-       w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  int32_t w_IPNo = 0, w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  int32_t w_MjsC = 1;
+  // tests and the re-emission helpers, not for callers. S_Init gives the
+  // cached values and flags their defaults; the constructor runs it.
+  bool w_FlgLGrp = false, w_FlgLay = false, w_FlgCol = false, w_FlgLtp = false, w_FlgWid = false,
+       w_FlgMjs = false, w_FlgMbs = false, w_FlgFont = false, w_FlgPCol = false, w_FlgSCol = false;
+  int32_t w_IPNo = 0, w_LGrp = 0, w_Lay = 0, w_Col = 0, w_Ltp = 0, w_Wid = 0, w_Mjs = 0;
+  double w_MjsW = 0, w_MjsH = 0, w_MjsD = 0;
+  int32_t w_MjsC = 0;
   int32_t w_Mbs = 0;
   std::u16string w_Font;
   int32_t w_Attr = 0;
   int32_t w_CrvNo = 0;
   bool w_CrvFl = false;
   bool w_DimFl = false;
-  int32_t w_PtCol = 1;
+  int32_t w_PtCol = 0;
   int32_t w_SlCol = 0;
 };

@@ -27,14 +27,11 @@
 
 namespace {
 
-// Layer group and layer digits: one hexadecimal digit of either case, else 0.
-int32_t HexDigitOrZero(std::u16string_view s, std::size_t i) {
-  if (i >= s.size()) return 0;
-  const char16_t c = s[i];
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return 0;
+// Layer group and layer: the one character after the keyword as a
+// hexadecimal digit of either case, else 0.
+int32_t LayerDigitOrZero(std::u16string_view keywordField) {
+  int32_t n = 0;
+  return ParseLayerNumber(keywordField.substr(2, 1), n) ? n : 0;
 }
 
 using entity_rules::Point;
@@ -177,7 +174,7 @@ class TempRecordReader {
     return true;
   }
   bool ReadLGrp() {
-    const int32_t g = HexDigitOrZero(f_[0], 2);
+    const int32_t g = LayerDigitOrZero(f_[0]);
     if (d_.w_FlgLGrp) {
       d_.CurLGrp = g;
       d_.w_FlgLGrp = false;
@@ -188,7 +185,7 @@ class TempRecordReader {
     return true;
   }
   bool ReadLay() {
-    const int32_t l = HexDigitOrZero(f_[0], 2);
+    const int32_t l = LayerDigitOrZero(f_[0]);
     if (d_.w_FlgLay) {
       d_.CurLay = l;
       d_.w_FlgLay = false;
@@ -212,7 +209,7 @@ class TempRecordReader {
   bool ReadCol() {
     const int32_t c = StrToIntZ(Value(2));
     TakeFirst(c, d_.w_Col, d_.w_FlgCol, d_.CurCol);
-    if (c == 10 && N() >= 2) d_.w_SlCol = Int(1);
+    if (c == kSolidOwnRgb && N() >= 2) d_.w_SlCol = Int(1);
     d_.w_CrvFl = false;
     return true;
   }

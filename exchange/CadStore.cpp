@@ -1,16 +1,11 @@
-// TCadData's store role: creation, reset and release, the entity index, the
-// attribute snapshot and the colour / line-type code tables.
+// TCadData's store role: creation, reset and release, the entity index and
+// the attribute snapshot.
 //
-// Nothing here can fail: list growth only allocates, and the code tables map
-// every integer to a code (0 for colours without an RGB row).
+// Nothing here can fail: list growth only allocates.
 
 #include <cstdint>
 
-#include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
-
-// "<ＭＳ ゴシック>": full-width M and S, an ordinary blank, katakana "goshikku".
-const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
 TCadData::TCadData() { DataInit(); }
 
@@ -102,39 +97,4 @@ void TCadData::GetCurAttr(TCadEntAttr& a) const {
   a.Ltp = w_Ltp;
   a.Wid = w_Wid;
   a.Attr = w_Attr;
-}
-
-int32_t TCadData::ColIndexToCode(int32_t index) const {
-  if (index <= 0) return CurCol;
-  if (index <= 9) return index;
-  // Overflow-safe: positions that large are no list entries anyway.
-  return index > INT32_MAX - 91 ? INT32_MAX : index + 91;
-}
-
-int32_t TCadData::LtpIndexToCode(int32_t index) const {
-  if (index <= 0) return CurLtp;
-  if (index <= 9) return index;
-  if (index <= 18) return index + 1;
-  return index > INT32_MAX - 12 ? INT32_MAX : index + 12;
-}
-
-int32_t TCadData::ColCodeToRGB(int32_t code) {
-  struct Rgb {
-    int32_t r, g, b;
-  };
-  static constexpr Rgb kNormal[10] = {
-      {0, 0, 0},     {0, 192, 192}, {0, 0, 0},     {0, 192, 0},   {192, 192, 0},
-      {192, 0, 192}, {0, 0, 255},   {0, 128, 128}, {255, 0, 128}, {255, 128, 255},
-  };
-  static constexpr Rgb kSxf[16] = {
-      {0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},     {255, 255, 0}, {255, 0, 255},
-      {0, 255, 255}, {0, 0, 0},      {192, 0, 128},   {192, 128, 64},  {255, 128, 0}, {128, 192, 128},
-      {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128},
-  };
-  if (code >= 1 && code <= 9) return MakeRGB(kNormal[code].r, kNormal[code].g, kNormal[code].b);
-  if (code >= 101 && code <= 116) {
-    const Rgb& c = kSxf[code - 101];
-    return MakeRGB(c.r, c.g, c.b);
-  }
-  return 0;
 }

@@ -10,7 +10,6 @@
 // character is written as UTF-8 with the mark instead.
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,15 +26,10 @@ namespace {
 
 constexpr std::string_view kEmptyOutput = "hq\r\n";
 
-// Upper-case hexadecimal without padding; a negative value gives the eight
-// digits of its two's complement.
-RecordText& AddHex(RecordText& rec, int32_t v) {
+// A layer group or layer in the host's form (CodeTables.h).
+RecordText& AddLayer(RecordText& rec, int32_t v) {
   char digits[8];
-  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(v), 16);
-  for (char* p = digits; p != r.ptr; ++p) {
-    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-  }
-  return rec.Add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+  return rec.Add(std::string_view(digits, FormatLayerNumber(v, digits)));
 }
 
 // Hands the first `lines` buffered lines, each with CR LF, to put in order.
@@ -132,7 +126,7 @@ void TCadData::S_Area() {
 void TCadData::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
   RecordText rec("lg");
-  SendAscii(AddHex(rec, lgrp).View());
+  SendAscii(AddLayer(rec, lgrp).View());
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   // The host reads a layer relative to its group, so a new group needs its layer again.
@@ -142,13 +136,13 @@ void TCadData::S_LGrp(int32_t lgrp) {
 void TCadData::S_Lay(int32_t lay) {
   if (!w_FlgLay && lay == w_Lay) return;
   RecordText rec("ly");
-  SendAscii(AddHex(rec, lay).View());
+  SendAscii(AddLayer(rec, lay).View());
   w_Lay = lay;
   w_FlgLay = false;
 }
 
 void TCadData::S_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColIndexToCode(col);
+  if (mode == kModePosition) col = ColIndexToCode(col);
   if (!w_FlgCol && col == w_Col) return;
   SendAscii(RecordText("lc").Int(col).View());
   w_Col = col;
@@ -157,7 +151,7 @@ void TCadData::S_Col(int32_t col, int32_t mode) {
 }
 
 void TCadData::S_Ltp(int32_t ltp, int32_t mode) {
-  if (mode == 1) ltp = LtpIndexToCode(ltp);
+  if (mode == kModePosition) ltp = LtpIndexToCode(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
   SendAscii(RecordText("lt").Int(ltp).View());
   w_Ltp = ltp;
@@ -175,7 +169,7 @@ void TCadData::S_Wid(int32_t wid) {
 }
 
 void TCadData::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColIndexToCode(col);
+  if (mode == kModePosition) col = ColIndexToCode(col);
   const entity_rules::TextStyle s = entity_rules::ResolveTextStyle(*this, {mjs, mw, mh, md, col});
   const bool sizeChanged = s.mw != w_MjsW || s.mh != w_MjsH || s.md != w_MjsD || s.col != w_MjsC;
   if (!w_FlgMjs && s.mjs == w_Mjs && (s.mjs != 0 || !sizeChanged)) return;
@@ -212,7 +206,7 @@ void TCadData::S_Font(std::u16string_view fnt) {
 }
 
 void TCadData::S_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = ColIndexToCode(col);
+  if (mode == kModePosition) col = ColIndexToCode(col);
   if (!w_FlgPCol && col == w_PtCol) return;
   SendAscii(RecordText("pn").Int(col).View());
   w_PtCol = col;
@@ -223,11 +217,11 @@ void TCadData::S_SCol(int32_t col) {
   col = entity_rules::SolidColour(col);
   // "lc10 rgb" sets the line colour as well, so it is due whenever the line
   // colour last written was another one.
-  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+  if (!w_FlgCol && w_Col == kSolidOwnRgb && !w_FlgSCol && col == w_SlCol) return;
   SendAscii(RecordText("lc10 ").Int(col).View());
   w_SlCol = col;
   w_FlgSCol = false;
-  w_Col = 10;
+  w_Col = kSolidOwnRgb;
   w_FlgCol = false;
 }
 

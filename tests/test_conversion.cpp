@@ -225,10 +225,11 @@ const CurveCase kCurveCases[] = {
      {0, 3, 0},
      {u"0 0 1 0", u"pl", u"1 0 1 1", u"#", u"1 1 0 1"}},
     {"NegativeCurveNumberStandsAlone", {u"0 0 1 0", u"1 0 1 1"}, {-2, -2}, {u"0 0 1 0", u"1 0 1 1"}},
-    {"AttributeChangeStaysInsideCurve",
+    // The host ends a curve at any attribute record: the pass splits it there.
+    {"AttributeChangeSplitsCurve",
      {u"0 0 1 0", u"lc103", u"1 0 1 1"},
      {4, 4},
-     {u"pl", u"0 0 1 0", u"lc5", u"1 0 1 1", u"#"}},
+     {u"pl", u"0 0 1 0", u"#", u"lc5", u"pl", u"1 0 1 1", u"#"}},
     {"ZeroLengthLinesKeepTheBrackets", {u"0 0 0 0", u"1 1 1 1"}, {2, 2}, {u"pl", u"#"}},
 };
 

@@ -14,9 +14,11 @@ int main() {
     std::printf("entity %d: kind %d, %s[%d]\n", i, store.EntNo[i].yn,
                 store.EntNo[i].yn == kKindLine ? "EntLine" : "EntCirc", store.EntNo[i].no);
   }
-  // Lists grow in steps of 1000; elements are copied in and out by value.
+  // Lists grow in steps of 1000; [] gives the element itself, to read or change.
   std::printf("EntLineN %d, capacity %d\n", store.EntLineN, store.EntLine.Capacity());
-  TCadEntLine second = store.EntLine[1];
-  std::printf("second line at y %g on layer %d-%d\n", second.y1, second.att.LGrp, second.att.Lay);
+  TCadEntLine& second = store.EntLine[1];
+  second.att.Lay = 10;
+  std::printf("second line at y %g on layer %s-%s\n", second.y1, LayerText(second.att.LGrp).c_str(),
+              LayerText(store.EntLine[1].att.Lay).c_str());
   return 0;
 }

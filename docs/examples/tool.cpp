@@ -1,5 +1,6 @@
-// The frame of a command-line tool: INPUT resolved and checked as r318-batch
-// does, reasons in every message, interrupts, exit codes.
+// The frame's parts, for a tool that only reads: the command line, INPUT
+// resolved and checked as r318-batch does, reasons in every message,
+// interrupts, exit codes.
 #include <cadexchange/CadExchange.h>
 #include <cadexchange/ToolSupport.h>
 
@@ -7,15 +8,18 @@
 #include <vector>
 
 static int Count(const std::vector<std::u16string>& args, cadtool::OutputStream& out, std::string& err) {
-  if (args.size() > 1) {
-    err += "count: only one INPUT is taken\n";
+  cadtool::CommandLine line(cadtool::kForceOption);  // count [--force] [INPUT]; writes nothing
+  cadtool::CommonOptions options;
+  std::string error;
+  if (!line.Parse(args, options, error)) {
+    err += cadtool::UsageError("count", error);
     return cadtool::kExitUsage;
   }
   cadtool::Failure failure;
   std::u16string file;
   TCadData store;
-  if (!cadtool::ResolveInput(args.empty() ? u"." : args[0], file, failure) ||
-      !cadtool::ReadSelection(file, /*force=*/false, store, failure)) {
+  if (!cadtool::ResolveInput(options.input, file, failure) ||
+      !cadtool::ReadSelection(file, options, store, failure)) {
     err += "count: " + failure.message + "\n";
     return failure.code;
   }

@@ -1,35 +1,33 @@
-// Walking the entities in the host's order: the index names each entity's
-// kind and its place in the list of that kind.
+// Visiting every entity in the host's order: a census per layer, with the
+// host's names of its layers.
+#include <cadexchange/CadEntities.h>
 #include <cadexchange/CadExchange.h>
-#include <cadexchange/MyFunc.h>
+#include <cadexchange/ToolSupport.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 int main() {
   TCadData store;
   if (!store.OpenTempFile(u"JWC_TEMP.TXT")) return 1;
 
-  double length = 0;
-  int curves = 0;
-  for (int32_t i = 0; i < store.EntN; ++i) {
-    const TCadEntNo& e = store.EntNo[i];
-    switch (e.yn) {
-      case kKindLine: {
-        const TCadEntLine& l = store.EntLine[e.no];
-        if (l.CrvNo > curves) curves = l.CrvNo;  // lines of one curve share a number
-        length += Dist2P(l.x1, l.y1, l.x2, l.y2);
-        break;
-      }
-      case kKindText:
-        std::printf("text on %X-%X: %zu code units\n", store.EntText[e.no].att.LGrp,
-                    store.EntText[e.no].att.Lay, store.EntText[e.no].st.size());
-        break;
-      case kKindDim:
-        std::printf("dimension of %g\n", store.EntDim[e.no].lin.x2 - store.EntDim[e.no].lin.x1);
-        break;
-      default: break;
-    }
+  // (layer group, layer) -> kind name -> entities.
+  std::map<std::pair<int32_t, int32_t>, std::map<std::string_view, int>> census;
+  int curveLines = 0;
+  ForEachEntity(store, [&](const TCadConstEntity& e) {
+    ++census[{e.att->LGrp, e.att->Lay}][KindName(e.kind)];
+    if (e.kind == kKindLine && store.EntLine[e.no].CrvNo > 0) ++curveLines;  // lines of a curve share a CrvNo
+  });
+  for (const auto& [layer, kinds] : census) {
+    const auto [g, l] = layer;
+    std::printf("layer %s-%s \"%s\":", LayerText(g).c_str(), LayerText(l).c_str(),
+                cadtool::ToUtf8(LayerName(store, g, l)).c_str());
+    for (const auto& [kind, n] : kinds) std::printf(" %s %d,", std::string(kind).c_str(), n);
+    std::printf("\n");
   }
-  std::printf("lines: %d, %g long in all, %d curves\n", store.EntLineN, length, curves);
+  std::printf("lines in curves: %d\n", curveLines);
   return 0;
 }

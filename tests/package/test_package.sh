@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The exchange library as tool authors get it: installs the package of a
-# finished build into a temporary prefix, builds the example tools and the
-# guide's examples from copies of their sources against that prefix alone,
-# and runs them on fixtures with expected outputs.
+# finished build into a temporary prefix, builds the three example tools and
+# the guide's examples from copies of their sources against that prefix
+# alone, and runs them on fixtures with byte-exact expected outputs.
 #
 #   test_package.sh native  BUILD_DIR SOURCE_DIR [sanitized]
 #   test_package.sh windows BUILD_DIR SOURCE_DIR      (MinGW build; runs under wine)
@@ -29,9 +29,13 @@ fi
 echo "installed:"
 (cd "$prefix" && find . -type f | sort | sed 's/^\.\//  /')
 pkg=lib/cmake/CadExchange
-for f in lib/libCadExchange.a include/cadexchange/CadExchange.h include/cadexchange/ToolSupport.h \
-         include/cadexchange/MyFunc.h $pkg/CadExchangeConfig.cmake $pkg/CadExchangeConfigVersion.cmake \
-         $pkg/CadExchangeTargets.cmake; do
+headers="CadExchange CodeTables CadWalk CadEntities ToolSupport ToolOptions MyFunc"
+for f in lib/libCadExchange.a lib/libCadTool.a $pkg/CadExchangeConfig.cmake \
+         $pkg/CadExchangeConfigVersion.cmake $pkg/CadExchangeTargets.cmake; do
+  [ -f "$prefix/$f" ] && ok || bad "not installed: $f"
+done
+for h in $headers; do
+  f=include/cadexchange/$h.h
   [ -f "$prefix/$f" ] && ok || bad "not installed: $f"
 done
 # No system header and no internal one beyond the three in detail/.
@@ -49,7 +53,7 @@ else ok; fi
 
 # Each public header stands alone.
 if [ "$mode" = native ]; then
-  for h in CadExchange ToolSupport MyFunc; do
+  for h in $headers; do
     if echo "#include <cadexchange/$h.h>" | c++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ \
          -I"$prefix/include" -I"$prefix/include/cadexchange/detail" - 2>"$work/header.log"; then ok; else
       bad "cadexchange/$h.h does not compile on its own"
@@ -61,13 +65,14 @@ fi
 # --- building against it ----------------------------------------------------------
 src=$work/src
 mkdir -p "$src"
-cp -R "$source/examples/restyle" "$source/examples/copy-to-layer" "$src/"
+cp -R "$source/examples/restyle" "$source/examples/copy-to-layer" "$source/examples/text-to-layer" "$src/"
 cp -R "$source/docs/examples" "$src/guide"
 cat >"$src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
 project(cadexchange_package_test LANGUAGES CXX)
 add_subdirectory(restyle)
 add_subdirectory(copy-to-layer)
+add_subdirectory(text-to-layer)
 # The guide's examples once, in the native build.
 if(NOT CMAKE_CROSSCOMPILING)
   add_subdirectory(guide)
@@ -100,6 +105,7 @@ if grep -n "warning:" "$work/build.log"; then bad "warnings in the examples' bui
 bin=$work/build
 restyle=$bin/restyle/restyle$exe
 copytolayer=$bin/copy-to-layer/copy-to-layer$exe
+texttolayer=$bin/text-to-layer/text-to-layer$exe
 
 # Runs a built program; under wine for the Windows build, paths through Z:.
 run() {
@@ -132,9 +138,9 @@ check_output() {  # name, expected file, actual file, exit code, stdout file
   fi
 }
 
-run "$restyle" --lgrp 3 --lay 10 --col 2 --ltp 1 --wid 5 -o "$work/all.txt" "$sample" >"$work/out" 2>&1
+run "$restyle" --lgrp 3 --lay A --col 2 --ltp 1 --wid 5 -o "$work/all.txt" "$sample" >"$work/out" 2>&1
 check_output "restyle with every override" "$data/restyle-all.txt" "$work/all.txt" $? "$work/out"
-grep -q "block references left out: 1" "$work/out" && ok || bad "restyle does not tell of the block reference"
+grep -q "block references: 1 (not written" "$work/out" && ok || bad "restyle does not tell of the block reference"
 
 # In place, INPUT a folder, most attributes kept.
 mkdir "$work/inplace"
@@ -147,6 +153,24 @@ run "$copytolayer" --lgrp 5 --lay 1 -o "$work/copy.txt" "$sample" >"$work/out" 2
 check_output "copy-to-layer" "$data/copy-to-layer.txt" "$work/copy.txt" $? "$work/out"
 grep -q "entities: 26 kept, 26 copied to layer group 5, layer 1" "$work/out" && ok ||
   { bad "copy-to-layer's summary"; cat "$work/out"; }
+
+run "$texttolayer" --lgrp 1 --lay 2 -o "$work/texts.txt" "$sample" >"$work/out" 2>&1
+check_output "text-to-layer" "$data/text-to-layer.txt" "$work/texts.txt" $? "$work/out"
+grep -q "texts moved: 3" "$work/out" && ok || { bad "text-to-layer's summary"; cat "$work/out"; }
+# A selection with entities the emitters refuse: refused, then written
+# without them when asked, and told which.
+reader=$source/tests/data/reader/selection-utf8bom.txt
+run "$texttolayer" --lay c -o "$work/texts-utf8.txt" "$reader" >"$work/out" 2>&1
+code=$?
+if [ "$code" -eq 1 ] && grep -q "2 entities cannot be written back" "$work/out" && [ ! -e "$work/texts-utf8.txt" ]
+then ok; else bad "text-to-layer took a selection with unwritable entities: exit $code"; cat "$work/out"; fi
+run "$texttolayer" --lay c --drop-unwritable -o "$work/texts-utf8.txt" "$reader" >"$work/out" 2>&1
+check_output "text-to-layer --drop-unwritable" "$data/text-to-layer-utf8.txt" "$work/texts-utf8.txt" $? \
+  "$work/out"
+grep -q "circular solid (se): 1, fill code not supported (entity 16)" "$work/out" && ok ||
+  { bad "text-to-layer does not name what it left out"; cat "$work/out"; }
+run "$texttolayer" --version >"$work/out" 2>&1
+[ "$(tr -d '\r' <"$work/out")" = "text-to-layer 1.0" ] && ok || { bad "text-to-layer --version"; cat "$work/out"; }
 
 if [ "$mode" = windows ]; then
   echo "package: $passed passed, $failed failed"
@@ -171,9 +195,11 @@ cases=(
   "-o $f/no/such/folder/out.txt $f/sel.txt|1|cannot write|$f/sel.txt"
   "-o $f/outfolder $f/sel.txt|1|it is a folder, not a regular file|$f/sel.txt"
   "--bogus $f/sel.txt|2|unknown option|$f/sel.txt"
-  "--lgrp 16 $f/sel.txt|2|--lgrp needs a number from 0 to 15|$f/sel.txt"
+  "--lgrp 10 $f/sel.txt|2|option --lgrp needs a hexadecimal digit 0 to F|$f/sel.txt"
+  "--lay=G $f/sel.txt|2|option --lay needs a hexadecimal digit 0 to F|$f/sel.txt"
+  "$f/sel.txt $f/sel.txt|2|more than one INPUT given|$f/sel.txt"
 )
-for tool in restyle copytolayer; do
+for tool in restyle copytolayer texttolayer; do
   prog=${!tool}
   for row in "${cases[@]}"; do
     IFS='|' read -r a code part keep <<<"$row"
@@ -203,7 +229,9 @@ for tool in restyle copytolayer; do
 done
 [ -z "$(ls -A "$f/outfolder")" ] && [ ! -e "$f/no" ] && ok || bad "a refused run left a file behind"
 timeout 20 "$copytolayer" --lgrp 1 "$f/sel.txt" >"$work/out" 2>&1
-[ $? -eq 2 ] && grep -q "both needed" "$work/out" && ok || bad "copy-to-layer without --lay"
+[ $? -eq 2 ] && grep -q "option --lay is needed" "$work/out" && ok || bad "copy-to-layer without --lay"
+timeout 20 "$restyle" --col=10 "$f/sel.txt" >"$work/out" 2>&1
+[ $? -eq 2 ] && grep -q "option --col needs a code from 1 on, not 10" "$work/out" && ok || bad "restyle --col 10"
 
 # An interrupt while reading or re-emitting leaves the selection as it was
 # and ends with 130; one that comes later lets the save finish whole.
@@ -241,7 +269,7 @@ done
 g=$work/guide-run
 mkdir "$g"
 cp "$sample" "$g/JWC_TEMP.TXT"
-for name in model read walk write append reemit encoding errors threads perf tool; do
+for name in model read walk write append reemit pen encoding errors threads perf tool; do
   a=()
   [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
   if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
@@ -252,9 +280,11 @@ done
 grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok ||
   bad "the encoding example's fallback"
 grep -q "^27 entities" "$work/guide-tool.out" && ok || bad "the tool example's count"
+grep -qF 'layer A-2 "外壁": arc 1, circle 2, line 6,' "$work/guide-walk.out" && ok || bad "the walk example's census"
+grep -q "^walked 27, left out 1, stopped 0" "$work/guide-pen.out" && ok || bad "the pen example's walk"
 # The guide shows each example whole: its code blocks are the files.
 guide=$source/docs/library.md
-for file in "$source"/docs/examples/*.cpp; do
+for file in "$source"/docs/examples/*.cpp "$source/examples/text-to-layer/text_to_layer.cpp"; do
   name=$(basename "$file")
   awk -v want="$name" '
     $0 == "<!-- example: " want " -->" { grab = 1; next }
@@ -262,7 +292,7 @@ for file in "$source"/docs/examples/*.cpp; do
     grab == 2 && /^```$/ { exit }
     grab == 2 { print }' "$guide" >"$work/shown.cpp"
   if cmp -s "$file" "$work/shown.cpp"; then ok; else
-    bad "docs/library.md does not show docs/examples/$name as it is"
+    bad "docs/library.md does not show ${file#"$source"/} as it is"
   fi
 done
 

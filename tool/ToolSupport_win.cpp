@@ -5,8 +5,8 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
-#include "exchange/ToolSupport.h"
-#include "exchange/ToolSupportDetail.h"
+#include "tool/ToolSupport.h"
+#include "tool/ToolSupportDetail.h"
 
 namespace cadtool {
 

@@ -1,16 +1,16 @@
 // The shared frame of command-line tools; see ToolSupport.h.
-#include "exchange/ToolSupport.h"
+#include "tool/ToolSupport.h"
 
 #include <cerrno>
 #include <cstdio>
 
+#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
-#include "exchange/ToolSupportDetail.h"
+#include "tool/ToolSupportDetail.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "platform/Interrupt.h"
-#include "platform/KeyState.h"
 
 namespace cadtool {
 
@@ -51,7 +51,8 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
     inFolder += kSelectionFileName;
     const PathKind inner = KindOfPath(inFolder, error);
     if (inner == PathKind::Missing) {
-      failure.message = "no selection in the folder " + Show(input) + " (expected JWC_TEMP.TXT there)";
+      failure.message = "no selection in the folder " + Show(input) + " (expected " +
+                        Utf16ToUtf8(kSelectionFileName) + " there)";
       return false;
     }
     failure.message = RefusalToRead(inFolder, inner, error);
@@ -59,8 +60,8 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
     return failure.message.empty();
   }
   if (kind == PathKind::Missing) {
-    failure.message = "no selection at " + Show(input) +
-                      " (expected a file, or a folder holding JWC_TEMP.TXT): " + Reason(error);
+    failure.message = "no selection at " + Show(input) + " (expected a file, or a folder holding " +
+                      Utf16ToUtf8(kSelectionFileName) + "): " + Reason(error);
     return false;
   }
   failure.message = RefusalToRead(input, kind, error);
@@ -85,7 +86,9 @@ bool IsSelectionStart(std::u16string_view firstLine) {
   return firstLine == u"hq" || firstLine == u"hd";
 }
 
-bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure) {
+namespace {
+
+bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& store, Failure& failure) {
   TempFileReport report;
   const bool read = store.OpenTempFile(file, &report);
   store.S_Init();
@@ -102,10 +105,34 @@ bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failur
   if (!force && report.anyLine && !IsSelectionStart(report.firstLine)) {
     failure.message = "refusing " + Show(file) +
                       ": not a selection file written by the host CAD (first line is " +
-                      Show(report.firstLine) + "); --force converts it anyway";
+                      Show(report.firstLine) + ")" + (mentionForce ? "; --force converts it anyway" : "");
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure) {
+  return Read(file, force, /*mentionForce=*/true, store, failure);
+}
+
+bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadData& store,
+                   Failure& failure) {
+  return Read(file, options.force, (options.offered & kForceOption) != 0, store, failure);
+}
+
+bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file, const CommonOptions& options,
+                 Failure& failure) {
+  if (lost.empty() || options.dropUnwritable) return true;
+  failure.message = "refusing " + Show(file) + ": " + std::to_string(lost.size()) +
+                    (lost.size() == 1 ? " entity cannot" : " entities cannot") +
+                    " be written back, and the host CAD would erase them from the drawing:\n" +
+                    DescribeLosses(lost) + "nothing was written" +
+                    ((options.offered & kDropUnwritableOption) != 0
+                         ? "; --drop-unwritable writes the selection without them"
+                         : "");
+  return false;
 }
 
 std::string SaveFailureMessage(std::u16string_view target, bool inPlace) {
@@ -155,9 +182,6 @@ std::string StdOutput::FailureReason() const {
 
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work) {
   CatchInterrupts();
-  // The store's walks poll the Escape key as their stop test; a command-line
-  // tool stops on interrupts instead, never on a key pressed in some window.
-  SetEscapeSource([] { return StopRequested(); });
   detail::PrepareConsole();
   StdOutput out;
   std::string err;

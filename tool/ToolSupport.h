@@ -1,12 +1,17 @@
-// What every command-line external transformation needs around the store:
-// finding the selection an INPUT names, refusing what must not be read or
-// replaced, reading with the reason of a failure, stopping on an interrupt,
-// saving in one step with the reason of a failure, checked standard output
-// and the exit codes. r318-batch and the example tools share it, so they
-// accept the same INPUT, refuse the same files and end with the same codes.
+// The frame of command-line tools: what every external transformation run
+// from a command line needs around the store. The command line
+// (ToolOptions.h); finding the selection an INPUT names, refusing what must
+// not be read or replaced, reading with the reason of a failure, refusing a
+// selection whose entities cannot all be written back, stopping on an
+// interrupt, saving in one step with the reason of a failure, checked
+// standard output and the exit codes; and Tool, which runs the tool most
+// authors write around its work. r318-batch and the example tools share it,
+// so they take the same command line, accept the same INPUT, refuse the same
+// files and end with the same codes.
 //
 // Messages are UTF-8 for standard error, without the program's name; the
-// caller puts "name: " in front. Paths are UTF-16.
+// caller puts "name: " in front (Tool does). Paths are UTF-16. The frame
+// is the library CadExchange::CadTool.
 #pragma once
 
 #include <functional>
@@ -15,18 +20,20 @@
 #include <system_error>
 #include <vector>
 
+#include "ToolOptions.h"
+
 class TCadData;
+struct TCadDropped;
+struct TCadWalkResult;
 
 namespace cadtool {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFile = 1;   // a file could not be read or written, or memory ran out
+inline constexpr int kExitFile = 1;   // a file could not be read or written, a selection was refused,
+                                      // or memory ran out
 inline constexpr int kExitUsage = 2;  // the command line was not understood
-// An interrupt ends a run with InterruptStatus(): 130 for SIGINT, 143 for
-// SIGTERM, 1 on Windows.
-
-// The file the host CAD writes the selection into, in the tool's folder.
-inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
+// An interrupt ends a run with InterruptStatus(): 130 for SIGINT, 129 for
+// SIGHUP, 143 for SIGTERM, 1 on Windows.
 
 // A step that failed: the message for standard error and the exit code.
 struct Failure {
@@ -39,9 +46,10 @@ std::string Show(std::u16string_view path);
 // The system's reason, or "unknown reason".
 std::string Reason(std::error_code error);
 
-// The selection file an INPUT names: the file itself, or JWC_TEMP.TXT in the
-// folder it names. Only a regular file (or a link to one) is accepted; a
-// FIFO, device, socket or folder is refused without being opened.
+// The selection file an INPUT names: the file itself, or JWC_TEMP.TXT
+// (kSelectionFileName) in the folder it names. Only a regular file (or a
+// link to one) is accepted; a FIFO, device, socket or folder is refused
+// without being opened.
 bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure);
 // An output target must be a regular file (or a link to one) or not exist yet.
 bool CheckTarget(std::u16string_view target, Failure& failure);
@@ -52,6 +60,14 @@ bool IsSelectionStart(std::u16string_view firstLine);
 // memory does not suffice for, one that a NUL character cuts short, and,
 // unless force is set, one whose first line is not "hq" or "hd".
 bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure);
+// The same for a tool's command line: its --force, named in the refusal
+// only when the tool has it.
+bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadData& store, Failure& failure);
+// Refuses a selection holding entities the emitters cannot write back
+// (lost: LostEntities), which the host CAD would erase from the drawing,
+// unless options.dropUnwritable; the message lists them by kind and reason.
+bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file, const CommonOptions& options,
+                 Failure& failure);
 
 // Writes the store's output buffer to target in one step (SaveTempFile):
 // either the whole new file is in place or the old one is as it was.
@@ -65,7 +81,8 @@ std::string SaveFailureMessage(std::u16string_view target, bool inPlace);
 void CatchInterrupts();
 // 0 while no interrupt came, else the exit status it asks for.
 int InterruptStatus();
-// The stop test for long walks: an interrupt came.
+// A tool's stop test for the walks (WriteInOrder, S_EntAll, S_EntAllp): an
+// interrupt came.
 bool StopRequested();
 // The message for an interrupted run; target, when not empty, is named as
 // left as it was.
@@ -114,13 +131,43 @@ std::vector<std::u16string> ToolArguments(int argc, char** argv);
 // A tool's work: arguments in, output and messages out, the exit code back.
 using ToolMain =
     std::function<int(const std::vector<std::u16string>& args, OutputStream& out, std::string& err)>;
-// The whole process around work: catches interrupts, makes them the stop
-// test of the bulk re-emission (which otherwise polls the Escape key; an
-// interrupt then empties its output, and StopRequested() tells the tool not
-// to save), sets a Windows console to UTF-8, gives work checked standard
-// output and writes its messages to standard error. The result is the exit
-// code.
+// The whole process around work: catches interrupts (the tool passes
+// StopRequested to its walks, and does not save after one), sets a Windows
+// console to UTF-8, gives work checked standard output and writes its
+// messages to standard error. The result is the exit code.
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work);
+
+// The tool most authors write: it reads the selection INPUT names, lets its
+// work change the entities and write them, and saves the result in place or
+// to OUTPUT, by every rule of the frame.
+class Tool {
+ public:
+  // The work. The store is read and "hd" sent; the work writes the entities
+  // (WriteInOrder, with StopRequested as the stop test) and returns what the
+  // walk did; summary receives its lines for the user, each ended by LF.
+  using Work = std::function<TCadWalkResult(TCadData& store, std::string& summary)>;
+
+  // name: messages begin with it, --version prints it with version; help:
+  // printed by --help as it stands. frameOptions: the frame's options the
+  // tool takes.
+  Tool(std::string name, std::string version, std::string help, unsigned frameOptions = kAllFrameOptions);
+
+  // The tool's own options: tool.options.Layer("--lgrp", lgrp).
+  CommandLine options;
+
+  // The process (RunToolProcess) around Run, with the arguments of main.
+  int Main(int argc, char** argv, const Work& work) const;
+  // One run: the command line (usage errors, --help, --version), INPUT and
+  // the target checked, the selection read, a selection of no entity left as
+  // it is (nothing to convert), one with entities that cannot be written
+  // back refused unless --drop-unwritable, "hd", the work, the save unless
+  // an interrupt came, then the summary. The result is the exit code.
+  int Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
+          const Work& work) const;
+
+ private:
+  std::string name_, version_, help_;
+};
 
 // UTF-16 <-> UTF-8 for messages and arguments (invalid input becomes U+FFFD).
 std::string ToUtf8(std::u16string_view text);

@@ -1,6 +1,6 @@
 // The tool frame outside Windows: arguments are UTF-8, the terminal takes UTF-8.
-#include "exchange/ToolSupport.h"
-#include "exchange/ToolSupportDetail.h"
+#include "tool/ToolSupport.h"
+#include "tool/ToolSupportDetail.h"
 
 namespace cadtool {
 

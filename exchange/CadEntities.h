@@ -1,0 +1,158 @@
+// The entities of a store as a tool sees them: one call visits every entity
+// in the host's order with its kind, place and attributes, to read or to
+// change; another changes the attributes of the entities a test selects.
+// And what the user calls things: the kinds, the reasons an entity cannot be
+// written back, the host's names of layer groups and layers (their numbers:
+// LayerText and ParseLayerNumber, CodeTables.h).
+//
+// Nothing here fails or throws but std::bad_alloc.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "CadExchange.h"
+
+// One entity as a visit sees it. The pointers lead into the store's lists:
+// what a visit changes through them, the store holds.
+template <bool Const>
+struct TCadEntityView {
+  template <class T>
+  using Ptr = std::conditional_t<Const, const T*, T*>;
+
+  int32_t pos = 0;   // its place in the entity index: the host's order
+  int32_t kind = 0;  // kKindLine .. kKindSolidG (0 for a position outside the index)
+  int32_t no = 0;    // its place in the list of its kind: EntLine[no], EntSldE[no] for kind 13, ...
+  // Its own attributes: layer group, layer, attribute bits, index point, and
+  // for every kind but the dimension also its colour, line type and width.
+  // A text's colour is that of its style when the style is numbered.
+  Ptr<TCadEntAttr> att = nullptr;
+  // Where its colour, line type and width are: att, or a dimension's line's.
+  Ptr<TCadEntAttr> pen = nullptr;
+  // A text, or a dimension's text; null for the other kinds.
+  Ptr<TCadEntText> text = nullptr;
+  // A solid's own RGB value, written where pen->Col is 10; null for the other kinds.
+  Ptr<int32_t> rgb = nullptr;
+
+  // A view to change is also one to read.
+  operator TCadEntityView<true>() const requires(!Const) { return {pos, kind, no, att, pen, text, rgb}; }
+};
+using TCadEntity = TCadEntityView<false>;
+using TCadConstEntity = TCadEntityView<true>;
+
+namespace cad_entities {
+
+// One view for both stores: Store is TCadData or const TCadData. Inline, so
+// that a visit reads only what it uses.
+template <class View, class Store>
+View At(Store& s, int32_t pos) {
+  View v{pos};
+  if (pos < 0 || pos >= s.EntN) return v;
+  const TCadEntNo entry = s.EntNo[pos];
+  v.kind = entry.yn;
+  v.no = entry.no;
+  const auto own = [&v](auto& e) { v.att = v.pen = &e.att; };
+  const auto solid = [&v](auto& e) {
+    v.att = v.pen = &e.att;
+    v.rgb = &e.Color;
+  };
+  switch (entry.yn) {
+    case kKindLine: own(s.EntLine[entry.no]); break;
+    case kKindCircle: own(s.EntCirc[entry.no]); break;
+    case kKindArc: own(s.EntArc[entry.no]); break;
+    case kKindText:
+      own(s.EntText[entry.no]);
+      v.text = &s.EntText[entry.no];
+      break;
+    case kKindPoint: own(s.EntPnt[entry.no]); break;
+    case kKindMark: own(s.EntMark[entry.no]); break;
+    case kKindDim:
+      v.att = &s.EntDim[entry.no].att;
+      v.pen = &s.EntDim[entry.no].lin.att;
+      v.text = &s.EntDim[entry.no].txt;
+      break;
+    case kKindBlock: own(s.EntBlk[entry.no]); break;
+    case kKindSolid2: solid(s.EntSld2[entry.no]); break;
+    case kKindSolid3: solid(s.EntSld3[entry.no]); break;
+    case kKindSolid4: solid(s.EntSld4[entry.no]); break;
+    case kKindSolidC: solid(s.EntSldC[entry.no]); break;
+    case kKindSolidD: solid(s.EntSldE[entry.no]); break;
+    case kKindSolidO: solid(s.EntSldO[entry.no]); break;
+    case kKindSolidG: solid(s.EntSldG[entry.no]); break;
+    default: break;
+  }
+  return v;
+}
+
+}  // namespace cad_entities
+
+// The entity at index position pos (kind 0 and no pointers outside the index).
+inline TCadEntity EntityAt(TCadData& store, int32_t pos) { return cad_entities::At<TCadEntity>(store, pos); }
+inline TCadConstEntity EntityAt(const TCadData& store, int32_t pos) {
+  return cad_entities::At<TCadConstEntity>(store, pos);
+}
+
+// Calls visit(entity) for every entity in index order. A visit that returns
+// bool ends the walk by returning false, and ForEachEntity then returns false.
+template <class Store, class Visit>
+bool ForEachEntity(Store& store, Visit&& visit) {
+  for (int32_t i = 0; i < store.EntN; ++i) {
+    const auto entity = EntityAt(store, i);
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, decltype(entity)>, bool>) {
+      if (!visit(entity)) return false;
+    } else {
+      visit(entity);
+    }
+  }
+  return true;
+}
+
+// What ChangeAttributes sets. A layer group or layer outside 0..15 keeps
+// each entity's own; kKeep keeps the others.
+struct TCadAttrChange {
+  static constexpr int32_t kKeep = -1;
+  int32_t LGrp = kKeep, Lay = kKeep;              // set in att
+  int32_t Col = kKeep, Ltp = kKeep, Wid = kKeep;  // set in pen
+};
+
+// Sets what change names on every entity that select picks; returns how many
+// it picked.
+int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadConstEntity&)>& select,
+                         const TCadAttrChange& change);
+
+// What the user calls an entity of a kind: "line", "circle", ...,
+// "circular solid (se)" for kind 13, ...; "unknown kind" for any other value.
+std::string_view KindName(int32_t kind);
+// Why an entity is not written back, as a short phrase: "no length (its ends
+// coincide)", ...; "written" for TCadDrop::None.
+std::string_view DropReasonText(TCadDrop why);
+
+// The entities a writing loses although the host sent them: those the
+// emitters refuse (UnwritableEntities without the block references, which no
+// tool writes back). The host erases them from the drawing when it reads the
+// file back, so a tool asks, or refuses, before it writes.
+std::vector<TCadDropped> LostEntities(const TCadData& store);
+
+// The entities of one kind left out for one reason.
+struct TCadLossGroup {
+  int32_t kind = 0;
+  TCadDrop why = TCadDrop::None;
+  int32_t count = 0;
+  std::vector<int32_t> positions;  // index positions, the first kMaxPositions of them
+  static constexpr std::size_t kMaxPositions = 5;
+};
+// The entities grouped by kind, then reason; the groups in kind order.
+std::vector<TCadLossGroup> GroupLosses(std::span<const TCadDropped> dropped);
+// One line a group, for a terminal: "  circular solid (sc): 1, fill code not
+// supported (entity 37)"; entities are numbered from 1 in the host's order.
+std::string DescribeLosses(std::span<const TCadDropped> dropped);
+
+// The host's name of layer group g, and of layer l of group g ("lgn" and
+// "lyn" records); empty when it sent none, or outside 0..15.
+std::u16string_view LayerGroupName(const TCadData& store, int32_t g);
+std::u16string_view LayerName(const TCadData& store, int32_t g, int32_t l);

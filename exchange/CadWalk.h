@@ -1,0 +1,355 @@
+// Writing every entity of a store again, in the host's order: the walk the
+// conversion pass, the bulk re-emission (S_EntAll, S_EntAllp) and tools share.
+//
+// Each entity goes out with the same records in the same order: its layer
+// group and layer, the attributes its kind carries, its z records, its
+// record. A pen supplies the attribute values, through these members:
+//
+//   Layer(att)            layer group and layer
+//   Line(att)             colour, line type and width of lines, circles, arcs
+//                         and dimension lines
+//   Text(t)               style with sizes and colour, base and font of a text
+//                         or a dimension text
+//   PointColour(att)      colour of points and marks
+//   Width(att)            width of points, marks, two-point solids and sectors
+//   SolidColour(att, rgb) colour of solids; 10 is the solid's own RGB value
+//   kPointWidth           whether a point is preceded by its width
+//
+// TCadPen writes the stored values, each replaced by an override where one is
+// given; a tool with rules of its own derives from it and hides the members
+// it changes (the walk calls them on the pen's own type).
+//
+// WriteInOrder keeps the host's order and writes every curve as one polyline
+// ("pl" ... "#"). The host ends a curve at any attribute record, so where the
+// lines of one curve come out with different attributes the curve is closed
+// before their records and opened again after them: what is written reads
+// back as written. An entity its emitter refuses (TCadData::WhyUnwritable)
+// still gets its attribute records, which only set the cache, but no z
+// records, which would qualify the next entity, and the result names it.
+// Every 100th entity the walk asks its stop test; a stop empties the output,
+// as a part of a selection under "hd" would replace the whole of it. At the
+// end, stopped or not, come the records that return to the host's current
+// layer group and layer. The walk writes neither "hd" nor "bz": the caller
+// sends "hd" first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "CadExchange.h"
+
+// Told at the steps the stop test is asked at: the index position reached and the entities in all.
+using TCadWalkProgress = std::function<void(int32_t pos, int32_t count)>;
+
+// What a walk did.
+struct TCadWalkResult {
+  int32_t walked = 0;                // index entries handled before the end or the stop
+  bool stopped = false;              // the stop test ended the walk; the output holds no entity
+  std::vector<TCadDropped> dropped;  // what the output leaves out (block references too), in index order
+};
+
+// The stored attributes, each replaced by its override where one is given:
+// the re-emission's pen (S_EntAll's arguments a1..a8). With no override it
+// writes every entity as it is stored.
+class TCadPen {
+ public:
+  static constexpr bool kPointWidth = true;
+  static constexpr int32_t kKeep = -1;
+
+  explicit TCadPen(TCadData& cad) : cad(cad) {}
+
+  int32_t lgrp = kKeep;      // layer group; any value outside 0..15 keeps
+  int32_t lay = kKeep;       // layer; any value outside 0..15 keeps
+  int32_t col = kKeep;       // colour code of everything but texts; 10 gives solids the RGB value rgb
+  int32_t ltp = kKeep;       // line-type code
+  int32_t wid = kKeep;       // width
+  int32_t textCol = kKeep;   // text colour: a text is then written in the free style 0 with its sizes
+  int32_t textCode = kKeep;  // text code ("cc")
+  int32_t rgb = 0;           // the solids' RGB value when col is 10
+
+  void Layer(const TCadEntAttr& att) {
+    cad.S_LGrp(PickLayer(lgrp, att.LGrp));
+    cad.S_Lay(PickLayer(lay, att.Lay));
+  }
+  void Line(const TCadEntAttr& att) {
+    cad.S_Col(Pick(col, att.Col), kModeCode);
+    cad.S_Ltp(Pick(ltp, att.Ltp), kModeCode);
+    cad.S_Wid(Pick(wid, att.Wid));
+  }
+  void Text(const TCadEntText& t) {
+    if (textCol == kKeep) {
+      cad.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, kModeCode);
+    } else {
+      cad.S_Mjs(0, t.mw, t.mh, t.md, textCol, kModeCode);
+    }
+    cad.S_Mbs(Pick(textCode, t.cc));
+    cad.S_Font(t.fo);
+  }
+  void PointColour(const TCadEntAttr& att) { cad.S_PCol(Pick(col, att.Col), kModeCode); }
+  void Width(const TCadEntAttr& att) { cad.S_Wid(Pick(wid, att.Wid)); }
+  // A stored 10 writes the solid's own RGB value, an override of 10 the
+  // override's.
+  void SolidColour(const TCadEntAttr& att, int32_t ownRgb) {
+    if (col == kKeep) {
+      if (att.Col == kSolidOwnRgb) {
+        cad.S_SCol(ownRgb);
+      } else {
+        cad.S_Col(att.Col, kModeCode);
+      }
+    } else if (col == kSolidOwnRgb) {
+      cad.S_SCol(rgb);
+    } else {
+      cad.S_Col(col, kModeCode);
+    }
+  }
+
+ protected:
+  static int32_t Pick(int32_t over, int32_t stored) { return over == kKeep ? stored : over; }
+  static int32_t PickLayer(int32_t over, int32_t stored) { return over >= 0 && over <= 15 ? over : stored; }
+
+  TCadData& cad;
+};
+
+// The walk's parts, shared by WriteInOrder and the bulk re-emission; not for
+// tools.
+namespace cad_walk {
+
+inline constexpr int32_t kPollEvery = 100;
+
+// The poll, the stop and the closing records of every walk.
+class Loop {
+ public:
+  Loop(TCadData& cad, TCadStopTest stop, TCadWalkProgress progress = {})
+      : cad_(cad), stop_(std::move(stop)), progress_(std::move(progress)) {}
+  // Asks at every 100th step (0, 100, 200, ...); false once the walk is to end.
+  bool Go(int32_t step) {
+    if (step % kPollEvery != 0) return true;
+    if (progress_) progress_(step, cad_.EntN);
+    if (stop_ && stop_()) stopped_ = true;
+    return !stopped_;
+  }
+  // Drops the output of a stopped walk (an open curve bracket with it), then
+  // returns to the host's current layer group and layer. True when stopped.
+  bool Close() {
+    if (stopped_) cad_.StopOutput();
+    cad_.S_LGrp(cad_.CurLGrp);
+    cad_.S_Lay(cad_.CurLay);
+    return stopped_;
+  }
+
+ private:
+  TCadData& cad_;
+  TCadStopTest stop_;
+  TCadWalkProgress progress_;
+  bool stopped_ = false;
+};
+
+// The z records and the entity record: write() calls the emitter. Only z
+// records are per entity; an entity the emitter refuses must not leave them
+// to qualify the next one, so the emitter's tests run first when there are
+// any (and otherwise only after a refusal, to say why).
+template <class Write>
+TCadDrop Emit(TCadData& cad, const TCadEntNo& entry, int32_t bits, Write write) {
+  if (bits != 0) {
+    const TCadDrop refused = cad.WhyUnwritable(entry);
+    if (refused != TCadDrop::None) return refused;
+    cad.S_Attr(bits);
+  }
+  return write() ? TCadDrop::None : cad.WhyUnwritable(entry);
+}
+
+// The attribute records from line `from` on were written inside an open
+// curve bracket: the bracket closes before them and opens again after them.
+void SplitCurve(TCadData& cad, int32_t from);
+
+// A line outside any curve bracket.
+template <class Pen>
+TCadDrop WriteLine(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
+  const TCadEntLine& e = cad.EntLine[entry.no];
+  pen.Layer(e.att);
+  pen.Line(e.att);
+  return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Line(e.x1, e.y1, e.x2, e.y2); });
+}
+
+// A line in the curve grouping: a line of a curve other than the open one
+// (crv) opens a bracket. The curve goes on only when the index entry at
+// `next` is a line of the same curve; otherwise the bracket closes (crv 0).
+// A line of no length inside a curve leaves the bracket as it is. split:
+// attribute records between two lines of a curve split it (WriteInOrder);
+// otherwise they stand inside the bracket (S_EntAllp).
+template <class Pen>
+TCadDrop WriteCurveLine(TCadData& cad, const TCadEntNo& entry, int64_t next, int32_t& crv, Pen& pen,
+                        bool split) {
+  const TCadEntLine& e = cad.EntLine[entry.no];
+  const int32_t before = cad.t_MemN;
+  pen.Layer(e.att);
+  pen.Line(e.att);
+  if (e.CrvNo > 0 && e.CrvNo != crv) {
+    cad.S_PLineStart();
+    crv = e.CrvNo;
+  } else if (split && crv > 0 && cad.t_MemN != before) {
+    SplitCurve(cad, before);
+  }
+  const TCadDrop why = Emit(cad, entry, e.att.Attr, [&] { return cad.S_Line(e.x1, e.y1, e.x2, e.y2); });
+  if (crv > 0 && next >= 0 && next <= int64_t{cad.EntN} - 1) {
+    const TCadEntNo& following = cad.EntNo[static_cast<int32_t>(next)];
+    if (following.yn == kKindLine && cad.EntLine[following.no].CrvNo == crv) return why;
+  }
+  if (crv > 0) cad.S_PLineEnd();
+  crv = 0;
+  return why;
+}
+
+// Any kind but a line; block references and unknown kinds write nothing.
+template <class Pen>
+TCadDrop WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
+  const int32_t no = entry.no;
+  switch (entry.yn) {
+    case kKindCircle: {
+      const TCadEntCircle& e = cad.EntCirc[no];
+      pen.Layer(e.att);
+      pen.Line(e.att);
+      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Circle(e.cx, e.cy, e.cr); });
+    }
+    case kKindArc: {
+      const TCadEntArc& e = cad.EntArc[no];
+      pen.Layer(e.att);
+      pen.Line(e.att);
+      return Emit(cad, entry, e.att.Attr,
+                  [&] { return cad.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka); });
+    }
+    case kKindText: {
+      const TCadEntText& e = cad.EntText[no];
+      pen.Layer(e.att);
+      pen.Text(e);
+      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st); });
+    }
+    case kKindPoint: {
+      const TCadEntPnt& e = cad.EntPnt[no];
+      pen.Layer(e.att);
+      pen.PointColour(e.att);
+      if constexpr (Pen::kPointWidth) pen.Width(e.att);
+      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Ten(e.px, e.py); });
+    }
+    case kKindMark: {
+      const TCadEntMark& e = cad.EntMark[no];
+      pen.Layer(e.att);
+      pen.PointColour(e.att);
+      pen.Width(e.att);
+      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Mark(e.px, e.py, e.bai, e.ang, e.cod); });
+    }
+    case kKindDim: {
+      // The dimension's own att gives the layer, its line's the pen, its text
+      // the style. The z bits are those of both: z records stand before
+      // "msg", so reading puts them on the dimension line, and writing only
+      // the dimension's own would drop them on the way back to the host.
+      const TCadEntDim& e = cad.EntDim[no];
+      pen.Layer(e.att);
+      pen.Line(e.lin.att);
+      pen.Text(e.txt);
+      return Emit(cad, entry, e.att.Attr | e.lin.att.Attr, [&] {
+        return cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
+                         e.txt.st);
+      });
+    }
+    case kKindSolid2: {
+      const TCadEntSld2& e = cad.EntSld2[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      pen.Width(e.att);
+      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Solid2(e.x1, e.y1, e.x2, e.y2); });
+    }
+    case kKindSolid3: {
+      const TCadEntSld3& e = cad.EntSld3[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
+    }
+    case kKindSolid4: {
+      const TCadEntSld4& e = cad.EntSld4[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      return Emit(cad, entry, e.att.Attr,
+                  [&] { return cad.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
+    }
+    case kKindSolidC: {
+      const TCadEntSldC& e = cad.EntSldC[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      return Emit(cad, entry, e.att.Attr,
+                  [&] { return cad.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+    }
+    case kKindSolidD: {
+      const TCadEntSldC& e = cad.EntSldE[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      pen.Width(e.att);
+      return Emit(cad, entry, e.att.Attr,
+                  [&] { return cad.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+    }
+    case kKindSolidO: {
+      const TCadEntSldD& e = cad.EntSldO[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      return Emit(cad, entry, e.att.Attr,
+                  [&] { return cad.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+    }
+    case kKindSolidG: {
+      const TCadEntSldD& e = cad.EntSldG[no];
+      pen.Layer(e.att);
+      pen.SolidColour(e.att, e.Color);
+      return Emit(cad, entry, e.att.Attr,
+                  [&] { return cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+    }
+    case kKindBlock: return TCadDrop::BlockReference;
+    default: return TCadDrop::UnknownKind;
+  }
+}
+
+// Every entry of the index in order, polled by loop: curve lines as
+// polylines (split at attribute records) or as single lines. Returns the
+// entries handled; dropped, when given, receives what was left out.
+template <class Pen>
+int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
+                  std::vector<TCadDropped>* dropped) {
+  int32_t walked = 0;
+  int32_t open = 0;
+  for (int32_t i = 0; i < cad.EntN && loop.Go(i); ++i) {
+    const TCadEntNo& entry = cad.EntNo[i];
+    TCadDrop why;
+    if (entry.yn != kKindLine) {
+      why = WriteEntity(cad, entry, pen);
+    } else if (curvesAsPolylines) {
+      why = WriteCurveLine(cad, entry, int64_t{i} + 1, open, pen, /*split=*/true);
+    } else {
+      why = WriteLine(cad, entry, pen);
+    }
+    if (dropped != nullptr && why != TCadDrop::None) dropped->push_back({i, entry.yn, why});
+    walked = i + 1;
+  }
+  return walked;
+}
+
+}  // namespace cad_walk
+
+// Writes every entity of cad through pen, in index order with curves as
+// polylines, asking stop every 100 entities (and telling progress, when
+// given, at the same steps), then the host's current layer group and layer.
+// The store must have been prepared by S_Init.
+template <class Pen>
+TCadWalkResult WriteInOrder(TCadData& cad, Pen& pen, const TCadStopTest& stop,
+                            const TCadWalkProgress& progress = {}) {
+  TCadWalkResult result;
+  cad_walk::Loop loop(cad, stop, progress);
+  result.walked = cad_walk::WalkIndex(cad, pen, /*curvesAsPolylines=*/true, loop, &result.dropped);
+  result.stopped = loop.Close();
+  return result;
+}
+
+// The same with every entity as it is stored (TCadPen without overrides).
+inline TCadWalkResult WriteInOrder(TCadData& cad, const TCadStopTest& stop) {
+  TCadPen pen(cad);
+  return WriteInOrder(cad, pen, stop);
+}

@@ -1,0 +1,276 @@
+// The tool frame (tool/): the one command-line grammar with its messages,
+// messages that name only the options a tool has, and a whole run of the
+// tool most authors write (cadtool::Tool) in process: usage, help, version,
+// the refusals, nothing to convert, the losses, an interrupt, the save.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BatchFixture.h"
+#include "StoreFixture.h"
+#include "TempFolder.h"
+#include "exchange/CadEntities.h"
+#include "exchange/CadExchange.h"
+#include "exchange/CadWalk.h"
+#include "platform/Interrupt.h"
+#include "tool/ToolSupport.h"
+
+namespace {
+
+using cadtool::CommandLine;
+using cadtool::CommonOptions;
+
+// A tool's own options of every form, and what a command line set.
+struct Declared {
+  bool flag = false;
+  std::u16string text;
+  int32_t number = -1, layer = -1, colour = -1;
+};
+
+CommandLine Line(Declared& d, unsigned frame = cadtool::kAllFrameOptions) {
+  CommandLine line(frame);
+  line.Flag("--flag", d.flag).Text("--text", d.text).Number("--number", d.number, 0, 30000);
+  line.Layer("--layer", d.layer).Colour("--col", d.colour);
+  return line;
+}
+
+}  // namespace
+
+TEST(ToolOptions, OneGrammarForEveryTool) {
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;
+    std::string error = {};  // empty: understood
+    std::u16string input = u".", output = {};
+    bool force = false, drop = false, help = false, version = false, flag = false;
+    std::u16string text = {};
+    int32_t number = -1, layer = -1, colour = -1;
+  };
+  const Row rows[] = {
+      {.name = "Nothing", .args = {}},
+      {.name = "InputAfterOptions", .args = {u"--flag", u"sel"}, .input = u"sel", .flag = true},
+      {.name = "ValueSeparateOrJoined",
+       .args = {u"--text", u"a b", u"--number=30000", u"--layer", u"c", u"--col=103"},
+       .text = u"a b",
+       .number = 30000,
+       .layer = 12,
+       .colour = 103},
+      {.name = "FrameOptions",
+       .args = {u"in", u"-o", u"out", u"--force", u"--drop-unwritable", u"-h", u"--version"},
+       .input = u"in",
+       .output = u"out",
+       .force = true,
+       .drop = true,
+       .help = true,
+       .version = true},
+      {.name = "LongOutputJoined", .args = {u"--output=o"}, .output = u"o"},
+      {.name = "DashDashEndsOptions", .args = {u"--", u"-odd"}, .input = u"-odd"},
+      {.name = "LoneDashIsInput", .args = {u"-"}, .input = u"-"},
+      {.name = "LastValueCounts", .args = {u"--layer", u"1", u"--layer=2"}, .layer = 2},
+      {.name = "Unknown", .args = {u"--bogus=1"}, .error = "unknown option '--bogus=1'"},
+      {.name = "TwoInputs", .args = {u"a", u"b"}, .error = "more than one INPUT given: 'b'"},
+      {.name = "MissingValue", .args = {u"--text"}, .error = "option --text needs a value"},
+      {.name = "EmptyValue", .args = {u"-o", u""}, .error = "option -o needs a non-empty value"},
+      {.name = "ValueOnFlag", .args = {u"--force=yes"}, .error = "option --force takes no value"},
+      {.name = "NumberOutOfRange",
+       .args = {u"--number", u"30001"},
+       .error = "option --number needs a number from 0 to 30000"},
+      {.name = "NumberNotANumber",
+       .args = {u"--number=1e3"},
+       .error = "option --number needs a number from 0 to 30000"},
+      {.name = "LayerInDecimal",
+       .args = {u"--layer", u"10"},
+       .error = "option --layer needs a hexadecimal digit 0 to F"},
+      {.name = "LayerBeyondF",
+       .args = {u"--layer=G"},
+       .error = "option --layer needs a hexadecimal digit 0 to F"},
+      {.name = "ColourTen",
+       .args = {u"--col", u"10"},
+       .error = "option --col needs a code from 1 on, not 10"},
+      {.name = "ColourZero", .args = {u"--col=0"}, .error = "option --col needs a code from 1 on, not 10"},
+  };
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Declared d;
+    CommonOptions common;
+    std::string error;
+    const bool ok = Line(d).Parse(row.args, common, error);
+    EXPECT_EQ(error, row.error);
+    EXPECT_EQ(ok, row.error.empty());
+    if (!ok) continue;
+    EXPECT_EQ(common.input, row.input);
+    EXPECT_EQ(common.output, row.output);
+    EXPECT_EQ(common.force, row.force);
+    EXPECT_EQ(common.dropUnwritable, row.drop);
+    EXPECT_EQ(common.help, row.help);
+    EXPECT_EQ(common.version, row.version);
+    EXPECT_EQ(d.flag, row.flag);
+    EXPECT_EQ(d.text, row.text);
+    EXPECT_EQ(d.number, row.number);
+    EXPECT_EQ(d.layer, row.layer);
+    EXPECT_EQ(d.colour, row.colour);
+  }
+}
+
+TEST(ToolOptions, AToolHasOnlyTheFrameOptionsItAsksFor) {
+  Declared d;
+  const CommandLine line = Line(d, cadtool::kForceOption);
+  for (const char16_t* option : {u"-o", u"--output", u"--drop-unwritable"}) {
+    CommonOptions common;
+    std::string error;
+    EXPECT_FALSE(line.Parse({option, u"x"}, common, error));
+    EXPECT_EQ(error.rfind("unknown option", 0), 0u) << error;
+  }
+  CommonOptions common;
+  std::string error;
+  EXPECT_TRUE(line.Parse({u"--force", u"--help", u"--version"}, common, error)) << error;
+  EXPECT_EQ(common.offered, unsigned{cadtool::kForceOption});
+}
+
+TEST(ToolOptions, ARequiredOptionMustBeGivenUnlessHelpIsAsked) {
+  int32_t lay = 0;
+  CommandLine line;
+  line.Layer("--lay", lay).Required();
+  CommonOptions common;
+  std::string error;
+  EXPECT_FALSE(line.Parse({u"in"}, common, error));
+  EXPECT_EQ(error, "option --lay is needed");
+  EXPECT_TRUE(line.Parse({u"--help"}, common, error));
+  EXPECT_TRUE(line.Parse({u"--lay", u"3"}, common, error));
+  EXPECT_EQ(lay, 3);
+  EXPECT_EQ(cadtool::UsageError("t", "option --lay is needed"),
+            "t: option --lay is needed\nTry 't --help'.\n");
+}
+
+// The frame's refusals name --force and --drop-unwritable only to a tool that has them.
+TEST(ToolFrame, MessagesNameOnlyOptionsTheToolHas) {
+  TempFolder dir;
+  dir.WriteBytes(u"notsel.txt", "lg0\r\n 0 0 1 1\r\n");
+  const std::vector<TCadDropped> lost = {{0, kKindCircle, TCadDrop::NoRadius}};
+  for (const unsigned offered : {unsigned{cadtool::kAllFrameOptions}, unsigned{cadtool::kOutputOption}}) {
+    const bool all = offered == cadtool::kAllFrameOptions;
+    SCOPED_TRACE(all ? "every frame option" : "-o only");
+    CommonOptions options;
+    options.offered = offered;
+    cadtool::Failure failure;
+    TCadData store;
+    EXPECT_FALSE(cadtool::ReadSelection(dir.Path(u"notsel.txt"), options, store, failure));
+    EXPECT_EQ(failure.message.find("--force") != std::string::npos, all) << failure.message;
+    EXPECT_FALSE(cadtool::CheckLosses(lost, dir.Path(u"sel.txt"), options, failure));
+    EXPECT_NE(failure.message.find("  circle: 1, radius 0 or less (entity 1)\n"), std::string::npos);
+    EXPECT_EQ(failure.message.find("--drop-unwritable") != std::string::npos, all) << failure.message;
+    options.dropUnwritable = true;
+    EXPECT_TRUE(cadtool::CheckLosses(lost, dir.Path(u"sel.txt"), options, failure));
+  }
+}
+
+namespace {
+
+// A selection as the host writes it, with a text, a curve and, in the
+// second, a circle of no radius.
+const std::string kSelection =
+    "hq\r\nlg0\r\nly0\r\nlc2\r\nlt1\r\n#\r\n"
+    "pl\r\n 0 0 10 0\r\n 10 0 10 10\r\n#\r\n"
+    "ch 0 0 1 0 \"note\r\n"
+    "ci 5 5 2\r\n";
+const std::string kWithLoss = kSelection + "ci 1 1 0\r\n";
+
+// text-to-layer, in process: every text to layer group 1, layer 2.
+const cadtool::Tool kTextTool("text-to-layer", "1.0", "usage: text-to-layer [INPUT]\n");
+
+TCadWalkResult MoveTexts(TCadData& store, std::string& summary) {
+  ChangeAttributes(store, [](const TCadConstEntity& e) { return e.kind == kKindText; },
+                   {.LGrp = 1, .Lay = 2});
+  summary = "texts moved\n";
+  return WriteInOrder(store, cadtool::StopRequested);
+}
+
+class ToolRunTest : public BatchFolderTest {
+ protected:
+  ToolRunTest() : BatchFolderTest(kSelection) {}
+  BatchResult Run(std::vector<std::u16string> args) {
+    BatchResult r;
+    cadtool::StringOutput out(r.out);
+    r.code = kTextTool.Run(args, out, r.err, MoveTexts);
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(ToolRunTest, WritesTheSelectionBackInPlaceAndSaysSo) {
+  const BatchResult r = Run({dir_.Path(u"")});
+  ASSERT_EQ(r.code, cadtool::kExitOk) << r.err;
+  EXPECT_EQ(r.out, "selection: " + cadtool::ToUtf8(dir_.Path(u"JWC_TEMP.TXT")) +
+                       "\ntexts moved\nwritten to: " + cadtool::ToUtf8(dir_.Path(u"JWC_TEMP.TXT")) + "\n");
+  // In the host's order, the curve as one polyline, the text on 1-2.
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"),
+            EncodeLines({u"hd", u"lg0", u"ly0", u"lc2", u"lt1", u"pl", u"0 0 10 0", u"10 0 10 10", u"#",
+                         u"lg1", u"ly2", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"note",
+                         u"lg0", u"ly0", u"ci 5 5 2"}));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+TEST_F(ToolRunTest, UsageHelpAndVersion) {
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;
+    int code;
+    std::string out, err;
+  };
+  const Row rows[] = {
+      {"Help", {u"--help"}, 0, "usage: text-to-layer [INPUT]\n", ""},
+      {"Version", {u"--version"}, 0, "text-to-layer 1.0\n", ""},
+      {"Unknown",
+       {u"--lgrp", u"1"},
+       2,
+       "",
+       "text-to-layer: unknown option '--lgrp'\nTry 'text-to-layer --help'.\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BatchResult r = Run(row.args);
+    EXPECT_EQ(r.code, row.code);
+    EXPECT_EQ(r.out, row.out);
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+  }
+}
+
+TEST_F(ToolRunTest, RefusesWhatCannotBeWrittenBackUnlessAsked) {
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kWithLoss);
+  BatchResult r = Run({dir_.Path(u"")});
+  EXPECT_EQ(r.code, cadtool::kExitFile);
+  EXPECT_NE(r.err.find("1 entity cannot be written back"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("  circle: 1, radius 0 or less (entity 5)\n"), std::string::npos) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kWithLoss);
+
+  r = Run({u"--drop-unwritable", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+  ASSERT_EQ(r.code, cadtool::kExitOk) << r.err;
+  EXPECT_NE(r.out.find("cannot be written back: 1 (the host CAD erases them from the drawing)\n"
+                       "  circle: 1, radius 0 or less (entity 5)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(dir_.ReadBytes(u"out.txt").find("ci 1 1 0"), std::string::npos);
+}
+
+TEST_F(ToolRunTest, LeavesASelectionOfNoEntityAsItIs) {
+  const std::string empty = "hq\r\nlg3\r\nly2\r\n#\r\n";
+  dir_.WriteBytes(u"JWC_TEMP.TXT", empty);
+  const BatchResult r = Run({dir_.Path(u"")});
+  EXPECT_EQ(r.code, cadtool::kExitOk) << r.err;
+  EXPECT_NE(r.out.find("nothing to convert"), std::string::npos) << r.out;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), empty);
+}
+
+TEST_F(ToolRunTest, AnInterruptLeavesTheSelectionAsItWas) {
+  SetInterruptStatus(130);
+  const BatchResult r = Run({dir_.Path(u"")});
+  EXPECT_EQ(r.code, 130);
+  EXPECT_NE(r.err.find("interrupted; nothing was written"), std::string::npos) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}

@@ -1,0 +1,82 @@
+// The command line of a tool: one grammar for every tool of the library.
+//
+//   NAME [OPTIONS] [INPUT]
+//
+// Options stand before or after INPUT; "--opt=VALUE" equals "--opt VALUE";
+// "--" ends the options, so that an INPUT may begin with "-". Besides the
+// options a tool declares, each takes the frame's: -o/--output OUTPUT,
+// --force and --drop-unwritable (those it asks for), -h/--help and
+// --version. The messages about a command line name only options the tool
+// has; they are one line, without the tool's name (UsageError adds it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cadtool {
+
+// The frame's options a tool may take, besides -h/--help and --version.
+enum FrameOption : unsigned {
+  kOutputOption = 1u << 0,          // -o, --output OUTPUT: write there instead of in place
+  kForceOption = 1u << 1,           // --force: take a file whose first line is not "hq" or "hd"
+  kDropUnwritableOption = 1u << 2,  // --drop-unwritable: write without what cannot be written back
+  kAllFrameOptions = kOutputOption | kForceOption | kDropUnwritableOption,
+};
+
+// What the frame's part of a command line asks for.
+struct CommonOptions {
+  std::u16string input = u".";  // a folder holding JWC_TEMP.TXT, or the selection file itself
+  std::u16string output;        // empty: in place
+  bool force = false;
+  bool dropUnwritable = false;
+  bool help = false;
+  bool version = false;
+  unsigned offered = kAllFrameOptions;  // the frame's options the tool has, for its messages
+};
+
+class CommandLine {
+ public:
+  explicit CommandLine(unsigned frameOptions = kAllFrameOptions) : frame_(frameOptions) {}
+
+  // The tool's own options, by their whole name ("--lgrp"). Each sets its
+  // target when given; given twice, the last value counts.
+  CommandLine& Flag(std::string_view name, bool& target);            // takes no value
+  CommandLine& Text(std::string_view name, std::u16string& target);  // a value that is not empty
+  // A decimal integer from low to high.
+  CommandLine& Number(std::string_view name, int32_t& target, int32_t low, int32_t high);
+  // A layer group or layer as the host writes it: one hexadecimal digit, 0 to F.
+  CommandLine& Layer(std::string_view name, int32_t& target);
+  // A colour or line-type code: 1 or above, but not 10 (which is no line
+  // type, and as a colour only says that a solid has an RGB value of its own).
+  CommandLine& Colour(std::string_view name, int32_t& target);
+  CommandLine& LineType(std::string_view name, int32_t& target);
+  // The option declared last must be given (unless --help or --version is).
+  CommandLine& Required();
+
+  // Parses the arguments after the program's name into common and the
+  // declared targets; false with a message when they are not understood.
+  bool Parse(const std::vector<std::u16string>& args, CommonOptions& common, std::string& error) const;
+
+  unsigned FrameOptions() const { return frame_; }
+
+ private:
+  struct Own {
+    std::string name;
+    std::variant<bool*, std::u16string*, int32_t*> target;
+    enum class Form { Flag, Text, Number, Layer, Code } form;
+    int32_t low = 0, high = 0;
+    bool required = false;
+  };
+
+  unsigned frame_;
+  std::vector<Own> own_;
+};
+
+// The message for a command line that was not understood: "NAME: error" and
+// where to look, each line ended.
+std::string UsageError(std::string_view name, std::string_view error);
+
+}  // namespace cadtool

@@ -1,0 +1,113 @@
+// The run of the tool most authors write (cadtool::Tool); see ToolSupport.h.
+//
+// The selection is never lost: the target is replaced in one step by a
+// whole output or left as it was (an interrupt, a failed save, memory
+// running out), and nothing is written for a selection the frame refuses.
+#include <new>
+#include <utility>
+
+#include "exchange/CadEntities.h"
+#include "exchange/CadExchange.h"
+#include "exchange/CadWalk.h"
+#include "tool/ToolSupport.h"
+
+namespace cadtool {
+
+namespace {
+
+std::string Count(std::size_t n) { return std::to_string(n); }
+
+// One run's messages and its steps.
+class Job {
+ public:
+  Job(const std::string& name, OutputStream& out, std::string& err) : name_(name), out_(out), err_(err) {}
+
+  int Fail(const std::string& message, int code = kExitFile) {
+    err_ += name_ + ": " + message + "\n";
+    return code;
+  }
+  int Fail(const Failure& failure) { return Fail(failure.message, failure.code); }
+  int Interrupted(std::u16string_view target) { return Fail(InterruptedMessage(target), InterruptStatus()); }
+  int Print(const std::string& text) {
+    if (out_.Write(text)) return kExitOk;
+    return Fail("cannot write to standard output: " + out_.FailureReason());
+  }
+
+  int Transform(const CommonOptions& o, const Tool::Work& work) {
+    Failure failure;
+    std::u16string file;
+    if (!ResolveInput(o.input, file, failure)) return Fail(failure);
+    const std::u16string target = o.output.empty() ? file : o.output;
+    if (!CheckTarget(target, failure)) return Fail(failure);
+    bool written = false;
+    try {
+      TCadData store;
+      if (!ReadSelection(file, o, store, failure)) return Fail(failure);
+      if (StopRequested()) return Interrupted(target);
+      std::string summary = "selection: " + ToUtf8(file) + "\n";
+      // Writing a selection of no entity would only move the host's current layer.
+      if (store.EntN == 0)
+        return Print(summary + "nothing to convert: the selection holds no entity; nothing written\n");
+      const std::vector<TCadDropped> lost = LostEntities(store);
+      if (!CheckLosses(lost, file, o, failure)) return Fail(failure);
+
+      store.SendMem(u"hd");
+      std::string said;
+      const TCadWalkResult walk = work(store, said);
+      if (walk.stopped || StopRequested()) return Interrupted(target);
+      if (!SaveSelection(store, target, o.output.empty(), failure)) return Fail(failure);
+      written = true;
+
+      summary += said;
+      if (store.EntBlkN > 0) {
+        summary += "block references: " + Count(static_cast<std::size_t>(store.EntBlkN)) +
+                   " (not written; the host CAD erases them from the drawing)\n";
+      }
+      if (!lost.empty()) {
+        summary += "cannot be written back: " + Count(lost.size()) +
+                   " (the host CAD erases them from the drawing)\n" + DescribeLosses(lost);
+      }
+      summary += "written to: " + ToUtf8(target) + "\n";
+      if (!out_.Write(summary)) {
+        return Fail("the selection was written to " + Show(target) +
+                    ", but its summary could not be written to standard output: " + out_.FailureReason());
+      }
+      return kExitOk;
+    } catch (const std::bad_alloc&) {
+      return Fail(OutOfMemoryMessage(written, target));
+    }
+  }
+
+ private:
+  const std::string& name_;
+  OutputStream& out_;
+  std::string& err_;
+};
+
+}  // namespace
+
+Tool::Tool(std::string name, std::string version, std::string help, unsigned frameOptions)
+    : options(frameOptions), name_(std::move(name)), version_(std::move(version)), help_(std::move(help)) {}
+
+int Tool::Main(int argc, char** argv, const Work& work) const {
+  return RunToolProcess(ToolArguments(argc, argv),
+                        [&](const std::vector<std::u16string>& args, OutputStream& out, std::string& err) {
+                          return Run(args, out, err, work);
+                        });
+}
+
+int Tool::Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
+              const Work& work) const {
+  Job job(name_, out, err);
+  CommonOptions o;
+  std::string error;
+  if (!options.Parse(args, o, error)) {
+    err += UsageError(name_, error);
+    return kExitUsage;
+  }
+  if (o.help) return job.Print(help_);
+  if (o.version) return job.Print(name_ + " " + version_ + "\n");
+  return job.Transform(o, work);
+}
+
+}  // namespace cadtool
