@@ -51,6 +51,9 @@ std::string Reason(std::error_code error);
 // link to one) is accepted; a FIFO, device, socket or folder is refused
 // without being opened.
 bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure);
+// Whether path names a regular file (or a link to one) that can be opened
+// for reading; why not, when it is not (the system's reason, or what it is).
+bool IsReadableFile(std::u16string_view path, std::string& why);
 // An output target must be a regular file (or a link to one) or not exist yet.
 bool CheckTarget(std::u16string_view target, Failure& failure);
 // Whether a first line is the host's "hq" or "hd" (trailing blanks allowed).
