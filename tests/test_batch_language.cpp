@@ -41,19 +41,20 @@ class JapaneseBatch : public BatchFolderTest {
 TEST_F(JapaneseBatch, SummaryInJapanese) {
   const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
   ASSERT_EQ(r.code, kExitOk) << r.err;
-  const std::string expected = "選択: " + cadtool::ToUtf8(dir_.Path(u"JWC_TEMP.TXT")) +
-                               "\n"
-                               "読み込んだ図形: 3 個\n"
-                               "書き込んだ図形: 2 個\n"
-                               "ブロック: 1 個（書き戻しません。ホスト CAD のバッチ設定でブロックを消去の対象から外して"
-                               "いないと、図面から消えます）\n"
-                               "SXF 線色:\n"
-                               "  No.3（103）: 1 個 → 線色 3\n"
-                               "  USER（130）: 1 個 → 線色 2\n"
-                               "SXF 線種:\n"
-                               "  No.3（33）: 1 個 → 線種 3\n"
-                               "書き込み先: " +
-                               cadtool::ToUtf8(dir_.Path(u"JWC_TEMP.TXT")) + "\n";
+  const std::string expected =
+      "選択: " + cadtool::ToUtf8(dir_.Path(u"JWC_TEMP.TXT")) +
+      "\n"
+      "読み込んだ図形: 3 個\n"
+      "書き込んだ図形: 2 個\n"
+      "ブロック: 1 個（書き戻しません。ホスト CAD のバッチ設定でブロックを消去の対象から外して"
+      "いないと、図面から消えます）\n"
+      "SXF 線色:\n"
+      "  No.3（103）: 1 個 → 線色 3\n"
+      "  USER（130）: 1 個 → 線色 2\n"
+      "SXF 線種:\n"
+      "  No.3（33）: 1 個 → 線種 3\n"
+      "書き込み先: " +
+      cadtool::ToUtf8(dir_.Path(u"JWC_TEMP.TXT")) + "\n";
   EXPECT_EQ(r.out, expected);
 }
 
@@ -70,17 +71,30 @@ TEST_F(JapaneseBatch, MessagesInJapanese) {
     std::string says;
   };
   const Row rows[] = {
-      {"UnknownOption", {u"--colour"}, kExitUsage, "r318-batch: 知らない指定です: '--colour'\n使い方は 'r318-batch --help' で表示されます。\n"},
-      {"ResetAndSettings", {u"--reset", u"--settings", u"x.dat"}, kExitUsage, "--reset と --settings は一緒に使えません"},
+      {"UnknownOption",
+       {u"--colour"},
+       kExitUsage,
+       "r318-batch: 知らない指定です: '--colour'\n使い方は 'r318-batch --help' で表示されます。\n"},
+      {"ResetAndSettings",
+       {u"--reset", u"--settings", u"x.dat"},
+       kExitUsage,
+       "--reset と --settings は一緒に使えません"},
       {"NoSelection", {dir_.Path(u"none")}, kExitFile, "に選択ファイルがありません"},
-      {"NotASelection", {dir_.Path(u"readme.txt")}, kExitFile, "は変換しません: ホスト CAD の書いた選択ファイルではありません（1 行目が 'read me'）。--force を指定すると変換します"},
+      {"NotASelection",
+       {dir_.Path(u"readme.txt")},
+       kExitFile,
+       "は変換しません: ホスト CAD の書いた選択ファイルではありません（1 行目が 'read me'）。--force "
+       "を指定すると変換します"},
       {"Losses",
        {dir_.Path(u"lossy.txt")},
        kExitFile,
        "は変換しません: 書き戻せない図形が 1 個あり、ホスト CAD で図面から消えてしまいます:\n"
        "  円ソリッド（sc）：1 個、塗りの種類が対応外（図形 2）\n"
        "何も書き込んでいません。--drop-unwritable を指定すると、それらを除いて書き込みます\n"},
-      {"NothingToConvert", {dir_.Path(u"empty.txt")}, kExitOk, "変換するものはありません: 選択に図形がありません。"},
+      {"NothingToConvert",
+       {dir_.Path(u"empty.txt")},
+       kExitOk,
+       "変換するものはありません: 選択に図形がありません。"},
       {"Report", {u"--report", dir_.Path(u"")}, kExitOk, "何も書き込んでいません（--report）\n"},
   };
   for (const Row& row : rows) {

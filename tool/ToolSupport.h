@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "CadExchange.h"
 #include "ToolOptions.h"
 
 class TCadData;
@@ -27,6 +28,10 @@ struct TCadDropped;
 struct TCadWalkResult;
 
 namespace cadtool {
+
+// The selection file's name lives with the store now; the frame's old name
+// stays for the tools that use it.
+using ::kSelectionFileName;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFile = 1;   // a file could not be read or written, a selection was refused,
