@@ -184,11 +184,7 @@ class Runner {
                                 FormatSummary(store, mapping, census, written, lost, MessageLanguage()) +
                                 Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
     if (!Print(summary)) {
-      return Fail(
-          Fill(Say("the selection was written to {}, but its summary could not be written to standard "
-                   "output: {}",
-                   "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
-               {Show(target_), out_.FailureReason()}));
+      return Fail(cadtool::SummaryNotWrittenMessage(target_, out_.FailureReason()));
     }
     return kExitOk;
   }

@@ -78,11 +78,7 @@ class Job {
       }
       summary += Fill(Say("written to: {}\n", "書き込み先: {}\n"), {ToUtf8(target)});
       if (!out_.Write(summary)) {
-        return Fail(
-            Fill(Say("the selection was written to {}, but its summary could not be written to standard "
-                     "output: {}",
-                     "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
-                 {Show(target), out_.FailureReason()}));
+        return Fail(SummaryNotWrittenMessage(target, out_.FailureReason()));
       }
       return kExitOk;
     } catch (const std::bad_alloc&) {

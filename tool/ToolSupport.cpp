@@ -220,6 +220,20 @@ std::string OutOfMemoryMessage(bool written, std::u16string_view target) {
               {Show(target)});
 }
 
+int detail::WriteBytes(std::FILE* stream, std::string_view text) {
+  errno = 0;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
+    return errno ? errno : EIO;
+  if (std::fflush(stream) != 0) return errno ? errno : EIO;
+  return 0;
+}
+
+std::string SummaryNotWrittenMessage(std::u16string_view target, std::string_view reason) {
+  return Fill(Say("the selection was written to {}, but its summary could not be written to standard output: {}",
+                  "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
+              {Show(target), reason});
+}
+
 bool StdOutput::Write(std::string_view text) {
   error_ = detail::WriteStandard(stdout, text);
   return error_ == 0;

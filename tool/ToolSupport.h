@@ -97,6 +97,9 @@ bool StopRequested();
 std::string InterruptedMessage(std::u16string_view target);
 // The message when memory ran out; written: the output was already in place.
 std::string OutOfMemoryMessage(bool written, std::u16string_view target);
+// The message when the output is in place but the summary could not be
+// written to standard output, with that stream's reason.
+std::string SummaryNotWrittenMessage(std::u16string_view target, std::string_view reason);
 
 // Where a tool's standard output goes.
 class OutputStream {

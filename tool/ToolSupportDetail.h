@@ -11,5 +11,7 @@ namespace cadtool::detail {
 // whatever its code page; anywhere else as the bytes, each LF the system's
 // line end. 0, or the errno value of the failure.
 int WriteStandard(std::FILE* stream, std::string_view text);
+// The bytes of text, then a flush; 0, or the errno value of the failure.
+int WriteBytes(std::FILE* stream, std::string_view text);
 
 }  // namespace cadtool::detail

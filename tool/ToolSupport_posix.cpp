@@ -1,6 +1,4 @@
 // The tool frame outside Windows: arguments are UTF-8, the terminal takes UTF-8.
-#include <cerrno>
-
 #include "tool/ToolSupport.h"
 #include "tool/ToolSupportDetail.h"
 
@@ -12,12 +10,6 @@ std::vector<std::u16string> ToolArguments(int argc, char** argv) {
   return args;
 }
 
-int detail::WriteStandard(std::FILE* stream, std::string_view text) {
-  errno = 0;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
-    return errno ? errno : EIO;
-  if (std::fflush(stream) != 0) return errno ? errno : EIO;
-  return 0;
-}
+int detail::WriteStandard(std::FILE* stream, std::string_view text) { return WriteBytes(stream, text); }
 
 }  // namespace cadtool

@@ -54,11 +54,7 @@ int detail::WriteStandard(std::FILE* stream, std::string_view text) {
     return 0;
   }
   // The stream is in text mode: each LF goes out as CR LF.
-  errno = 0;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
-    return errno ? errno : EIO;
-  if (std::fflush(stream) != 0) return errno ? errno : EIO;
-  return 0;
+  return WriteBytes(stream, text);
 }
 
 }  // namespace cadtool
