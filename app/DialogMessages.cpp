@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "common/MyFunc.h"
-#include "conversion/LossReport.h"
+#include "exchange/CadEntities.h"
+#include "platform/CodePage.h"
 #include "platform/SystemError.h"
 
 namespace dialog_messages {
@@ -35,7 +36,7 @@ std::u16string Failure(std::u16string_view what, std::u16string_view path, std::
 }  // namespace
 
 std::u16string LossQuestion(std::span<const TCadDropped> lost) {
-  const std::vector<LossGroup> groups = GroupLosses(lost);
+  const std::vector<TCadLossGroup> groups = GroupLosses(lost);
   std::u16string text = u"次の ";
   text += IntToStrS(static_cast<int32_t>(lost.size()));
   text +=
@@ -43,18 +44,18 @@ std::u16string LossQuestion(std::span<const TCadDropped> lost) {
       u"このまま書き込むと、CAD に戻ったときにこれらの図形が図面から消えます。\n";
   std::size_t shown = 0;
   int32_t rest = 0;
-  for (const LossGroup& g : groups) {
+  for (const TCadLossGroup& g : groups) {
     if (shown == kMaxGroupLines) {
       rest += g.count;
       continue;
     }
     ++shown;
     text += u"\n・";
-    text += KindName(g.kind, Language::Japanese);
+    text += Utf8ToUtf16(KindName(g.kind, Language::Japanese));
     text += u" ";
     text += IntToStrS(g.count);
     text += u" 個：";
-    text += DropReasonText(g.why, Language::Japanese);
+    text += Utf8ToUtf16(DropReasonText(g.why, Language::Japanese));
   }
   if (rest > 0) {
     text += u"\n・ほか ";

@@ -4,8 +4,11 @@
 #include "cli/BatchOptions.h"
 
 #include "tool/ToolOptions.h"
+#include "tool/ToolText.h"
 
-const char* const kBatchUsage =
+namespace {
+
+const char* const kUsageEnglish =
     "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force]\n"
     "                  [--drop-unwritable] [INPUT]\n"
     "\n"
@@ -41,6 +44,43 @@ const char* const kBatchUsage =
     "written back (refused), 2 a usage error, 130 / 143 stopped by SIGINT /\n"
     "SIGTERM (nothing written).\n";
 
+const char* const kUsageJapanese =
+    "使い方: r318-batch [--settings ファイル] [--reset] [-o 出力] [--report] [--dump] [--force]\n"
+    "                   [--drop-unwritable] [入力]\n"
+    "\n"
+    "ホスト CAD の選択を、画面のＯＫと同じように変換します。SXF 線色・SXF 線種は\n"
+    "それぞれ選んだ通常の線色・線種になります。\n"
+    "\n"
+    "  入力              JWC_TEMP.TXT のあるフォルダ、または選択ファイルそのもの\n"
+    "                    （省略すると今のフォルダ）\n"
+    "  --settings ファイル\n"
+    "                    画面の設定ファイル（r318.dat）の対応で変換します。省略すると\n"
+    "                    初めて使ったときの状態（すべて現在線色・現在線種）で変換します\n"
+    "  --reset           設定初期化ボタンの対応で変換します\n"
+    "  -o, --output 出力 変換結果を入力の代わりにそこへ書きます\n"
+    "  --report          結果を表示するだけで、何も書きません\n"
+    "  --dump            読み込んだ内容（設定、現在の値、すべての図形）を表示するだけで、\n"
+    "                    何も書きません\n"
+    "  --force           1 行目が「hq」「hd」でないファイル（ホスト CAD が書いたものでは\n"
+    "                    ないファイル）も変換します\n"
+    "  --drop-unwritable 書き戻せない図形を含む選択も、それらを除いて書き込みます\n"
+    "                    （それらはホスト CAD で図面から消えます）。指定しないと、そのような\n"
+    "                    選択は変換しません\n"
+    "  -h, --help        この説明を表示します\n"
+    "  --version         版とライセンスを表示します\n"
+    "\n"
+    "読み書きするのは普通のファイルだけです。入力は、変換結果が完全にできてから一度に\n"
+    "置き換えるか、元のままにします。図形が一つもない選択は、変換するものがないので\n"
+    "そのままにします。\n"
+    "\n"
+    "終了コード: 0 正常（または変換するものがない）、1 ファイルを読めない・書けない、\n"
+    "メモリ不足、または書き戻せない図形があるので断った、2 指定の誤り、130 / 143\n"
+    "SIGINT / SIGTERM で止めた（何も書いていません）。\n";
+
+}  // namespace
+
+std::string_view BatchUsage() { return cadtool::Say(kUsageEnglish, kUsageJapanese); }
+
 bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error) {
   options = BatchOptions{};
   cadtool::CommandLine line;
@@ -57,7 +97,8 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
   options.help = common.help;
   options.version = common.version;
   if (options.reset && !options.settingsPath.empty()) {
-    error = "--reset and --settings cannot be used together";
+    error = cadtool::Say("--reset and --settings cannot be used together",
+                         "--reset と --settings は一緒に使えません");
     return false;
   }
   return true;

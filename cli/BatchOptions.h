@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct BatchOptions {
@@ -24,5 +25,5 @@ struct BatchOptions {
 // user when they are not understood.
 bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error);
 
-// The text of --help.
-extern const char* const kBatchUsage;
+// The text of --help, in the user's language.
+std::string_view BatchUsage();

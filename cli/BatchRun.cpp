@@ -15,14 +15,18 @@
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
+#include "tool/ToolText.h"
 
 namespace {
 
 using cadtool::CheckTarget;
 using cadtool::Failure;
+using cadtool::Fill;
+using cadtool::MessageLanguage;
 using cadtool::ReadSelection;
 using cadtool::Reason;
 using cadtool::ResolveInput;
+using cadtool::Say;
 using cadtool::Show;
 using cadtool::StopRequested;
 
@@ -43,18 +47,17 @@ bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& fail
   }
   mapping = SxfMapping{};  // the first-run positions
   if (options.settingsPath.empty()) return true;
-  std::error_code error;
-  const PathKind kind = KindOfPath(options.settingsPath, error);
-  if (kind != PathKind::File) {
-    failure.message = "cannot read the settings file " + Show(options.settingsPath) + ": " +
-                      (kind == PathKind::Missing || kind == PathKind::Unknown
-                           ? Reason(error)
-                           : std::string("it is ") + DescribePathKind(kind) + ", not a regular file");
+  const std::string_view cannot =
+      Say("cannot read the settings file {}: {}", "設定ファイル {} を読めません: {}");
+  std::string why;
+  if (!cadtool::IsReadableFile(options.settingsPath, why)) {
+    failure.message = Fill(cannot, {Show(options.settingsPath), why});
     return false;
   }
+  std::error_code error;
   DialogSettings settings;
   if (!ReadSettingsFile(options.settingsPath, settings, &error)) {
-    failure.message = "cannot read the settings file " + Show(options.settingsPath) + ": " + Reason(error);
+    failure.message = Fill(cannot, {Show(options.settingsPath), Reason(error)});
     return false;
   }
   // As the dialog's lists would show them: a position a list lacks is none.
@@ -112,9 +115,14 @@ class Runner {
     return false;
   }
 
-  int OutputFailed(const std::string& what) {
+  static std::string Selection(std::u16string_view input) {
+    return Fill(Say("selection: {}\n", "選択: {}\n"), {Utf16ToUtf8(input)});
+  }
+
+  int OutputFailed(std::string_view what) {
     if (StopRequested()) return Interrupted();  // the interrupt cut the write short
-    return Fail("cannot write " + what + " to standard output: " + out_.FailureReason());
+    return Fail(Fill(Say("cannot write {} to standard output: {}", "{}を標準出力に書き込めません: {}"),
+                     {what, out_.FailureReason()}));
   }
 
   int Work() {
@@ -133,7 +141,7 @@ class Runner {
 
     if (options_.dump) {
       if (!DumpStore(store, [this](std::string_view piece) { return !StopRequested() && Print(piece); })) {
-        return StopRequested() ? Interrupted() : OutputFailed("the listing");
+        return StopRequested() ? Interrupted() : OutputFailed(Say("the listing", "一覧"));
       }
     }
     const SxfCensus census = TakeCensus(store);
@@ -141,18 +149,20 @@ class Runner {
     if (!writes) {
       if (!options_.report) return kExitOk;
       if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
-      const std::string summary = "selection: " + Utf16ToUtf8(input) + "\n" +
-                                  FormatSummary(store, mapping, census, CountOutputEntities(store), lost) +
-                                  "nothing written (--report)\n";
-      return Print(summary) ? kExitOk : OutputFailed("the summary");
+      const std::string summary =
+          Selection(input) +
+          FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
+          std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n"));
+      return Print(summary) ? kExitOk : OutputFailed(Say("the summary", "結果"));
     }
     // Writing a selection without entities would only move the host's
     // current layer: there is nothing to convert, and the file stays.
     if (store.EntN == 0) {
-      const std::string note = "selection: " + Utf16ToUtf8(input) + "\n" +
-                               FormatSummary(store, mapping, census, -1) +
-                               "nothing to convert: the selection holds no entity; nothing written\n";
-      return Print(note) ? kExitOk : OutputFailed("the summary");
+      const std::string note =
+          Selection(input) + FormatSummary(store, mapping, census, -1, {}, MessageLanguage()) +
+          std::string(Say("nothing to convert: the selection holds no entity; nothing written\n",
+                          "変換するものはありません: 選択に図形がありません。何も書き込んでいません\n"));
+      return Print(note) ? kExitOk : OutputFailed(Say("the summary", "結果"));
     }
     if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
@@ -170,12 +180,15 @@ class Runner {
       return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
     }
     written_ = true;
-    const std::string summary = "selection: " + Utf16ToUtf8(input) + "\n" +
-                                FormatSummary(store, mapping, census, written, lost) +
-                                "written to: " + Utf16ToUtf8(target_) + "\n";
+    const std::string summary = Selection(input) +
+                                FormatSummary(store, mapping, census, written, lost, MessageLanguage()) +
+                                Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
     if (!Print(summary)) {
-      return Fail("the selection was written to " + Show(target_) +
-                  ", but its summary could not be written to " + "standard output: " + out_.FailureReason());
+      return Fail(
+          Fill(Say("the selection was written to {}, but its summary could not be written to standard "
+                   "output: {}",
+                   "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
+               {Show(target_), out_.FailureReason()}));
     }
     return kExitOk;
   }
@@ -206,16 +219,15 @@ int RunBatchCommand(const std::vector<std::u16string>& args, OutputStream& out, 
     err += cadtool::UsageError("r318-batch", error);
     return kExitUsage;
   }
-  if (options.help) {
-    if (out.Write(kBatchUsage)) return kExitOk;
-    err += "r318-batch: cannot write to standard output: " + out.FailureReason() + "\n";
+  const auto print = [&](std::string_view text) {
+    if (out.Write(text)) return kExitOk;
+    err += Fill(Say("r318-batch: cannot write to standard output: {}\n",
+                    "r318-batch: 標準出力に書き込めません: {}\n"),
+                {out.FailureReason()});
     return kExitFile;
-  }
-  if (options.version) {
-    if (out.Write(BatchVersionText())) return kExitOk;
-    err += "r318-batch: cannot write to standard output: " + out.FailureReason() + "\n";
-    return kExitFile;
-  }
+  };
+  if (options.help) return print(BatchUsage());
+  if (options.version) return print(BatchVersionText());
   return RunBatch(options, out, err);
 }
 

@@ -38,7 +38,7 @@ install(FILES
 # package puts on the include path for CadExchange.h alone to find.
 install(FILES ${PROJECT_SOURCE_DIR}/exchange/CadList.h ${PROJECT_SOURCE_DIR}/exchange/OutBuf.h
         DESTINATION ${CADEXCHANGE_DETAIL_DIR}/exchange COMPONENT ${CADEXCHANGE_COMPONENT})
-install(FILES ${PROJECT_SOURCE_DIR}/platform/BlockMemory.h
+install(FILES ${PROJECT_SOURCE_DIR}/platform/BlockMemory.h ${PROJECT_SOURCE_DIR}/platform/Language.h
         DESTINATION ${CADEXCHANGE_DETAIL_DIR}/platform COMPONENT ${CADEXCHANGE_COMPONENT})
 
 install(EXPORT CadExchangeTargets NAMESPACE CadExchange:: FILE CadExchangeTargets.cmake

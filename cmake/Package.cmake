@@ -41,5 +41,5 @@ if(R318_TESTS AND TARGET r318_version_check)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_package.sh ${CMAKE_COMMAND}
                    ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_FILE:r318_version_check>
                    ${CMAKE_CURRENT_SOURCE_DIR}/docs/images)
-  set_tests_properties(release_package PROPERTIES TIMEOUT 600)
+  set_tests_properties(release_package PROPERTIES TIMEOUT 600 ENVIRONMENT "R318_LANG=en")
 endif()

@@ -175,38 +175,55 @@ int32_t CountOutputEntities(const TCadData& store) {
 }
 
 std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
-                          int32_t written, std::span<const TCadDropped> lost) {
+                          int32_t written, std::span<const TCadDropped> lost, Language language) {
+  const bool ja = language == Language::Japanese;
   std::string s;
-  s += "entities read: " + Num(census.entities) + "\n";
-  if (written >= 0) s += "entities written: " + Num(written) + "\n";
+  s += (ja ? "読み込んだ図形: " : "entities read: ") + Num(census.entities) + (ja ? " 個\n" : "\n");
+  if (written >= 0)
+    s += (ja ? "書き込んだ図形: " : "entities written: ") + Num(written) + (ja ? " 個\n" : "\n");
   if (store.EntBlkN > 0) {
-    s += "block references: " + Num(store.EntBlkN) +
-         " (not written; the host CAD erases them from the drawing unless its batch settings exclude "
-         "blocks)\n";
+    s +=
+        ja ? "ブロック: " + Num(store.EntBlkN) +
+                 " 個（書き戻しません。ホスト CAD のバッチ設定でブロックを消去の対象から外していないと、"
+                 "図面から消えます）\n"
+           : "block references: " + Num(store.EntBlkN) +
+                 " (not written; the host CAD erases them from the drawing unless its batch settings exclude "
+                 "blocks)\n";
   }
   if (!lost.empty()) {
-    s += "cannot be written back: " + Num(static_cast<int32_t>(lost.size())) +
-         " (the host CAD erases them from the drawing)\n" + DescribeLosses(lost);
+    s += ja ? "書き戻せない図形: " + Num(static_cast<int32_t>(lost.size())) +
+                  " 個（ホスト CAD で図面から消えます）\n"
+            : "cannot be written back: " + Num(static_cast<int32_t>(lost.size())) +
+                  " (the host CAD erases them from the drawing)\n";
+    s += DescribeLosses(lost, language);
   }
+  // "  No. 3 (code 103): 5 entities -> colour 2", "  No.3（103）: 5 個 → 線色 2".
+  const auto row = [&](int32_t code, int32_t first, int32_t base, int32_t count, int32_t n, int32_t to,
+                       const char* toEn, const char* toJa) {
+    const bool named = code >= first && code < first + count;
+    if (ja) {
+      return "  " + (named ? "No." + Num(code - base) : std::string("USER")) + "（" + Num(code) +
+             "）: " + Num(n) + " 個 → " + toJa + Num(to) + "\n";
+    }
+    return "  " + SxfName(code, first, first + count - 1, base) + ": " + Num(n) +
+           (n == 1 ? " entity" : " entities") + " -> " + toEn + Num(to) + "\n";
+  };
   if (census.colours.empty()) {
-    s += "SXF colours: none\n";
+    s += ja ? "SXF 線色: なし\n" : "SXF colours: none\n";
   } else {
-    s += "SXF colours:\n";
+    s += ja ? "SXF 線色:\n" : "SXF colours:\n";
     for (const auto& [code, n] : census.colours) {
-      s += "  " + SxfName(code, kSxfColourBase + 1, kSxfColourBase + kSxfColourCount, kSxfColourBase) + ": " +
-           Num(n) + (n == 1 ? " entity" : " entities") + " -> colour " +
-           Num(MappedColour(store, mapping, code)) + "\n";
+      s += row(code, kSxfColourBase + 1, kSxfColourBase, kSxfColourCount, n,
+               MappedColour(store, mapping, code), "colour ", "線色 ");
     }
   }
   if (census.lineTypes.empty()) {
-    s += "SXF line types: none\n";
+    s += ja ? "SXF 線種: なし\n" : "SXF line types: none\n";
   } else {
-    s += "SXF line types:\n";
+    s += ja ? "SXF 線種:\n" : "SXF line types:\n";
     for (const auto& [code, n] : census.lineTypes) {
-      s += "  " +
-           SxfName(code, kSxfLineTypeBase + 1, kSxfLineTypeBase + kSxfLineTypeCount, kSxfLineTypeBase) +
-           ": " + Num(n) + (n == 1 ? " entity" : " entities") + " -> line type " +
-           Num(MappedLineType(store, mapping, code)) + "\n";
+      s += row(code, kSxfLineTypeBase + 1, kSxfLineTypeBase, kSxfLineTypeCount, n,
+               MappedLineType(store, mapping, code), "line type ", "線種 ");
     }
   }
   return s;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conversion/Conversion.h"
+#include "platform/Language.h"
 
 class TCadData;
 
@@ -38,7 +39,8 @@ int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t
 // per entity record, one per dimension group.
 int32_t CountOutputEntities(const TCadData& store);
 
-// The summary lines, UTF-8 with LF. lost: the entities the output leaves
-// out besides the block references (LostEntities).
+// The summary lines, UTF-8 with LF, in language. lost: the entities the
+// output leaves out besides the block references (LostEntities).
 std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
-                          int32_t written, std::span<const TCadDropped> lost = {});
+                          int32_t written, std::span<const TCadDropped> lost = {},
+                          Language language = Language::English);

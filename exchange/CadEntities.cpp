@@ -32,43 +32,47 @@ int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadCon
   return picked;
 }
 
-std::string_view KindName(int32_t kind) {
-  static constexpr std::string_view kNames[] = {
-      "unknown kind",
-      "line",
-      "circle",
-      "arc",
-      "text",
-      "point",
-      "mark",
-      "dimension",
-      "block reference",
-      "two-point solid",
-      "three-point solid",
-      "four-point solid",
-      "circular solid (sc)",
-      "circular solid (se)",
-      "ring solid (so)",
-      "ring solid (sg)",
+std::string_view KindName(int32_t kind, Language language) {
+  // clang-format off
+  static constexpr std::string_view kNames[][2] = {
+      {"unknown kind",        "種類不明の図形"},
+      {"line",                "線"},
+      {"circle",              "円"},
+      {"arc",                 "円弧"},
+      {"text",                "文字"},
+      {"point",               "点"},
+      {"mark",                "記号"},
+      {"dimension",           "寸法"},
+      {"block reference",     "ブロック"},
+      {"two-point solid",     "ソリッド（2点）"},
+      {"three-point solid",   "ソリッド（3点）"},
+      {"four-point solid",    "ソリッド（4点）"},
+      {"circular solid (sc)", "円ソリッド（sc）"},
+      {"circular solid (se)", "円ソリッド（se）"},
+      {"ring solid (so)",     "円環ソリッド（so）"},
+      {"ring solid (sg)",     "円環ソリッド（sg）"},
   };
-  return kNames[kind >= kKindLine && kind <= kKindSolidG ? kind : 0];
+  // clang-format on
+  return kNames[kind >= kKindLine && kind <= kKindSolidG ? kind : 0][language == Language::Japanese ? 1 : 0];
 }
 
-std::string_view DropReasonText(TCadDrop why) {
+std::string_view DropReasonText(TCadDrop why, Language language) {
+  const bool ja = language == Language::Japanese;
   switch (why) {
-    case TCadDrop::None: return "written";
-    case TCadDrop::NoLength: return "no length (its ends coincide)";
-    case TCadDrop::NoRadius: return "radius 0 or less";
-    case TCadDrop::NoRatio: return "ratio 0";
-    case TCadDrop::NoDirection: return "text direction (0, 0)";
-    case TCadDrop::NoText: return "text of blanks only";
-    case TCadDrop::NoArea: return "no area (its corners coincide)";
-    case TCadDrop::FillCode: return "fill code not supported";
-    case TCadDrop::InnerRadius: return "inner radius out of range";
-    case TCadDrop::BlockReference: return "block references are not written back";
-    case TCadDrop::UnknownKind: return "unknown kind";
+    case TCadDrop::None: return ja ? "書き戻せる" : "written";
+    case TCadDrop::NoLength: return ja ? "長さがない（両端が同じ点）" : "no length (its ends coincide)";
+    case TCadDrop::NoRadius: return ja ? "半径が 0 以下" : "radius 0 or less";
+    case TCadDrop::NoRatio: return ja ? "扁平率が 0" : "ratio 0";
+    case TCadDrop::NoDirection: return ja ? "文字の向きと大きさが 0" : "text direction (0, 0)";
+    case TCadDrop::NoText: return ja ? "文字が空白だけ" : "text of blanks only";
+    case TCadDrop::NoArea: return ja ? "面積がない（頂点が重なっている）" : "no area (its corners coincide)";
+    case TCadDrop::FillCode: return ja ? "塗りの種類が対応外" : "fill code not supported";
+    case TCadDrop::InnerRadius: return ja ? "内側の半径が範囲外" : "inner radius out of range";
+    case TCadDrop::BlockReference:
+      return ja ? "ブロックは書き戻さない" : "block references are not written back";
+    case TCadDrop::UnknownKind: return ja ? "種類が不明" : "unknown kind";
   }
-  return "unknown reason";
+  return ja ? "理由不明" : "unknown reason";
 }
 
 std::vector<TCadDropped> LostEntities(const TCadData& store) {
@@ -92,20 +96,23 @@ std::vector<TCadLossGroup> GroupLosses(std::span<const TCadDropped> dropped) {
   return list;
 }
 
-std::string DescribeLosses(std::span<const TCadDropped> dropped) {
+std::string DescribeLosses(std::span<const TCadDropped> dropped, Language language) {
+  const bool ja = language == Language::Japanese;
   std::string text;
   for (const TCadLossGroup& g : GroupLosses(dropped)) {
     text += "  ";
-    text += KindName(g.kind);
-    text += ": " + Num(g.count) + ", ";
-    text += DropReasonText(g.why);
-    text += g.count == 1 ? " (entity " : " (entities ";
+    text += KindName(g.kind, language);
+    text += ja ? "：" : ": ";
+    text += Num(g.count);
+    text += ja ? " 個、" : ", ";
+    text += DropReasonText(g.why, language);
+    text += ja ? "（図形 " : g.count == 1 ? " (entity " : " (entities ";
     for (std::size_t i = 0; i < g.positions.size(); ++i) {
       if (i > 0) text += ", ";
       text += Num(g.positions[i] + 1);
     }
     if (static_cast<std::size_t>(g.count) > g.positions.size()) text += ", ...";
-    text += ")\n";
+    text += ja ? "）\n" : ")\n";
   }
   return text;
 }

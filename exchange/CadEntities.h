@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CadExchange.h"
+#include "platform/Language.h"
 
 // One entity as a visit sees it. The pointers lead into the store's lists:
 // what a visit changes through them, the store holds.
@@ -127,10 +128,11 @@ int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadCon
 
 // What the user calls an entity of a kind: "line", "circle", ...,
 // "circular solid (se)" for kind 13, ...; "unknown kind" for any other value.
-std::string_view KindName(int32_t kind);
+// In Japanese ("線", "円", ...) on request. UTF-8.
+std::string_view KindName(int32_t kind, Language language = Language::English);
 // Why an entity is not written back, as a short phrase: "no length (its ends
 // coincide)", ...; "written" for TCadDrop::None.
-std::string_view DropReasonText(TCadDrop why);
+std::string_view DropReasonText(TCadDrop why, Language language = Language::English);
 
 // The entities a writing loses although the host sent them: those the
 // emitters refuse (UnwritableEntities without the block references, which no
@@ -150,7 +152,7 @@ struct TCadLossGroup {
 std::vector<TCadLossGroup> GroupLosses(std::span<const TCadDropped> dropped);
 // One line a group, for a terminal: "  circular solid (sc): 1, fill code not
 // supported (entity 37)"; entities are numbered from 1 in the host's order.
-std::string DescribeLosses(std::span<const TCadDropped> dropped);
+std::string DescribeLosses(std::span<const TCadDropped> dropped, Language language = Language::English);
 
 // The host's name of layer group g, and of layer l of group g ("lgn" and
 // "lyn" records); empty when it sent none, or outside 0..15.

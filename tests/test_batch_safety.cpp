@@ -24,6 +24,7 @@
 #include "platform/CodePage.h"
 #include "platform/Interrupt.h"
 #include "platform/KeyState.h"
+#include "platform/SystemError.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -287,7 +288,8 @@ TEST_F(BatchSafety, AFailureAtEachStepOfTheSaveLeavesTheTargetAsItWas) {
   using atomic_file_seam::Step;
   std::string big = "hq\r\n";  // more than one write buffer of output
   for (int i = 0; i < 40000; ++i) big += "lc103\r\n " + std::to_string(i) + " 0 1 1\r\n";
-  const std::string reason = std::error_code(kDiskFull, SystemErrors()).message();
+  // The system's own words, as the message gives them.
+  const std::string reason = Utf16ToUtf8(SystemErrorText(std::error_code(kDiskFull, SystemErrors())));
   for (const Step step : {Step::Create, Step::Write, Step::Flush, Step::Sync, Step::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     // A small output is written only when the file is committed.

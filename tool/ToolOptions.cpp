@@ -6,6 +6,7 @@
 #include "common/MyFunc.h"
 #include "exchange/CodeTables.h"
 #include "platform/CodePage.h"
+#include "tool/ToolText.h"
 
 namespace cadtool {
 
@@ -66,7 +67,7 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
     const std::u16string_view arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
       if (inputSeen) {
-        error = "more than one INPUT given: '" + Narrow(arg) + "'";
+        error = Fill(Say("more than one INPUT given: '{}'", "入力が二つ以上あります: '{}'"), {Narrow(arg)});
         return false;
       }
       common.input = std::u16string(arg);
@@ -90,7 +91,7 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
     const std::string name = Narrow(name16);
     const auto flag = [&](bool& target) {
       if (hasInline) {
-        error = "option " + name + " takes no value";
+        error = Fill(Say("option {} takes no value", "{} には値を付けません"), {name});
         return false;
       }
       target = true;
@@ -102,11 +103,11 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
       } else if (i + 1 < args.size()) {
         target = args[++i];
       } else {
-        error = "option " + name + " needs a value";
+        error = Fill(Say("option {} needs a value", "{} には値が要ります"), {name});
         return false;
       }
       if (target.empty()) {
-        error = "option " + name + " needs a non-empty value";
+        error = Fill(Say("option {} needs a non-empty value", "{} には空でない値が要ります"), {name});
         return false;
       }
       return true;
@@ -132,7 +133,7 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
         }
       }
       if (own == nullptr) {
-        error = "unknown option '" + Narrow(arg) + "'";
+        error = Fill(Say("unknown option '{}'", "知らない指定です: '{}'"), {Narrow(arg)});
         return false;
       }
       std::u16string text;
@@ -143,8 +144,12 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
         case Own::Form::Number:
           if (!value(text)) return false;
           if (!ScanInt(text, n) || n < own->low || n > own->high) {
-            error = "option " + name + " needs a number from " + Num(own->low) +
-                    (own->high == INT32_MAX ? " on" : " to " + Num(own->high));
+            error = own->high == INT32_MAX ? Fill(Say("option {} needs a number from {} on",
+                                                      "{} には {} 以上の数を指定してください"),
+                                                  {name, Num(own->low)})
+                                           : Fill(Say("option {} needs a number from {} to {}",
+                                                      "{} には {} から {} までの数を指定してください"),
+                                                  {name, Num(own->low), Num(own->high)});
             return false;
           }
           *std::get<int32_t*>(own->target) = n;
@@ -153,7 +158,9 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
         case Own::Form::Layer:
           if (!value(text)) return false;
           if (!ParseLayerNumber(text, n)) {
-            error = "option " + name + " needs a hexadecimal digit 0 to F";
+            error = Fill(Say("option {} needs a hexadecimal digit 0 to F",
+                             "{} には 16 進数 1 桁（0〜F）を指定してください"),
+                         {name});
             return false;
           }
           *std::get<int32_t*>(own->target) = n;
@@ -162,7 +169,9 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
         case Own::Form::Code:
           if (!value(text)) return false;
           if (!ScanInt(text, n) || n < 1 || n == kSolidOwnRgb) {
-            error = "option " + name + " needs a code from 1 on, not 10";
+            error = Fill(Say("option {} needs a code from 1 on, not 10",
+                             "{} には 10 以外の 1 以上の番号を指定してください"),
+                         {name});
             return false;
           }
           *std::get<int32_t*>(own->target) = n;
@@ -175,7 +184,7 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
   if (!common.help && !common.version) {
     for (std::size_t k = 0; k < own_.size(); ++k) {
       if (own_[k].required && !given[k]) {
-        error = "option " + own_[k].name + " is needed";
+        error = Fill(Say("option {} is needed", "{} の指定が要ります"), {own_[k].name});
         return false;
       }
     }
@@ -184,13 +193,8 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
 }
 
 std::string UsageError(std::string_view name, std::string_view error) {
-  std::string text(name);
-  text += ": ";
-  text += error;
-  text += "\nTry '";
-  text += name;
-  text += " --help'.\n";
-  return text;
+  return Fill(Say("{}: {}\nTry '{} --help'.\n", "{}: {}\n使い方は '{} --help' で表示されます。\n"),
+              {name, error, name});
 }
 
 }  // namespace cadtool

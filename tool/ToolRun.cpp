@@ -10,6 +10,7 @@
 #include "exchange/CadExchange.h"
 #include "exchange/CadWalk.h"
 #include "tool/ToolSupport.h"
+#include "tool/ToolText.h"
 
 namespace cadtool {
 
@@ -30,7 +31,8 @@ class Job {
   int Interrupted(std::u16string_view target) { return Fail(InterruptedMessage(target), InterruptStatus()); }
   int Print(const std::string& text) {
     if (out_.Write(text)) return kExitOk;
-    return Fail("cannot write to standard output: " + out_.FailureReason());
+    return Fail(Fill(Say("cannot write to standard output: {}", "標準出力に書き込めません: {}"),
+                     {out_.FailureReason()}));
   }
 
   int Transform(const CommonOptions& o, const Tool::Work& work) {
@@ -44,10 +46,14 @@ class Job {
       TCadData store;
       if (!ReadSelection(file, o, store, failure)) return Fail(failure);
       if (StopRequested()) return Interrupted(target);
-      std::string summary = "selection: " + ToUtf8(file) + "\n";
+      std::string summary = Fill(Say("selection: {}\n", "選択: {}\n"), {ToUtf8(file)});
       // Writing a selection of no entity would only move the host's current layer.
-      if (store.EntN == 0)
-        return Print(summary + "nothing to convert: the selection holds no entity; nothing written\n");
+      if (store.EntN == 0) {
+        return Print(
+            summary +
+            std::string(Say("nothing to convert: the selection holds no entity; nothing written\n",
+                            "変換するものはありません: 選択に図形がありません。何も書き込んでいません\n")));
+      }
       const std::vector<TCadDropped> lost = LostEntities(store);
       if (!CheckLosses(lost, file, o, failure)) return Fail(failure);
 
@@ -60,17 +66,23 @@ class Job {
 
       summary += said;
       if (store.EntBlkN > 0) {
-        summary += "block references: " + Count(static_cast<std::size_t>(store.EntBlkN)) +
-                   " (not written; the host CAD erases them from the drawing)\n";
+        summary += Fill(Say("block references: {} (not written; the host CAD erases them from the drawing)\n",
+                            "ブロック: {} 個（書き戻しません。ホスト CAD で図面から消えます）\n"),
+                        {Count(static_cast<std::size_t>(store.EntBlkN))});
       }
       if (!lost.empty()) {
-        summary += "cannot be written back: " + Count(lost.size()) +
-                   " (the host CAD erases them from the drawing)\n" + DescribeLosses(lost);
+        summary += Fill(Say("cannot be written back: {} (the host CAD erases them from the drawing)\n",
+                            "書き戻せない図形: {} 個（ホスト CAD で図面から消えます）\n"),
+                        {Count(lost.size())}) +
+                   DescribeLosses(lost, MessageLanguage());
       }
-      summary += "written to: " + ToUtf8(target) + "\n";
+      summary += Fill(Say("written to: {}\n", "書き込み先: {}\n"), {ToUtf8(target)});
       if (!out_.Write(summary)) {
-        return Fail("the selection was written to " + Show(target) +
-                    ", but its summary could not be written to standard output: " + out_.FailureReason());
+        return Fail(
+            Fill(Say("the selection was written to {}, but its summary could not be written to standard "
+                     "output: {}",
+                     "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
+                 {Show(target), out_.FailureReason()}));
       }
       return kExitOk;
     } catch (const std::bad_alloc&) {

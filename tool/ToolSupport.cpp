@@ -6,11 +6,13 @@
 
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
-#include "tool/ToolSupportDetail.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "platform/Interrupt.h"
+#include "platform/SystemError.h"
+#include "tool/ToolSupportDetail.h"
+#include "tool/ToolText.h"
 
 namespace cadtool {
 
@@ -20,14 +22,33 @@ bool EndsWithSeparator(std::u16string_view p) {
   return !p.empty() && (p.back() == u'/' || p.back() == u'\\');
 }
 
+// "it is a folder, not a regular file", in the user's language.
+std::string NotARegularFile(PathKind kind) {
+  if (MessageLanguage() == Language::English) {
+    return std::string("it is ") + DescribePathKind(kind) + ", not a regular file";
+  }
+  std::string_view what = "種類の分からないもの";
+  switch (kind) {
+    case PathKind::Folder: what = "フォルダ"; break;
+    case PathKind::Fifo: what = "FIFO"; break;
+    case PathKind::Device: what = "デバイス"; break;
+    case PathKind::Socket: what = "ソケット"; break;
+    default: break;
+  }
+  return Fill("普通のファイルではありません（{}）", {what});
+}
+
+std::string CannotRead(std::u16string_view path, std::string_view why) {
+  return Fill(Say("cannot read {}: {}", "{} を読めません: {}"), {Show(path), why});
+}
+
 // Tells why path cannot be read as a regular file; empty when it can.
 std::string RefusalToRead(std::u16string_view path, PathKind kind, std::error_code error) {
   switch (kind) {
     case PathKind::File: return {};
-    case PathKind::Missing: return "cannot read " + Show(path) + ": " + Reason(error);
-    case PathKind::Unknown: return "cannot read " + Show(path) + ": " + Reason(error);
-    default:
-      return "cannot read " + Show(path) + ": it is " + DescribePathKind(kind) + ", not a regular file";
+    case PathKind::Missing:
+    case PathKind::Unknown: return CannotRead(path, Reason(error));
+    default: return CannotRead(path, NotARegularFile(kind));
   }
 }
 
@@ -40,7 +61,13 @@ std::string Show(std::u16string_view path) {
   return s;
 }
 
-std::string Reason(std::error_code error) { return error ? error.message() : std::string("unknown reason"); }
+// The system's own words (UTF-16 on Windows, whatever its code page), so
+// that a message holds one encoding.
+std::string Reason(std::error_code error) {
+  if (!error) return std::string(Say("unknown reason", "原因不明"));
+  std::string reason = Utf16ToUtf8(SystemErrorText(error));
+  return reason.empty() ? error.message() : reason;
+}
 
 bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure) {
   std::error_code error;
@@ -51,8 +78,9 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
     inFolder += kSelectionFileName;
     const PathKind inner = KindOfPath(inFolder, error);
     if (inner == PathKind::Missing) {
-      failure.message = "no selection in the folder " + Show(input) + " (expected " +
-                        Utf16ToUtf8(kSelectionFileName) + " there)";
+      failure.message = Fill(Say("no selection in the folder {} (expected {} there)",
+                                 "フォルダ {} に選択ファイルがありません（{} がありません）"),
+                             {Show(input), Utf16ToUtf8(kSelectionFileName)});
       return false;
     }
     failure.message = RefusalToRead(inFolder, inner, error);
@@ -60,8 +88,10 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
     return failure.message.empty();
   }
   if (kind == PathKind::Missing) {
-    failure.message = "no selection at " + Show(input) + " (expected a file, or a folder holding " +
-                      Utf16ToUtf8(kSelectionFileName) + "): " + Reason(error);
+    failure.message =
+        Fill(Say("no selection at {} (expected a file, or a folder holding {}): {}",
+                 "{} に選択ファイルがありません（選択ファイルか、{} のあるフォルダを指定してください）: {}"),
+             {Show(input), Utf16ToUtf8(kSelectionFileName), Reason(error)});
     return false;
   }
   failure.message = RefusalToRead(input, kind, error);
@@ -69,14 +99,20 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
   return failure.message.empty();
 }
 
+bool IsReadableFile(std::u16string_view path, std::string& why) {
+  std::error_code error;
+  const PathKind kind = KindOfPath(path, error);
+  if (kind == PathKind::File) return true;
+  why = kind == PathKind::Missing || kind == PathKind::Unknown ? Reason(error) : NotARegularFile(kind);
+  return false;
+}
+
 bool CheckTarget(std::u16string_view target, Failure& failure) {
   std::error_code error;
   const PathKind kind = KindOfPath(target, error);
   if (kind == PathKind::File || kind == PathKind::Missing) return true;
-  failure.message =
-      "cannot write " + Show(target) + ": " +
-      (kind == PathKind::Unknown ? Reason(error)
-                                 : std::string("it is ") + DescribePathKind(kind) + ", not a regular file");
+  failure.message = Fill(Say("cannot write {}: {}", "{} に書き込めません: {}"),
+                         {Show(target), kind == PathKind::Unknown ? Reason(error) : NotARegularFile(kind)});
   return false;
 }
 
@@ -93,19 +129,26 @@ bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& sto
   const bool read = store.OpenTempFile(file, &report);
   store.S_Init();
   if (!read) {
-    failure.message = report.outOfMemory ? "out of memory while reading " + Show(file)
-                                         : "cannot read " + Show(file) + ": " + Reason(report.error);
+    failure.message =
+        report.outOfMemory
+            ? Fill(Say("out of memory while reading {}", "{} を読む途中でメモリが足りなくなりました"),
+                   {Show(file)})
+            : CannotRead(file, Reason(report.error));
     return false;
   }
   if (report.cutAtNul) {
     failure.message =
-        "refusing " + Show(file) + ": it holds a NUL character, which would cut the selection short there";
+        Fill(Say("refusing {}: it holds a NUL character, which would cut the selection short there",
+                 "{} は変換しません: NUL 文字があり、選択がそこで切れてしまいます"),
+             {Show(file)});
     return false;
   }
   if (!force && report.anyLine && !IsSelectionStart(report.firstLine)) {
-    failure.message = "refusing " + Show(file) +
-                      ": not a selection file written by the host CAD (first line is " +
-                      Show(report.firstLine) + ")" + (mentionForce ? "; --force converts it anyway" : "");
+    failure.message =
+        Fill(Say("refusing {}: not a selection file written by the host CAD (first line is {}){}",
+                 "{} は変換しません: ホスト CAD の書いた選択ファイルではありません（1 行目が {}）{}"),
+             {Show(file), Show(report.firstLine),
+              mentionForce ? Say("; --force converts it anyway", "。--force を指定すると変換します") : ""});
     return false;
   }
   return true;
@@ -125,19 +168,27 @@ bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadD
 bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file, const CommonOptions& options,
                  Failure& failure) {
   if (lost.empty() || options.dropUnwritable) return true;
-  failure.message = "refusing " + Show(file) + ": " + std::to_string(lost.size()) +
-                    (lost.size() == 1 ? " entity cannot" : " entities cannot") +
-                    " be written back, and the host CAD would erase them from the drawing:\n" +
-                    DescribeLosses(lost) + "nothing was written" +
-                    ((options.offered & kDropUnwritableOption) != 0
-                         ? "; --drop-unwritable writes the selection without them"
-                         : "");
+  const std::string count = std::to_string(lost.size());
+  failure.message = Fill(
+      Say(lost.size() == 1 ? "refusing {}: {} entity cannot be written back, and the host CAD would erase "
+                             "them from the drawing:\n{}nothing was written{}"
+                           : "refusing {}: {} entities cannot be written back, and the host CAD would erase "
+                             "them from the drawing:\n{}nothing was written{}",
+          "{} は変換しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
+          "{}何も書き込んでいません{}"),
+      {Show(file), count, DescribeLosses(lost, MessageLanguage()),
+       (options.offered & kDropUnwritableOption) != 0
+           ? Say("; --drop-unwritable writes the selection without them",
+                 "。--drop-unwritable を指定すると、それらを除いて書き込みます")
+           : ""});
   return false;
 }
 
 std::string SaveFailureMessage(std::u16string_view target, bool inPlace) {
-  return "cannot write " + Show(target) + ": " + Reason(LastSaveError()) + "; nothing was written" +
-         (inPlace ? ", the selection is as it was" : "");
+  return Fill(
+      Say("cannot write {}: {}; nothing was written{}", "{} に書き込めません: {}。何も書き込んでいません{}"),
+      {Show(target), Reason(LastSaveError()),
+       inPlace ? Say(", the selection is as it was", "（選択は元のままです）") : ""});
 }
 
 bool SaveSelection(TCadData& store, std::u16string_view target, bool inPlace, Failure& failure) {
@@ -153,43 +204,38 @@ int InterruptStatus() { return ::InterruptStatus(); }
 bool StopRequested() { return ::InterruptStatus() != 0; }
 
 std::string InterruptedMessage(std::u16string_view target) {
-  return std::string("interrupted; nothing was written") +
-         (target.empty() ? "" : ", " + Show(target) + " is as it was");
+  if (target.empty())
+    return std::string(Say("interrupted; nothing was written", "中断しました。何も書き込んでいません"));
+  return Fill(Say("interrupted; nothing was written, {} is as it was",
+                  "中断しました。何も書き込んでいません（{} は元のままです）"),
+              {Show(target)});
 }
 
 std::string OutOfMemoryMessage(bool written, std::u16string_view target) {
-  return written ? "out of memory after the converted selection was written to " + Show(target)
-                 : "out of memory; nothing was written";
+  if (!written)
+    return std::string(
+        Say("out of memory; nothing was written", "メモリが足りません。何も書き込んでいません"));
+  return Fill(Say("out of memory after the converted selection was written to {}",
+                  "変換した選択を {} に書き込んだ後でメモリが足りなくなりました"),
+              {Show(target)});
 }
 
 bool StdOutput::Write(std::string_view text) {
-  errno = 0;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-    error_ = errno;
-    return false;
-  }
-  if (std::fflush(stdout) != 0) {
-    error_ = errno;
-    return false;
-  }
-  return true;
+  error_ = detail::WriteStandard(stdout, text);
+  return error_ == 0;
 }
 
 std::string StdOutput::FailureReason() const {
-  return error_ != 0 ? std::error_code(error_, std::generic_category()).message()
-                     : std::string("write error");
+  return error_ != 0 ? Reason(std::error_code(error_, std::generic_category()))
+                     : std::string(Say("write error", "書き込みの失敗"));
 }
 
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work) {
   CatchInterrupts();
-  detail::PrepareConsole();
   StdOutput out;
   std::string err;
   const int code = work(args, out, err);
-  if (!err.empty()) {
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    std::fflush(stderr);
-  }
+  if (!err.empty()) detail::WriteStandard(stderr, err);
   return code;
 }
 

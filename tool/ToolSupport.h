@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "CadExchange.h"
 #include "ToolOptions.h"
 
 class TCadData;
@@ -27,6 +28,10 @@ struct TCadDropped;
 struct TCadWalkResult;
 
 namespace cadtool {
+
+// The selection file's name lives with the store now; the frame's old name
+// stays for the tools that use it.
+using ::kSelectionFileName;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFile = 1;   // a file could not be read or written, a selection was refused,
@@ -51,6 +56,9 @@ std::string Reason(std::error_code error);
 // link to one) is accepted; a FIFO, device, socket or folder is refused
 // without being opened.
 bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure);
+// Whether path names a regular file (or a link to one) that can be opened
+// for reading; why not, when it is not (the system's reason, or what it is).
+bool IsReadableFile(std::u16string_view path, std::string& why);
 // An output target must be a regular file (or a link to one) or not exist yet.
 bool CheckTarget(std::u16string_view target, Failure& failure);
 // Whether a first line is the host's "hq" or "hd" (trailing blanks allowed).

@@ -1,4 +1,6 @@
 // The tool frame outside Windows: arguments are UTF-8, the terminal takes UTF-8.
+#include <cerrno>
+
 #include "tool/ToolSupport.h"
 #include "tool/ToolSupportDetail.h"
 
@@ -10,6 +12,12 @@ std::vector<std::u16string> ToolArguments(int argc, char** argv) {
   return args;
 }
 
-void detail::PrepareConsole() {}
+int detail::WriteStandard(std::FILE* stream, std::string_view text) {
+  errno = 0;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
+    return errno ? errno : EIO;
+  if (std::fflush(stream) != 0) return errno ? errno : EIO;
+  return 0;
+}
 
 }  // namespace cadtool
