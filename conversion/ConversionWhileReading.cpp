@@ -98,6 +98,7 @@ struct ConversionWhileReading::Impl {
       loop.Close();
     }
     store.S_Init();
+    if (result.stopped) save.reset();
     return read && !result.stopped;
   }
 
@@ -125,7 +126,7 @@ struct ConversionWhileReading::Impl {
     if (result.stopped) along.Cancel();
     const bool read = along.Finish(report, last);
     store.S_Init();
-    if (!read || report.cutAtNul) save.reset();
+    if (!read || report.cutAtNul || result.stopped) save.reset();
     return read && !result.stopped;
   }
 };
