@@ -10,7 +10,6 @@
 #include "conversion/ConversionWhileReading.h"
 
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "conversion/Census.h"
@@ -18,6 +17,7 @@
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadWalk.h"
 #include "exchange/ReadAlong.h"
+#include "platform/Cores.h"
 
 struct ConversionWhileReading::Impl {
   TCadData& store;
@@ -138,8 +138,9 @@ ConversionWhileReading::ConversionWhileReading(TCadData& store, const SxfMapping
 ConversionWhileReading::~ConversionWhileReading() = default;
 
 bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& report) {
-  const bool beside =
-      impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && std::thread::hardware_concurrency() > 1);
+  // On one core the reader and the pass would only take turns, at the cost
+  // of their hand-overs.
+  const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
   if (beside) {
     ReadAlong along(impl_->store);
     if (along.Start(path)) return impl_->ReadBeside(along, report);

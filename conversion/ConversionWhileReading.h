@@ -1,6 +1,6 @@
 // Reading a selection and converting it side by side, for the batch program:
 // the conversion pass follows the reader entity by entity (on a second core;
-// after the reading where there is only one) and its output is saved beside
+// after the reading where the process has only one) and its output is saved beside
 // the target as it grows, a few blocks at a time. Nothing is put in place
 // until the caller, having seen what the reading met, asks for it: until
 // Save the target stays as it was, and without Save it stays so.
@@ -23,7 +23,7 @@ class ConversionWhileReading {
  public:
   // How the pass runs beside the reading; tests and benchmarks choose.
   enum class Mode {
-    Auto,        // beside the reading when the machine has more than one core
+    Auto,        // beside the reading when the process may use more than one core
     Sequential,  // after the reading
     Beside,      // beside the reading (after it where no thread can be started)
   };
