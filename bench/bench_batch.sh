@@ -12,6 +12,8 @@
 # file's size, with the targets.
 #
 #   bench/bench_batch.sh [ENTITIES] [RUNS]
+#
+# R318_BATCH names another r318-batch to time (an earlier build, to compare).
 set -euo pipefail
 
 defaultRuns=7
@@ -20,6 +22,7 @@ defaultRuns=7
 bench_need /usr/bin/time awk
 [ "$runs" -ge 5 ] || runs=5
 bench_build r318-batch
+batch=${R318_BATCH:-$benchBuild/r318-batch}
 input="$work/JWC_TEMP.TXT"
 output="$work/out.txt"
 bench_selection "$input" "$entities"  # both start from a warm page cache
@@ -52,9 +55,9 @@ run_once() {
 for round in $(seq "$runs"); do
   if [ $((round % 2)) -eq 1 ]; then
     run_once awk awk '{print $1}' "$input"
-    run_once batch "$benchBuild/r318-batch" --reset -o "$output" "$input"
+    run_once batch "$batch" --reset -o "$output" "$input"
   else
-    run_once batch "$benchBuild/r318-batch" --reset -o "$output" "$input"
+    run_once batch "$batch" --reset -o "$output" "$input"
     run_once awk awk '{print $1}' "$input"
   fi
 done
@@ -68,10 +71,11 @@ peakKb=$(sort -g "$work/batch.m" | tail -n 1)
 
 awk -v size="$size" -v n="$entities" -v runs="$runs" -v a="$awkMedian" -v b="$batchMedian" -v kb="$peakKb" \
     -v aRuns="$(listed "$work/awk.t")" -v bRuns="$(listed "$work/batch.t")" \
-    -v rt="$ratioTarget" -v pt="$peakTarget" 'BEGIN {
+    -v prog="$batch" -v rt="$ratioTarget" -v pt="$peakTarget" 'BEGIN {
   mb = size / 1e6
   ratio = a > 0 ? b / a : 0
   peak = kb * 1024 / size
+  printf "program: %s\n", prog
   printf "selection: %d entities, code page 932, first line \"hq\", %.1f MB\n", n, mb
   printf "runs: %d of each, side by side; times in seconds, sorted\n", runs
   printf "  awk '\''{print $1}'\'' FILE             median %.2f s   (%s)\n", a, aRuns
