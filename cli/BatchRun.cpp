@@ -144,12 +144,18 @@ class Runner {
     Failure failure;
     TCadData store;
     ConversionWhileReading conversion(store, mapping, target_, StopRequested);
+    // The census and the losses are taken while the pass catches up.
+    SxfCensus census;
+    std::vector<TCadDropped> lost;
+    conversion.WhenRead([&] {
+      census = TakeCensus(store);
+      lost = LostEntities(store);
+    });
     TempFileReport report;
     const bool read = conversion.Read(input, report);
     if (conversion.Result().stopped || StopRequested()) return Interrupted();
     if (!cadtool::CheckSelection(input, FrameOptions(options_), read, report, failure)) return Fail(failure);
 
-    const SxfCensus census = TakeCensus(store);
     // Writing a selection without entities would only move the host's
     // current layer: there is nothing to convert, and the file stays.
     if (store.EntN == 0) {
@@ -159,7 +165,6 @@ class Runner {
                           "変換するものはありません: 選択に図形がありません。何も書き込んでいません\n"));
       return Print(note) ? kExitOk : OutputFailed(Say("the summary", "結果"));
     }
-    const std::vector<TCadDropped> lost = LostEntities(store);
     if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
     const bool saved = conversion.Save();

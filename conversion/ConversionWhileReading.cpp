@@ -9,6 +9,8 @@
 // for the output at the end, the pass runs again over the whole store.
 #include "conversion/ConversionWhileReading.h"
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -32,6 +34,8 @@ struct ConversionWhileReading::Impl {
   bool rewritten = false;        // the output was written again for the save
   ConversionResult result;
   std::unique_ptr<BackgroundSave> save;  // watches sink's buffer
+  std::function<void()> whenRead;
+  std::exception_ptr whenReadFailed;      // what whenRead threw on the reader's thread
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
       : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
@@ -88,8 +92,19 @@ struct ConversionWhileReading::Impl {
     return !loop.Close();
   }
 
+  // whenRead, its exception kept for the calling thread.
+  void RunWhenRead() {
+    if (!whenRead) return;
+    try {
+      whenRead();
+    } catch (...) {
+      whenReadFailed = std::current_exception();
+    }
+  }
+
   bool ReadSequential(std::u16string_view path, TempFileReport& report) {
     const bool read = store.OpenTempFile(path, &report);
+    if (read) RunWhenRead();
     // A selection the caller refuses or does not write is not converted.
     if (read && !report.cutAtNul && store.EntN > 0) {
       StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
@@ -143,10 +158,18 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
   const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
   if (beside) {
     ReadAlong along(impl_->store);
-    if (along.Start(path)) return impl_->ReadBeside(along, report);
+    if (along.Start(path, [this] { impl_->RunWhenRead(); })) {
+      const bool read = impl_->ReadBeside(along, report);
+      if (impl_->whenReadFailed) std::rethrow_exception(impl_->whenReadFailed);
+      return read;
+    }
   }
-  return impl_->ReadSequential(path, report);
+  const bool read = impl_->ReadSequential(path, report);
+  if (impl_->whenReadFailed) std::rethrow_exception(impl_->whenReadFailed);
+  return read;
 }
+
+void ConversionWhileReading::WhenRead(std::function<void()> task) { impl_->whenRead = std::move(task); }
 
 const ConversionResult& ConversionWhileReading::Result() const { return impl_->result; }
 

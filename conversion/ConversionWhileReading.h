@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +37,11 @@ class ConversionWhileReading {
   ConversionWhileReading(const ConversionWhileReading&) = delete;
   ConversionWhileReading& operator=(const ConversionWhileReading&) = delete;
 
+  // Gives Read a task for a selection read whole (not after a failed or
+  // stopped reading): it runs beside the end of the pass, on the reader's
+  // thread, and may read the store but not change it. What it throws comes
+  // out of Read.
+  void WhenRead(std::function<void()> task);
   // Reads the selection at path into the store as OpenTempFile does (the
   // result and the report alike) and prepares the store's writer (S_Init),
   // converting on the way. After a stop the result is false with no reason

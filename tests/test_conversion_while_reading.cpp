@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,9 +122,18 @@ TEST_P(ConversionWhileReadingTest, SameFileAndReportAsReadingFirst) {
 
     TCadData store;
     ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+    // The task for a whole reading sees the whole store, once.
+    int ran = 0;
+    int32_t seen = -1;
+    conversion.WhenRead([&] {
+      ++ran;
+      seen = store.EntN;
+    });
     TempFileReport report;
     const bool read = conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report);
     EXPECT_EQ(read, ref.state != SelectionState::Unreadable && ref.state != SelectionState::Absent);
+    EXPECT_EQ(ran, read ? 1 : 0);
+    EXPECT_EQ(seen, read ? ref.entities : -1);
     EXPECT_EQ(report.cutAtNul, ref.report.cutAtNul);
     EXPECT_EQ(report.firstLine, ref.report.firstLine);
     EXPECT_EQ(store.EntN, ref.entities);
@@ -181,10 +191,25 @@ TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
   }
 }
 
+TEST_P(ConversionWhileReadingTest, WhatTheTaskForAWholeReadingThrowsComesOutOfRead) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", Generated(20000, 9));
+  {
+    TCadData store;
+    ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+    conversion.WhenRead([] { throw std::bad_alloc(); });
+    TempFileReport report;
+    EXPECT_THROW(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report), std::bad_alloc);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
+}
+
 TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {
   TempFolder folder;
   TCadData store;
   ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+  conversion.WhenRead([] { ADD_FAILURE() << "no whole reading"; });
   TempFileReport report;
   EXPECT_FALSE(conversion.Read(folder.Path(u"absent.txt"), report));
   EXPECT_EQ(report.error, std::make_error_code(std::errc::no_such_file_or_directory));
