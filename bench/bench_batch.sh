@@ -1,44 +1,86 @@
 #!/usr/bin/env bash
-# Whole-process benchmark of the batch program: generates a selection of
-# ENTITIES entities (default 1,000,000, about 50 MB), converts it with
-# r318-batch, and times `awk '{print $1}'` over the same file in the same run
-# as a reference pass. Prints the best of RUNS runs of each, their ratio, and
-# the batch program's peak memory against the file's size.
+# Whole-process benchmark of the batch program against a reference pass over
+# the same file: generates a selection of ENTITIES entities (default
+# 1,000,000: about 55 MB of code page 932 text, first line "hq"), then runs
+#
+#   r318-batch --reset -o OUT FILE     reading, converting and writing
+#   awk '{print $1}' FILE              one pass over the text
+#
+# side by side, RUNS times each (default 7, at least 5), alternating which
+# goes first so that both see the same load. Prints each one's median, the
+# ratio of the medians and the batch program's peak memory against the
+# file's size, with the targets.
 #
 #   bench/bench_batch.sh [ENTITIES] [RUNS]
+#
+# R318_BATCH names another r318-batch to time (an earlier build, to compare).
 set -euo pipefail
 
-defaultRuns=3
+defaultRuns=7
 # shellcheck source=bench/bench-common.sh
 . "$(dirname "$0")/bench-common.sh"
-bench_need /usr/bin/time
+bench_need /usr/bin/time awk
+[ "$runs" -ge 5 ] || runs=5
 bench_build r318-batch
+batch=${R318_BATCH:-$benchBuild/r318-batch}
 input="$work/JWC_TEMP.TXT"
-bench_selection "$input" "$entities"  # both passes start from a warm page cache
+output="$work/out.txt"
+bench_selection "$input" "$entities"  # both start from a warm page cache
 size=$(stat -c %s "$input")
-
-# Runs a command RUNS times; prints "best_seconds max_rss_kb".
-measure() {
-  local best="" rss=0 line t m
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$work/time.txt" -f "%e %M" "$@" >/dev/null 2>&1
-    line=$(tail -n 1 "$work/time.txt")
-    t=${line% *}
-    m=${line#* }
-    if [ -z "$best" ] || bench_less "$t" "$best"; then best=$t; fi
-    [ "$m" -gt "$rss" ] && rss=$m
-  done
-  echo "$best $rss"
+[ "$(head -n 1 "$input" | tr -d '\r')" = hq ] || {
+  echo "bench_batch: the generated selection does not start with \"hq\"" >&2
+  exit 1
 }
 
-read -r awk_s _ < <(measure awk '{print $1}' "$input")
-read -r batch_s batch_kb < <(measure "$benchBuild/r318-batch" --reset -o "$work/out.txt" "$input")
+ratioTarget=1.5
+peakTarget=2.0
 
-awk -v size="$size" -v n="$entities" -v a="$awk_s" -v b="$batch_s" -v kb="$batch_kb" 'BEGIN {
-  mb = size / 1048576
-  printf "selection: %d entities, %.1f MB\n", n, mb
-  printf "awk {print $1}:   %.2f s\n", a
-  printf "r318-batch:       %.2f s  (%.0f MB/s read, converted and written)\n", b, (b > 0 ? mb / b : 0)
-  printf "time ratio:       %.2f (batch / awk; target <= 1.0)\n", (a > 0 ? b / a : 0)
-  printf "peak memory:      %.1f MB = %.2f x the file (target <= 4)\n", kb / 1024, kb * 1024 / size
+# Runs a command once; appends its wall-clock seconds to the file $1.t and
+# its peak resident memory in KiB to $1.m.
+run_once() {
+  local name=$1
+  shift
+  local t0 t1
+  t0=$EPOCHREALTIME
+  /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >/dev/null 2>"$work/err.txt" || {
+    echo "bench_batch: $* failed:" >&2
+    cat "$work/err.txt" >&2
+    exit 1
+  }
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", b - a }' >>"$work/$name.t"
+  tail -n 1 "$work/time.txt" >>"$work/$name.m"
+}
+
+for round in $(seq "$runs"); do
+  if [ $((round % 2)) -eq 1 ]; then
+    run_once awk awk '{print $1}' "$input"
+    run_once batch "$batch" --reset -o "$output" "$input"
+  else
+    run_once batch "$batch" --reset -o "$output" "$input"
+    run_once awk awk '{print $1}' "$input"
+  fi
+done
+
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+listed() { sort -g "$1" | awk '{ printf "%s%.2f", (NR > 1 ? " " : ""), $1 }'; }
+
+awkMedian=$(median "$work/awk.t")
+batchMedian=$(median "$work/batch.t")
+peakKb=$(sort -g "$work/batch.m" | tail -n 1)
+
+awk -v size="$size" -v n="$entities" -v runs="$runs" -v a="$awkMedian" -v b="$batchMedian" -v kb="$peakKb" \
+    -v aRuns="$(listed "$work/awk.t")" -v bRuns="$(listed "$work/batch.t")" \
+    -v prog="$batch" -v rt="$ratioTarget" -v pt="$peakTarget" 'BEGIN {
+  mb = size / 1e6
+  ratio = a > 0 ? b / a : 0
+  peak = kb * 1024 / size
+  printf "program: %s\n", prog
+  printf "selection: %d entities, code page 932, first line \"hq\", %.1f MB\n", n, mb
+  printf "runs: %d of each, side by side; times in seconds, sorted\n", runs
+  printf "  awk '\''{print $1}'\'' FILE             median %.2f s   (%s)\n", a, aRuns
+  printf "  r318-batch --reset -o OUT FILE    median %.2f s   (%s)\n", b, bRuns
+  printf "time ratio (batch / awk):   %.2f      target <= %.1f  %s\n", ratio, rt, (ratio <= rt ? "met" : "NOT MET")
+  printf "peak memory of r318-batch:  %.1f MB = %.2f x the file   target <= %.1f  %s\n", kb * 1024 / 1e6, peak, pt,
+         (peak <= pt ? "met" : "NOT MET")
 }'

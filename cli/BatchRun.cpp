@@ -1,7 +1,6 @@
 // Running one batch conversion; see BatchRun.h.
 #include "cli/BatchRun.h"
 
-#include <future>
 #include <new>
 #include <system_error>
 
@@ -10,8 +9,8 @@
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
 #include "conversion/Conversion.h"
+#include "conversion/ConversionWhileReading.h"
 #include "conversion/SettingsFile.h"
-#include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
@@ -63,24 +62,6 @@ bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& fail
   // As the dialog's lists would show them: a position a list lacks is none.
   mapping = AsListsShowIt(settings.mapping);
   return true;
-}
-
-// Counts the written entities on a second thread while the save finishes;
-// -1 when memory ran out for the count.
-int32_t CountWhileSaving(const TCadData& store, BackgroundSave& save, bool& saved) {
-  std::future<int32_t> counting;
-  try {
-    counting = std::async(std::launch::async, [&store] { return CountOutputEntities(store); });
-  } catch (const std::system_error&) {
-    saved = save.Finish();
-    return CountOutputEntities(store);
-  }
-  saved = save.Finish();
-  try {
-    return counting.get();
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
 }
 
 class Runner {
@@ -135,6 +116,8 @@ class Runner {
     target_ = options_.outputPath.empty() ? input : options_.outputPath;
     if (writes && !CheckTarget(target_, failure)) return Fail(failure);
 
+    if (writes) return Convert(input, mapping);
+
     TCadData store;
     if (!ReadSelection(input, FrameOptions(options_), store, failure)) return Fail(failure);
     if (StopRequested()) return Interrupted();
@@ -144,17 +127,35 @@ class Runner {
         return StopRequested() ? Interrupted() : OutputFailed(Say("the listing", "一覧"));
       }
     }
+    if (!options_.report) return kExitOk;
     const SxfCensus census = TakeCensus(store);
     const std::vector<TCadDropped> lost = LostEntities(store);
-    if (!writes) {
-      if (!options_.report) return kExitOk;
-      if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
-      const std::string summary =
-          Selection(input) +
-          FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
-          std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n"));
-      return Print(summary) ? kExitOk : OutputFailed(Say("the summary", "結果"));
-    }
+    if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
+    const std::string summary =
+        Selection(input) + FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
+        std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n"));
+    return Print(summary) ? kExitOk : OutputFailed(Say("the summary", "結果"));
+  }
+
+  // Reads the selection and converts it side by side; the output is saved
+  // beside the target as it grows and put in place once the selection has
+  // passed every check.
+  int Convert(std::u16string_view input, const SxfMapping& mapping) {
+    Failure failure;
+    TCadData store;
+    ConversionWhileReading conversion(store, mapping, target_, StopRequested);
+    // The census and the losses are taken while the pass catches up.
+    SxfCensus census;
+    std::vector<TCadDropped> lost;
+    conversion.WhenRead([&] {
+      census = TakeCensus(store);
+      lost = LostEntities(store);
+    });
+    TempFileReport report;
+    const bool read = conversion.Read(input, report);
+    if (conversion.Result().stopped || StopRequested()) return Interrupted();
+    if (!cadtool::CheckSelection(input, FrameOptions(options_), read, report, failure)) return Fail(failure);
+
     // Writing a selection without entities would only move the host's
     // current layer: there is nothing to convert, and the file stays.
     if (store.EntN == 0) {
@@ -166,19 +167,10 @@ class Runner {
     }
     if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
-    // The output is saved beside the target while the pass runs; leaving
-    // this scope without Finish removes the temporary file.
-    bool saved = false;
-    int32_t written = 0;
-    {
-      BackgroundSave save(store, target_);
-      if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped || StopRequested())
-        return Interrupted();
-      written = CountWhileSaving(store, save, saved);
-    }
-    if (!saved) {
-      return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
-    }
+    const bool saved = conversion.Save();
+    if (conversion.Result().stopped || StopRequested()) return Interrupted();
+    if (!saved) return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
+    const int32_t written = conversion.Written();
     written_ = true;
     const std::string summary = Selection(input) +
                                 FormatSummary(store, mapping, census, written, lost, MessageLanguage()) +

@@ -143,35 +143,37 @@ int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t
   return store.LtpIndexToCode(mapping.tp[static_cast<std::size_t>(k)]);
 }
 
-int32_t CountOutputEntities(const TCadData& store) {
-  int32_t count = 0;
-  bool inDimension = false;
-  // The buffer's blocks hold whole lines, each ended by CR LF.
-  store.t_Mem.ForEachBlock([&](std::string_view block) {
-    while (!block.empty()) {
-      const std::size_t end = block.find('\n');
-      std::string_view line = block.substr(0, end == std::string_view::npos ? block.size() : end);
-      block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      // Most records are line records; they need no keyword.
-      if (!inDimension && IsLineRecord(line)) {
-        ++count;
-        continue;
-      }
-      const Keyword keyword = ClassifyWrittenKeyword(line.substr(0, line.find(' ')));
-      if (keyword.kind == RecordKind::DimStart) {
-        ++count;
-        inDimension = true;
-      } else if (inDimension) {
-        // The dimension's line and its "cs" text belong to the group just counted.
-        if (keyword.kind == RecordKind::Text && keyword.arg == kDimensionText) inDimension = false;
-      } else if (IsEntityRecord(keyword.kind)) {
-        ++count;
-      }
+void OutputEntityCounter::Add(std::string_view block) {
+  while (!block.empty()) {
+    const std::size_t end = block.find('\n');
+    std::string_view line = block.substr(0, end == std::string_view::npos ? block.size() : end);
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Most records are line records; they need no keyword.
+    if (!inDimension_ && IsLineRecord(line)) {
+      ++count_;
+      continue;
     }
+    const Keyword keyword = ClassifyWrittenKeyword(line.substr(0, line.find(' ')));
+    if (keyword.kind == RecordKind::DimStart) {
+      ++count_;
+      inDimension_ = true;
+    } else if (inDimension_) {
+      // The dimension's line and its "cs" text belong to the group just counted.
+      if (keyword.kind == RecordKind::Text && keyword.arg == kDimensionText) inDimension_ = false;
+    } else if (IsEntityRecord(keyword.kind)) {
+      ++count_;
+    }
+  }
+}
+
+int32_t CountOutputEntities(const TCadData& store) {
+  OutputEntityCounter counter;
+  store.t_Mem.ForEachBlock([&](std::string_view block) {
+    counter.Add(block);
     return true;
   });
-  return count;
+  return counter.Count();
 }
 
 std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,

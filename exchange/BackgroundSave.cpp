@@ -2,52 +2,77 @@
 // BackgroundSave.h.
 //
 // The emitting thread queues each sealed block; the save thread writes the
-// queue in order. Before the buffer frees or changes bytes it has stored, it
-// tells the watcher, which drops the stream and waits until the save thread
-// has let go of the block it holds.
+// queue in order. Before the buffer frees or changes bytes it has handed
+// out, it tells the watcher, which drops the stream and waits until the save
+// thread has let go of the block it holds. A save that reuses blocks gives
+// the written ones back in order, and keeps the emitting thread from running
+// more than a few blocks ahead of the disk.
 #include "exchange/BackgroundSave.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "exchange/CadExchange.h"
 #include "exchange/SaveBody.h"
 #include "platform/AtomicFile.h"
+
+namespace {
+
+// Blocks of a save that reuses them: small, since only a few are ever held.
+constexpr std::size_t kReusedBlock = std::size_t{1} << 20;
+// Sealed blocks that may wait for the disk before the emitting thread waits.
+constexpr std::size_t kMaxWaiting = 2;
+
+}  // namespace
 
 struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
   TCadData& store;
   std::u16string path;
   bool utf8;  // the store's MojiCode when the save began
   bool mark;  // and its MojiBom
+  Reuse reuse;
+  bool reusing;
   AtomicFileWriter file;
 
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::string_view> queue;
-  bool valid = true;    // the stream still stands for SaveTempFile
-  bool busy = false;    // the save thread holds a block
-  bool ending = false;  // no more blocks will come
+  std::deque<const char*> done;  // written blocks to give back, oldest first
+  bool valid = true;             // the stream still stands for SaveTempFile
+  bool busy = false;             // the save thread holds a block
+  bool ending = false;           // no more blocks will come
   std::thread thread;
 
-  Impl(TCadData& s, std::u16string_view p) : store(s), path(p), utf8(s.MojiCode), mark(s.MojiBom) {
-    valid = file.Open(path) && (!utf8 || !mark || file.Write(kUtf8Mark));
+  Impl(TCadData& s, std::u16string_view p, Reuse r)
+      : store(s),
+        path(p),
+        utf8(s.MojiCode),
+        mark(s.MojiBom),
+        reuse(std::move(r)),
+        reusing(static_cast<bool>(reuse.rewrite)) {
+    // Lines gone from the buffer can no longer be streamed.
+    valid = store.t_Mem.Whole() && file.Open(path) && (!utf8 || !mark || file.Write(kUtf8Mark));
     if (!valid) return;
     try {
-      store.t_Mem.ForEachSealedBlock([this](std::string_view block) { queue.push_back(block); });
+      store.t_Mem.ForEachSealedBlock([this](std::string_view block) {
+        if (!block.empty()) queue.push_back(block);
+      });
       thread = std::thread([this] { Run(); });
     } catch (...) {
       valid = false;
       queue.clear();
       return;
     }
-    store.t_Mem.SetWatcher(this);
+    store.t_Mem.SetWatcher(this, reusing ? kReusedBlock : 0);
   }
 
   void BlockSealed(std::string_view block) override {
     if (block.empty()) return;
-    const std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     if (!valid) return;
     try {
       queue.push_back(block);
@@ -56,13 +81,24 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
       return;
     }
     changed.notify_all();
+    // Blocks that are given back must not pile up in memory behind a slow disk.
+    if (reusing) changed.wait(lock, [this] { return !valid || queue.size() <= kMaxWaiting; });
   }
 
   void Invalidated() override {
     std::unique_lock<std::mutex> lock(mutex);
     valid = false;
     queue.clear();
+    done.clear();
     changed.wait(lock, [this] { return !busy; });
+  }
+
+  const char* DoneWith() override {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (done.empty()) return nullptr;
+    const char* block = done.front();
+    done.pop_front();
+    return block;
   }
 
   void Run() {
@@ -78,13 +114,22 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
       BodyResult result = BodyResult::Failed;
       try {
         result = WriteSavedBytes(file, block, !utf8, scratch);
+        if (result == BodyResult::Written && reuse.written) reuse.written(block);
       } catch (...) {
+        result = BodyResult::Failed;
       }
       lock.lock();
       busy = false;
       if (result != BodyResult::Written) {
         valid = false;
         queue.clear();
+        done.clear();
+      } else if (reusing && valid) {
+        try {
+          done.push_back(block.data());
+        } catch (...) {
+          // Not given back: the buffer takes a new block instead.
+        }
       }
       changed.notify_all();
     }
@@ -124,12 +169,17 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
     Stop(whole ? store.t_Mem.OpenBlock() : std::string_view());
     if (whole && valid && file.Commit()) return true;
     file.Abort();
+    // The buffer may have given blocks back: it is written again first.
+    if (reusing && !reuse.rewrite()) return false;
     return store.SaveTempFile(path);
   }
 };
 
 BackgroundSave::BackgroundSave(TCadData& store, std::u16string_view path)
-    : impl_(std::make_unique<Impl>(store, path)) {}
+    : BackgroundSave(store, path, Reuse{}) {}
+
+BackgroundSave::BackgroundSave(TCadData& store, std::u16string_view path, Reuse reuse)
+    : impl_(std::make_unique<Impl>(store, path, std::move(reuse))) {}
 
 BackgroundSave::~BackgroundSave() {
   if (!impl_) return;

@@ -9,9 +9,17 @@
 // back, the ANSI code page cannot hold a character, a write failed), Finish
 // drops the stream and calls SaveTempFile itself.
 //
+// For an output its owner can write again, the save may give every block it
+// has written back to the buffer, to be filled again: the output then takes
+// a few blocks of memory however long it grows, and fewer fresh pages. The
+// buffer then no longer holds the whole output, so when the stream cannot
+// stand for it at the end, Finish asks the owner to empty the output and
+// write it again before it saves as SaveTempFile does.
+//
 // The store must outlive the save, and only one save may watch a store.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +28,18 @@ class TCadData;
 
 class BackgroundSave {
  public:
+  // How a save reuses the buffer's blocks.
+  struct Reuse {
+    // Empties the store's output and writes all of it again (without a
+    // save watching); false when it could not (a stop), and nothing is saved.
+    std::function<bool()> rewrite;
+    // Told, on the save's thread, each block of the stream once it is written
+    // (UTF-8 lines with CR LF), in order; not the output of a rewrite.
+    std::function<void(std::string_view block)> written;
+  };
+
   BackgroundSave(TCadData& store, std::u16string_view path);
+  BackgroundSave(TCadData& store, std::u16string_view path, Reuse reuse);
   ~BackgroundSave();  // without Finish: stops, and leaves no file behind
   BackgroundSave(const BackgroundSave&) = delete;
   BackgroundSave& operator=(const BackgroundSave&) = delete;

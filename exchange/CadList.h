@@ -4,7 +4,12 @@
 // by one, and at the counts 1, 1001, 2001, ... the capacity becomes count +
 // 999, so capacity moves in steps of 1000 and new elements are zero. The
 // elements live in blocks of 1000 that never move, so growing never copies
-// what is already stored and an element is found in constant time.
+// what is already stored and an element is found in constant time. Nor does
+// the directory of the blocks move: it is a short table of segments, segment
+// s holding the addresses of 2^s blocks, each allocated once, when needed. So
+// a thread that reads elements another one has stored (and published to it)
+// may do so while that one appends: appending only writes where no element
+// already stored is found.
 //
 // The first blocks of a list come from the heap one by one. Once a list is
 // large, its blocks are cut from slabs of block memory, which is offered for
@@ -12,6 +17,8 @@
 // page faults instead of tens of thousands.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,13 +47,13 @@ class TCadList {
   ~TCadList() { Clear(); }
 
   T& operator[](int32_t i) {
-    return blocks_[static_cast<uint32_t>(i) / kStep][static_cast<uint32_t>(i) % kStep];
+    return Block(static_cast<uint32_t>(i) / kStep)[static_cast<uint32_t>(i) % kStep];
   }
   const T& operator[](int32_t i) const {
-    return blocks_[static_cast<uint32_t>(i) / kStep][static_cast<uint32_t>(i) % kStep];
+    return Block(static_cast<uint32_t>(i) / kStep)[static_cast<uint32_t>(i) % kStep];
   }
 
-  int32_t Capacity() const { return static_cast<int32_t>(blocks_.size()) * kStep; }
+  int32_t Capacity() const { return static_cast<int32_t>(int64_t{blockCount_} * kStep); }
 
   // Applies the growth rule to count (the list's count field) and returns the
   // new last element, which is value-initialised (zero).
@@ -60,12 +67,12 @@ class TCadList {
 
   // Releases every element; the caller sets its count to 0.
   void Clear() noexcept {
-    for (T* block : blocks_) std::destroy_n(block, kStep);
-    blocks_.clear();
-    blocks_.shrink_to_fit();
-    for (T* block : heapBlocks_) ::operator delete (block, std::align_val_t{alignof(T)});
-    heapBlocks_.clear();
-    heapBlocks_.shrink_to_fit();
+    for (uint32_t b = 0; b < blockCount_; ++b) std::destroy_n(Block(b), kStep);
+    for (uint32_t b = 0; b < blockCount_ && b < kHeapBlocks; ++b) {
+      ::operator delete (Block(b), std::align_val_t{alignof(T)});
+    }
+    blockCount_ = 0;
+    for (std::unique_ptr<T*[]>& segment : segments_) segment.reset();
     slabs_.clear();
     slabs_.shrink_to_fit();
     slabFree_ = 0;
@@ -79,13 +86,25 @@ class TCadList {
   static constexpr std::size_t kSlabBytes = std::size_t{4} << 20;
   static constexpr std::size_t kSlabBlocks = kBlockBytes < kSlabBytes ? kSlabBytes / kBlockBytes : 1;
 
+  // The directory: block b is entry b + 1 - 2^s of segment s = bit_width(b +
+  // 1) - 1. A count of 32 bits fills fewer than 2^22 blocks; the mask says so
+  // to the compiler, and 23 segments hold every block below it.
+  static constexpr uint32_t kBlockMask = (uint32_t{1} << 22) - 1;
+  static constexpr int kSegments = 23;
+
+  static int SegmentOf(uint32_t b) { return std::bit_width((b & kBlockMask) + 1) - 1; }
+  T* Block(uint32_t b) const {
+    const int s = SegmentOf(b);
+    return segments_[static_cast<std::size_t>(s)][b + 1 - (uint32_t{1} << s)];
+  }
+
   void AddBlock() {
-    blocks_.reserve(blocks_.size() + 1);  // so that push_back below cannot throw
+    const uint32_t b = blockCount_;
+    std::unique_ptr<T*[]>& segment = segments_[static_cast<std::size_t>(SegmentOf(b))];
+    if (!segment) segment = std::make_unique<T*[]>(std::size_t{1} << SegmentOf(b));
     T* raw = nullptr;
-    if (heapBlocks_.size() < kHeapBlocks) {
-      heapBlocks_.reserve(heapBlocks_.size() + 1);
+    if (b < kHeapBlocks) {
       raw = static_cast<T*>(::operator new (kBlockBytes, std::align_val_t{alignof(T)}));
-      heapBlocks_.push_back(raw);
     } else {
       if (slabFree_ == 0) {
         slabs_.reserve(slabs_.size() + 1);
@@ -98,18 +117,20 @@ class TCadList {
       --slabFree_;
     }
     std::uninitialized_value_construct_n(raw, kStep);
-    blocks_.push_back(raw);
+    segment[b + 1 - (uint32_t{1} << SegmentOf(b))] = raw;
+    ++blockCount_;
   }
 
   void Swap(TCadList& other) noexcept {
-    blocks_.swap(other.blocks_);
-    heapBlocks_.swap(other.heapBlocks_);
+    segments_.swap(other.segments_);
+    std::swap(blockCount_, other.blockCount_);
     slabs_.swap(other.slabs_);
     std::swap(slabFree_, other.slabFree_);
   }
 
-  std::vector<T*> blocks_;      // every block in order, constructed
-  std::vector<T*> heapBlocks_;  // the first blocks, owned one by one
+  // Every block in order, constructed; the first kHeapBlocks owned one by one.
+  std::array<std::unique_ptr<T*[]>, kSegments> segments_;
+  uint32_t blockCount_ = 0;
   std::vector<BlockMemory> slabs_;
   std::size_t slabFree_ = 0;  // blocks still free in the last slab
 };

@@ -22,6 +22,7 @@
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
 #include "exchange/EntityRules.h"
+#include "exchange/ReadAlong.h"
 #include "exchange/RecordTable.h"
 #include "platform/TextFile.h"
 
@@ -514,6 +515,10 @@ class TempRecordReader {
 };
 
 bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
+  return ReadTempFile(fn, report, nullptr);
+}
+
+bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, TempReadWatch* watch) {
   TempFileReport ignored;
   TempFileReport& r = report ? *report : ignored;
   r = TempFileReport{};
@@ -523,21 +528,33 @@ bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
     r.error = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
   }
+  // A failed reading resets the store: the watcher lets go of it first.
+  const auto reset = [this, watch] {
+    if (watch != nullptr) watch->Failing();
+    DataInit();
+  };
   try {
     TextEncoding encoding = TextEncoding::Ansi;
     TextLoadReport load;
     bool read = false;
+    EncodingSink settled;
+    if (watch != nullptr) {
+      settled = [watch](TextEncoding e) {
+        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark, e == TextEncoding::Utf8);
+      };
+    }
     if (!LoadTextLines(
             fn, encoding,
-            [this, &read, &r](std::u16string_view line) {
+            [this, &read, &r, watch](std::u16string_view line) {
               if (!read) r.firstLine = line.substr(0, TempFileReport::kFirstLineKept);
               read = r.anyLine = true;
               ReadTempData(line);
+              if (watch != nullptr) watch->LineRead();
             },
-            &load)) {
+            &load, settled)) {
       r.error = load.error;
       // A file that failed part way must not pass for the whole selection.
-      if (read) DataInit();
+      if (read) reset();
       return false;
     }
     r.cutAtNul = load.cutAtNul;
@@ -545,12 +562,12 @@ bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
     MojiBom = encoding == TextEncoding::Utf8;
     return true;
   } catch (const std::bad_alloc&) {
-    DataInit();
+    reset();
     r.outOfMemory = true;
     r.error = std::make_error_code(std::errc::not_enough_memory);
     return false;
   } catch (...) {
-    DataInit();
+    reset();
     return false;
   }
 }

@@ -99,8 +99,8 @@ void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
       highest = std::max(highest, crvNo);
       curveLines.push_back({crvNo, i});
     } else {
-      const TCadDrop why = entry.yn == kKindLine ? cad_walk::WriteLine(*this, entry, pen)
-                                                 : cad_walk::WriteEntity(*this, entry, pen);
+      const TCadDrop why = entry.yn == kKindLine ? cad_walk::WriteLine(*this, *this, entry, pen)
+                                                 : cad_walk::WriteEntity(*this, *this, entry, pen);
       Note(dropped, i, entry.yn, why);
     }
   }
@@ -118,7 +118,8 @@ void TCadData::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t
         const int64_t next = more ? sorted[j + 1].pos : pastEnd;
         // Attribute records between the lines of a curve stand inside its bracket.
         Note(dropped, sorted[j].pos, kKindLine,
-             cad_walk::WriteCurveLine(*this, EntNo[sorted[j].pos], next, crv, pen, /*split=*/false));
+             cad_walk::WriteCurveLine(*this, *this, EntNo[sorted[j].pos], next, EntN, crv, pen,
+                                      /*split=*/false));
       }
     }
   }

@@ -112,35 +112,42 @@ class TCadPen {
   TCadData& cad;
 };
 
-// The walk's parts, shared by WriteInOrder and the bulk re-emission; not for
-// tools.
+// The walk's parts, shared by WriteInOrder, the bulk re-emission and the
+// pass that trails the reader; not for tools. A walk reads its entities from
+// one store (from) and writes them through another (to, with its pen): the
+// same store, or a store being read and a writer of its own.
 namespace cad_walk {
 
 inline constexpr int32_t kPollEvery = 100;
 
-// The poll, the stop and the closing records of every walk.
+// The poll, the stop and the closing records of every walk. The progress
+// total is from's entity count, so a walk that trails the reader tells none.
 class Loop {
  public:
+  Loop(const TCadData& from, TCadData& to, TCadStopTest stop, TCadWalkProgress progress = {})
+      : from_(from), to_(to), stop_(std::move(stop)), progress_(std::move(progress)) {}
   Loop(TCadData& cad, TCadStopTest stop, TCadWalkProgress progress = {})
-      : cad_(cad), stop_(std::move(stop)), progress_(std::move(progress)) {}
+      : Loop(cad, cad, std::move(stop), std::move(progress)) {}
   // Asks at every 100th step (0, 100, 200, ...); false once the walk is to end.
   bool Go(int32_t step) {
     if (step % kPollEvery != 0) return true;
-    if (progress_) progress_(step, cad_.EntN);
+    if (progress_) progress_(step, from_.EntN);
     if (stop_ && stop_()) stopped_ = true;
     return !stopped_;
   }
   // Drops the output of a stopped walk (an open curve bracket with it), then
-  // returns to the host's current layer group and layer. True when stopped.
+  // returns to the host's current layer group and layer (to's). True when
+  // stopped.
   bool Close() {
-    if (stopped_) cad_.StopOutput();
-    cad_.S_LGrp(cad_.CurLGrp);
-    cad_.S_Lay(cad_.CurLay);
+    if (stopped_) to_.StopOutput();
+    to_.S_LGrp(to_.CurLGrp);
+    to_.S_Lay(to_.CurLay);
     return stopped_;
   }
 
  private:
-  TCadData& cad_;
+  const TCadData& from_;
+  TCadData& to_;
   TCadStopTest stop_;
   TCadWalkProgress progress_;
   bool stopped_ = false;
@@ -151,13 +158,13 @@ class Loop {
 // to qualify the next one, so the emitter's tests run first when there are
 // any (and otherwise only after a refusal, to say why).
 template <class Write>
-TCadDrop Emit(TCadData& cad, const TCadEntNo& entry, int32_t bits, Write write) {
+TCadDrop Emit(const TCadData& from, TCadData& to, const TCadEntNo& entry, int32_t bits, Write write) {
   if (bits != 0) {
-    const TCadDrop refused = cad.WhyUnwritable(entry);
+    const TCadDrop refused = from.WhyUnwritable(entry);
     if (refused != TCadDrop::None) return refused;
-    cad.S_Attr(bits);
+    to.S_Attr(bits);
   }
-  return write() ? TCadDrop::None : cad.WhyUnwritable(entry);
+  return write() ? TCadDrop::None : from.WhyUnwritable(entry);
 }
 
 // The attribute records from line `from` on were written inside an open
@@ -166,170 +173,183 @@ void SplitCurve(TCadData& cad, int32_t from);
 
 // A line outside any curve bracket.
 template <class Pen>
-TCadDrop WriteLine(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
-  const TCadEntLine& e = cad.EntLine[entry.no];
+TCadDrop WriteLine(const TCadData& from, TCadData& to, const TCadEntNo& entry, Pen& pen) {
+  const TCadEntLine& e = from.EntLine[entry.no];
   pen.Layer(e.att);
   pen.Line(e.att);
-  return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Line(e.x1, e.y1, e.x2, e.y2); });
+  return Emit(from, to, entry, e.att.Attr, [&] { return to.S_Line(e.x1, e.y1, e.x2, e.y2); });
 }
 
 // A line in the curve grouping: a line of a curve other than the open one
 // (crv) opens a bracket. The curve goes on only when the index entry at
-// `next` is a line of the same curve; otherwise the bracket closes (crv 0).
-// A line of no length inside a curve leaves the bracket as it is. split:
-// attribute records between two lines of a curve split it (WriteInOrder);
-// otherwise they stand inside the bracket (S_EntAllp).
+// `next` is a line of the same curve (entries: how many index entries may be
+// read); otherwise the bracket closes (crv 0). A line of no length inside a
+// curve leaves the bracket as it is. split: attribute records between two
+// lines of a curve split it (WriteInOrder); otherwise they stand inside the
+// bracket (S_EntAllp).
 template <class Pen>
-TCadDrop WriteCurveLine(TCadData& cad, const TCadEntNo& entry, int64_t next, int32_t& crv, Pen& pen,
-                        bool split) {
-  const TCadEntLine& e = cad.EntLine[entry.no];
-  const int32_t before = cad.t_MemN;
+TCadDrop WriteCurveLine(const TCadData& from, TCadData& to, const TCadEntNo& entry, int64_t next,
+                        int32_t entries, int32_t& crv, Pen& pen, bool split) {
+  const TCadEntLine& e = from.EntLine[entry.no];
+  const int32_t before = to.t_MemN;
   pen.Layer(e.att);
   pen.Line(e.att);
   if (e.CrvNo > 0 && e.CrvNo != crv) {
-    cad.S_PLineStart();
+    to.S_PLineStart();
     crv = e.CrvNo;
-  } else if (split && crv > 0 && cad.t_MemN != before) {
-    SplitCurve(cad, before);
+  } else if (split && crv > 0 && to.t_MemN != before) {
+    SplitCurve(to, before);
   }
-  const TCadDrop why = Emit(cad, entry, e.att.Attr, [&] { return cad.S_Line(e.x1, e.y1, e.x2, e.y2); });
-  if (crv > 0 && next >= 0 && next <= int64_t{cad.EntN} - 1) {
-    const TCadEntNo& following = cad.EntNo[static_cast<int32_t>(next)];
-    if (following.yn == kKindLine && cad.EntLine[following.no].CrvNo == crv) return why;
+  const TCadDrop why = Emit(from, to, entry, e.att.Attr, [&] { return to.S_Line(e.x1, e.y1, e.x2, e.y2); });
+  if (crv > 0 && next >= 0 && next < entries) {
+    const TCadEntNo& following = from.EntNo[static_cast<int32_t>(next)];
+    if (following.yn == kKindLine && from.EntLine[following.no].CrvNo == crv) return why;
   }
-  if (crv > 0) cad.S_PLineEnd();
+  if (crv > 0) to.S_PLineEnd();
   crv = 0;
   return why;
 }
 
 // Any kind but a line; block references and unknown kinds write nothing.
 template <class Pen>
-TCadDrop WriteEntity(TCadData& cad, const TCadEntNo& entry, Pen& pen) {
+TCadDrop WriteEntity(const TCadData& from, TCadData& to, const TCadEntNo& entry, Pen& pen) {
   const int32_t no = entry.no;
+  const auto emit = [&](int32_t bits, auto write) { return Emit(from, to, entry, bits, write); };
   switch (entry.yn) {
     case kKindCircle: {
-      const TCadEntCircle& e = cad.EntCirc[no];
+      const TCadEntCircle& e = from.EntCirc[no];
       pen.Layer(e.att);
       pen.Line(e.att);
-      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Circle(e.cx, e.cy, e.cr); });
+      return emit(e.att.Attr, [&] { return to.S_Circle(e.cx, e.cy, e.cr); });
     }
     case kKindArc: {
-      const TCadEntArc& e = cad.EntArc[no];
+      const TCadEntArc& e = from.EntArc[no];
       pen.Layer(e.att);
       pen.Line(e.att);
-      return Emit(cad, entry, e.att.Attr,
-                  [&] { return cad.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka); });
+      return emit(e.att.Attr, [&] { return to.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka); });
     }
     case kKindText: {
-      const TCadEntText& e = cad.EntText[no];
+      const TCadEntText& e = from.EntText[no];
       pen.Layer(e.att);
       pen.Text(e);
-      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st); });
+      return emit(e.att.Attr, [&] { return to.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st); });
     }
     case kKindPoint: {
-      const TCadEntPnt& e = cad.EntPnt[no];
+      const TCadEntPnt& e = from.EntPnt[no];
       pen.Layer(e.att);
       pen.PointColour(e.att);
       if constexpr (Pen::kPointWidth) pen.Width(e.att);
-      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Ten(e.px, e.py); });
+      return emit(e.att.Attr, [&] { return to.S_Ten(e.px, e.py); });
     }
     case kKindMark: {
-      const TCadEntMark& e = cad.EntMark[no];
+      const TCadEntMark& e = from.EntMark[no];
       pen.Layer(e.att);
       pen.PointColour(e.att);
       pen.Width(e.att);
-      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Mark(e.px, e.py, e.bai, e.ang, e.cod); });
+      return emit(e.att.Attr, [&] { return to.S_Mark(e.px, e.py, e.bai, e.ang, e.cod); });
     }
     case kKindDim: {
       // The dimension's own att gives the layer, its line's the pen, its text
       // the style. The z bits are those of both: z records stand before
       // "msg", so reading puts them on the dimension line, and writing only
       // the dimension's own would drop them on the way back to the host.
-      const TCadEntDim& e = cad.EntDim[no];
+      const TCadEntDim& e = from.EntDim[no];
       pen.Layer(e.att);
       pen.Line(e.lin.att);
       pen.Text(e.txt);
-      return Emit(cad, entry, e.att.Attr | e.lin.att.Attr, [&] {
-        return cad.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
-                         e.txt.st);
+      return emit(e.att.Attr | e.lin.att.Attr, [&] {
+        return to.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
+                        e.txt.st);
       });
     }
     case kKindSolid2: {
-      const TCadEntSld2& e = cad.EntSld2[no];
+      const TCadEntSld2& e = from.EntSld2[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
       pen.Width(e.att);
-      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Solid2(e.x1, e.y1, e.x2, e.y2); });
+      return emit(e.att.Attr, [&] { return to.S_Solid2(e.x1, e.y1, e.x2, e.y2); });
     }
     case kKindSolid3: {
-      const TCadEntSld3& e = cad.EntSld3[no];
+      const TCadEntSld3& e = from.EntSld3[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      return Emit(cad, entry, e.att.Attr, [&] { return cad.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
+      return emit(e.att.Attr, [&] { return to.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
     }
     case kKindSolid4: {
-      const TCadEntSld4& e = cad.EntSld4[no];
+      const TCadEntSld4& e = from.EntSld4[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      return Emit(cad, entry, e.att.Attr,
-                  [&] { return cad.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
+      return emit(e.att.Attr, [&] { return to.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
     }
     case kKindSolidC: {
-      const TCadEntSldC& e = cad.EntSldC[no];
+      const TCadEntSldC& e = from.EntSldC[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      return Emit(cad, entry, e.att.Attr,
-                  [&] { return cad.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+      return emit(e.att.Attr, [&] { return to.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
     }
     case kKindSolidD: {
-      const TCadEntSldC& e = cad.EntSldE[no];
+      const TCadEntSldC& e = from.EntSldE[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
       pen.Width(e.att);
-      return Emit(cad, entry, e.att.Attr,
-                  [&] { return cad.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+      return emit(e.att.Attr, [&] { return to.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
     }
     case kKindSolidO: {
-      const TCadEntSldD& e = cad.EntSldO[no];
+      const TCadEntSldD& e = from.EntSldO[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      return Emit(cad, entry, e.att.Attr,
-                  [&] { return cad.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+      return emit(e.att.Attr, [&] { return to.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
     }
     case kKindSolidG: {
-      const TCadEntSldD& e = cad.EntSldG[no];
+      const TCadEntSldD& e = from.EntSldG[no];
       pen.Layer(e.att);
       pen.SolidColour(e.att, e.Color);
-      return Emit(cad, entry, e.att.Attr,
-                  [&] { return cad.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+      return emit(e.att.Attr, [&] { return to.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
     }
     case kKindBlock: return TCadDrop::BlockReference;
     default: return TCadDrop::UnknownKind;
   }
 }
 
+// How many index entries a walk over a whole store may read: all of them.
+struct WholeIndex {
+  const TCadData& cad;
+  int32_t operator()(int64_t /*want*/) const { return cad.EntN; }
+};
+
 // Every entry of the index in order, polled by loop: curve lines as
-// polylines (split at attribute records) or as single lines. Returns the
-// entries handled; dropped, when given, receives what was left out.
-template <class Pen>
-int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
-                  std::vector<TCadDropped>* dropped) {
+// polylines (split at attribute records) or as single lines. entries(want)
+// tells how many index entries may be read: at least want, fewer only when
+// the index ends there. Returns the entries handled; dropped, when given,
+// receives what was left out.
+template <class Pen, class Entries>
+int32_t WalkIndex(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
+                  std::vector<TCadDropped>* dropped, Entries&& entries) {
   int32_t walked = 0;
   int32_t open = 0;
-  for (int32_t i = 0; i < cad.EntN && loop.Go(i); ++i) {
-    const TCadEntNo& entry = cad.EntNo[i];
+  for (int32_t i = 0;; ++i) {
+    // Entry i, and the one after it for the curve look-ahead.
+    const int32_t known = entries(int64_t{i} + 2);
+    if (i >= known || !loop.Go(i)) break;
+    const TCadEntNo& entry = from.EntNo[i];
     TCadDrop why;
     if (entry.yn != kKindLine) {
-      why = WriteEntity(cad, entry, pen);
+      why = WriteEntity(from, to, entry, pen);
     } else if (curvesAsPolylines) {
-      why = WriteCurveLine(cad, entry, int64_t{i} + 1, open, pen, /*split=*/true);
+      why = WriteCurveLine(from, to, entry, int64_t{i} + 1, known, open, pen, /*split=*/true);
     } else {
-      why = WriteLine(cad, entry, pen);
+      why = WriteLine(from, to, entry, pen);
     }
     if (dropped != nullptr && why != TCadDrop::None) dropped->push_back({i, entry.yn, why});
     walked = i + 1;
   }
   return walked;
+}
+
+template <class Pen>
+int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
+                  std::vector<TCadDropped>* dropped) {
+  return WalkIndex(cad, cad, pen, curvesAsPolylines, loop, dropped, WholeIndex{cad});
 }
 
 }  // namespace cad_walk

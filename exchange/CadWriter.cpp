@@ -96,6 +96,8 @@ void TCadData::S_Init() {
 }
 
 bool TCadData::SaveTempFile(std::u16string_view fn) {
+  // Lines a background save has written and handed back are not here to save.
+  if (!t_Mem.Whole()) return false;
   const int32_t stored = t_Mem.Count();
   const int32_t lines = t_MemN < 0 ? 0 : (t_MemN < stored ? t_MemN : stored);
   AtomicFileWriter file;

@@ -5,7 +5,8 @@
 // pass over its characters and no allocation beyond the occasional new block.
 // Since a line cannot hold CR or LF, the line ends alone mark where lines
 // start: the index for reading single lines back is built only when asked
-// for, and appending keeps no per-line bookkeeping. Lone UTF-16 surrogates
+// for, and appending keeps no per-line bookkeeping beyond a count per block.
+// Blocks a watcher gives back are filled again at once. Lone UTF-16 surrogates
 // cannot be stored in UTF-8 and become U+FFFD; line breaks and NUL inside a
 // line become blanks. Allocation failure throws std::bad_alloc like any
 // container; nothing else fails.
@@ -33,7 +34,7 @@ constexpr int32_t kStep = 1000;
 constexpr int32_t kMaxLines = 2'147'482'000;
 
 struct LinePos {
-  uint32_t block;
+  uint32_t block;  // in TOutBuf::Impl::blocks
   uint32_t offset;
 };
 
@@ -41,6 +42,8 @@ struct Block {
   BlockMemory data;
   std::size_t capacity = 0;
   std::size_t fill = 0;
+  int32_t lines = 0;  // lines that start in it
+  bool ascii = true;  // every byte of those is below 0x80
 };
 
 // A byte that would split or end the record when read back.
@@ -49,13 +52,17 @@ inline char Mend(char c) { return (c == '\r' || c == '\n' || c == '\0') ? ' ' : 
 }  // namespace
 
 struct TOutBuf::Impl {
+  // The blocks still held, in order; the last is the open one. Blocks a
+  // watcher gave back left the front, with their lines.
   std::vector<Block> blocks;
   int32_t count = 0;
   int32_t capacity = 0;
-  bool allAscii = true;
-  // Starts of the first lines, extended on demand by FindLine.
+  int32_t gone = 0;       // lines at the start that are no longer held
+  bool goneAscii = true;  // those were all ASCII
+  // Starts of the lines from `gone` on, extended on demand by FindLine.
   mutable std::vector<LinePos> index;
   BlockWatcher* watcher = nullptr;
+  std::size_t largeBlock = kLargeBlock;
 
   void Clear() {
     if (watcher != nullptr && !blocks.empty()) watcher->Invalidated();
@@ -64,7 +71,8 @@ struct TOutBuf::Impl {
     index.shrink_to_fit();
     count = 0;
     capacity = 0;
-    allAscii = true;
+    gone = 0;
+    goneAscii = true;
   }
 
   void Sync(int32_t& ownerCount) {
@@ -73,9 +81,9 @@ struct TOutBuf::Impl {
     ownerCount = count;
   }
 
-  // Where line i starts; 0 <= i < count.
+  // Where line i starts; gone <= i < count.
   LinePos FindLine(int32_t i) const {
-    const auto want = static_cast<std::size_t>(i);
+    const auto want = static_cast<std::size_t>(i - gone);
     if (index.empty()) index.push_back({0, 0});
     while (index.size() <= want) {
       const LinePos last = index.back();
@@ -83,7 +91,10 @@ struct TOutBuf::Impl {
       const char* start = b.data.get() + last.offset;
       const auto* lf = static_cast<const char*>(std::memchr(start, '\n', b.fill - last.offset));
       LinePos next{last.block, static_cast<uint32_t>(lf + 1 - b.data.get())};
-      if (next.offset == b.fill) next = {last.block + 1, 0};
+      // The next line starts in the next block that holds one.
+      while (next.offset == blocks[next.block].fill && next.block + 1 < blocks.size()) {
+        next = {next.block + 1, 0};
+      }
       index.push_back(next);
     }
     return index[want];
@@ -94,22 +105,64 @@ struct TOutBuf::Impl {
       Clear();
       return;
     }
-    if (watcher != nullptr) watcher->Invalidated();
-    const LinePos first = FindLine(keep);
-    index.resize(static_cast<std::size_t>(keep));
-    if (first.offset == 0) {
-      blocks.resize(first.block);
-    } else {
-      blocks.resize(first.block + 1);
-      blocks.back().fill = first.offset;
+    if (keep < gone) {
+      // The lines to keep are partly gone: the buffer cannot hold them.
+      if (watcher != nullptr) watcher->Invalidated();
+      blocks.clear();
+      index.clear();
+      count = gone = keep;
+      return;
     }
+    const LinePos first = FindLine(keep);
+    // Cutting into a sealed block changes bytes the watcher has been handed;
+    // cutting the open one alone does not.
+    if (watcher != nullptr && first.block + 1 < blocks.size()) watcher->Invalidated();
+    index.resize(static_cast<std::size_t>(keep - gone));
+    blocks.resize(first.block + 1);
+    Block& last = blocks.back();
+    last.fill = first.offset;
+    last.lines = keep - LinesBefore(first.block);
     count = keep;
-    allAscii = true;
-    for (const Block& b : blocks) {
-      for (std::size_t i = 0; i < b.fill && allAscii; ++i) {
-        allAscii = static_cast<unsigned char>(b.data[i]) < 0x80;
+    // Only the block cut into can have lost its non-ASCII bytes.
+    last.ascii = true;
+    for (std::size_t i = 0; i < last.fill && last.ascii; ++i) {
+      last.ascii = static_cast<unsigned char>(last.data[i]) < 0x80;
+    }
+  }
+
+  int32_t LinesBefore(std::size_t block) const {
+    int32_t n = gone;
+    for (std::size_t i = 0; i < block; ++i) n += blocks[i].lines;
+    return n;
+  }
+
+  // A block of at least size bytes: the one the watcher is done with when
+  // it is large enough, else a new one.
+  Block NewBlock(std::size_t size) {
+    Block fresh;
+    const char* done = watcher != nullptr ? watcher->DoneWith() : nullptr;
+    if (done != nullptr) {
+      // It and every block sealed before it leave the buffer, with their lines.
+      std::size_t n = 0;
+      while (n + 1 < blocks.size() && blocks[n].data.get() != done) ++n;
+      if (n + 1 < blocks.size()) {
+        for (std::size_t i = 0; i <= n; ++i) {
+          gone += blocks[i].lines;
+          goneAscii = goneAscii && blocks[i].ascii;
+        }
+        if (blocks[n].capacity >= size) {
+          fresh.data = std::move(blocks[n].data);
+          fresh.capacity = blocks[n].capacity;
+        }
+        blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(n + 1));
+        index.clear();
       }
     }
+    if (!fresh.data) {
+      fresh.capacity = size;
+      fresh.data = AllocateBlockMemory(size);
+    }
+    return fresh;
   }
 
   // Room for a line of at most maxSize bytes plus CR LF at the end of the
@@ -119,25 +172,36 @@ struct TOutBuf::Impl {
     if (count >= kMaxLines) throw std::length_error("too many output lines");
     const std::size_t need = maxSize + 2;
     if (blocks.empty() || blocks.back().capacity - blocks.back().fill < need) {
-      if (watcher != nullptr && !blocks.empty()) {
-        watcher->BlockSealed(std::string_view(blocks.back().data.get(), blocks.back().fill));
+      const std::size_t size = std::max(blocks.empty() && gone == 0 ? kFirstBlock : largeBlock, need);
+      if (!blocks.empty() && blocks.back().fill == 0) {
+        // An empty open block is replaced, not sealed: no block but the
+        // open one is ever empty.
+        Block replacement = NewBlock(size);
+        blocks.back() = std::move(replacement);
+      } else {
+        // The new block first: the watcher cannot give back the block that
+        // is being sealed, whose last lines may still be read back.
+        Block next = NewBlock(size);
+        blocks.reserve(blocks.size() + 1);  // so that push_back cannot throw once the block is sealed
+        if (watcher != nullptr && !blocks.empty()) {
+          watcher->BlockSealed(std::string_view(blocks.back().data.get(), blocks.back().fill));
+        }
+        blocks.push_back(std::move(next));
       }
-      Block b;
-      b.capacity = std::max(blocks.empty() ? kFirstBlock : kLargeBlock, need);
-      b.data = AllocateBlockMemory(b.capacity);
-      blocks.push_back(std::move(b));
     }
     Block& b = blocks.back();
     return b.data.get() + b.fill;
   }
 
   // Ends the line of size bytes that was written at the reserved place.
-  void Commit(std::size_t size) {
+  void Commit(std::size_t size, bool ascii) {
     Block& b = blocks.back();
     char* end = b.data.get() + b.fill + size;
     end[0] = '\r';
     end[1] = '\n';
     b.fill += size + 2;
+    ++b.lines;
+    b.ascii = b.ascii && ascii;
     ++count;
     // The store's growth rule: capacity count + 999 at counts 1, 1001, ...
     if (count % kStep == 1 && capacity < count + kStep - 1) capacity = count + kStep - 1;
@@ -210,8 +274,7 @@ void TOutBuf::Append(int32_t& count, std::u16string_view line) { Append(count, {
 void TOutBuf::AppendUtf8(int32_t& count, std::string_view line) {
   impl_->Sync(count);
   char* out = impl_->Reserve(line.size());
-  if (!CopyBytes(line, out)) impl_->allAscii = false;
-  impl_->Commit(line.size());
+  impl_->Commit(line.size(), CopyBytes(line, out));
   count = impl_->count;
 }
 
@@ -222,8 +285,7 @@ void TOutBuf::Append(int32_t& count, std::string_view asciiHead, std::u16string_
   char* out = impl_->Reserve(asciiHead.size() + room);
   bool ascii = CopyBytes(asciiHead, out);
   const std::size_t size = asciiHead.size() + EncodeUtf8(text, out + asciiHead.size(), ascii);
-  if (!ascii) impl_->allAscii = false;
-  impl_->Commit(size);
+  impl_->Commit(size, ascii);
   count = impl_->count;
 }
 
@@ -238,7 +300,7 @@ int32_t TOutBuf::Capacity() const { return impl_->capacity; }
 int32_t TOutBuf::Count() const { return impl_->count; }
 
 std::string_view TOutBuf::LineUtf8(int32_t i) const {
-  if (i < 0 || i >= impl_->count) return {};
+  if (i < impl_->gone || i >= impl_->count) return {};
   const LinePos pos = impl_->FindLine(i);
   const Block& b = impl_->blocks[pos.block];
   const char* start = b.data.get() + pos.offset;
@@ -248,7 +310,15 @@ std::string_view TOutBuf::LineUtf8(int32_t i) const {
 
 std::u16string TOutBuf::Line(int32_t i) const { return Utf8ToUtf16(LineUtf8(i)); }
 
-bool TOutBuf::AllAscii() const { return impl_->allAscii; }
+bool TOutBuf::AllAscii() const {
+  if (!impl_->goneAscii) return false;
+  for (const Block& b : impl_->blocks) {
+    if (!b.ascii) return false;
+  }
+  return true;
+}
+
+bool TOutBuf::Whole() const { return impl_->gone == 0; }
 
 void TOutBuf::ForEachBlock(const std::function<bool(std::string_view block)>& visit) const {
   for (const Block& b : impl_->blocks) {
@@ -259,7 +329,10 @@ void TOutBuf::ForEachBlock(const std::function<bool(std::string_view block)>& vi
 
 void TOutBuf::Clear() { impl_->Clear(); }
 
-void TOutBuf::SetWatcher(BlockWatcher* watcher) { impl_->watcher = watcher; }
+void TOutBuf::SetWatcher(BlockWatcher* watcher, std::size_t blockBytes) {
+  impl_->watcher = watcher;
+  impl_->largeBlock = blockBytes != 0 ? std::max(blockBytes, kFirstBlock) : kLargeBlock;
+}
 
 std::string_view TOutBuf::OpenBlock() const {
   if (impl_->blocks.empty()) return {};

@@ -4,8 +4,14 @@
 // never move, so a million lines cost one copy of their text and saving writes
 // the blocks as they stand. The line count follows the store's growth rule
 // (capacity in steps of 1000 lines); the owner keeps the count in t_MemN.
+//
+// A watcher that writes the blocks out as they fill (BackgroundSave) may hand
+// back the blocks it has written, to be filled again: the buffer then holds
+// the last blocks only, and the lines before them are gone (Whole() is
+// false). Saving such a buffer fails; its owner writes the output again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,10 +45,13 @@ class TOutBuf {
   int32_t Capacity() const;  // in lines: 0, 1000, 2000, ...
   int32_t Count() const;     // lines stored
   // Line i as UTF-16 / as stored (without its line end); 0 <= i < count.
+  // A line that is gone reads as empty.
   std::u16string Line(int32_t i) const;
   std::string_view LineUtf8(int32_t i) const;
   // True when every byte of every line is below 0x80.
   bool AllAscii() const;
+  // True while no line is gone: the buffer holds every line counted.
+  bool Whole() const;
 
   // Visits the stored bytes (lines with CR LF) in order, block by block.
   void ForEachBlock(const std::function<bool(std::string_view block)>& visit) const;
@@ -51,19 +60,27 @@ class TOutBuf {
   void Clear();
 
   // Told, on the appending thread, about every block that is full (its bytes
-  // will not change again) and about any change to bytes already stored
-  // (Clear, or a count that drops lines). Blocks handed out stay valid until
-  // the buffer is invalidated or destroyed.
+  // will not change again) and about any change to bytes already handed out
+  // as sealed (Clear, or a count that drops lines of a sealed block). Blocks
+  // handed out stay valid until the buffer is invalidated or destroyed, or
+  // until the watcher gives them back.
   class BlockWatcher {
    public:
     virtual void BlockSealed(std::string_view block) = 0;
     virtual void Invalidated() = 0;
+    // A sealed block the watcher is done with, to be filled again (its lines
+    // are then gone, and so are those of every block sealed before it), or
+    // nullptr. Blocks come back in the order they were sealed. Asked on the
+    // appending thread whenever a new block is needed.
+    virtual const char* DoneWith() { return nullptr; }
 
    protected:
     ~BlockWatcher() = default;
   };
-  // At most one watcher; nullptr removes it.
-  void SetWatcher(BlockWatcher* watcher);
+  // At most one watcher; nullptr removes it. blockBytes, when not 0, is the
+  // size of the blocks opened from now on (a watcher that gives blocks back
+  // keeps the buffer small with smaller ones).
+  void SetWatcher(BlockWatcher* watcher, std::size_t blockBytes = 0);
   // The bytes not yet handed to a watcher as sealed: the last block's.
   std::string_view OpenBlock() const;
   // The full blocks, in order, for a watcher that starts late.

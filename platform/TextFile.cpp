@@ -333,7 +333,7 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 
 bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
                                            const LineSink& sink, std::size_t pieceSize,
-                                           TextLoadReport* report) {
+                                           TextLoadReport* report, const EncodingSink& settled) {
   TextLoadReport ignored;
   TextLoadReport& r = report ? *report : ignored;
   FileReader file;
@@ -366,6 +366,7 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
       encoding = TakeByteOrderMark(text);
       markRead = true;
       undecided = encoding == TextEncoding::Ansi;
+      if (!undecided && settled) settled(encoding);
       if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
         std::string all(text);
         if (!last) {
@@ -383,13 +384,18 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
         return true;
       }
     }
-    if (undecided && HasHighByte(text)) {
-      if (FileIsUtf8(path)) encoding = TextEncoding::Utf8NoMark;
-      undecided = false;
+    if (undecided) {
+      const bool high = HasHighByte(text);
+      if (high && FileIsUtf8(path)) encoding = TextEncoding::Utf8NoMark;
+      if (high || last) {
+        undecided = false;
+        if (settled) settled(encoding);
+      }
     }
     bool stopped = false;
     const std::size_t used = SplitBytes(text, encoding, line, sink, last, stopped);
     r.cutAtNul = stopped;
+    if (stopped && undecided && settled) settled(encoding);  // the text ended at a NUL
     if (stopped || last) return true;
     const std::size_t rest = text.size() - used;
     std::memmove(buffer.get(), text.data() + used, rest);
@@ -398,8 +404,8 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
 }
 
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                   TextLoadReport* report) {
-  return text_file_seam::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report);
+                   TextLoadReport* report, const EncodingSink& settled) {
+  return text_file_seam::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report, settled);
 }
 
 bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,

@@ -33,6 +33,10 @@ enum class TextEncoding {
 
 // Called once per line, in file order; the view is valid during the call only.
 using LineSink = std::function<void(std::u16string_view line)>;
+// Called once, as soon as the encoding is settled: at the mark, at the first
+// byte of a multi-byte character, or at the end of a text of ASCII alone;
+// before any line the choice could change is handed out.
+using EncodingSink = std::function<void(TextEncoding encoding)>;
 
 // What a load found besides the lines, for callers that tell the user.
 struct TextLoadReport {
@@ -44,9 +48,11 @@ struct TextLoadReport {
 // cannot be opened (sink is not called) or when reading fails part way (the
 // lines before the failure may have been handed out). encoding tells which
 // encoding was used. Only regular files are read: a folder, FIFO or device
-// is refused without waiting on it.
+// is refused without waiting on it. settled, when given, is told the
+// encoding as soon as it is settled (not at all when the file cannot be
+// opened or fails before).
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                   TextLoadReport* report = nullptr);
+                   TextLoadReport* report = nullptr, const EncodingSink& settled = {});
 
 // Reads no more than the first maxLines lines, as LoadTextLines would hand
 // them out, and nothing after them; a line longer than maxLineUnits UTF-16

@@ -12,6 +12,7 @@ namespace text_file_seam {
 
 // LoadTextLines reading pieces of pieceSize bytes (at least 1).
 bool LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                           std::size_t pieceSize, TextLoadReport* report = nullptr);
+                           std::size_t pieceSize, TextLoadReport* report = nullptr,
+                           const EncodingSink& settled = {});
 
 }  // namespace text_file_seam

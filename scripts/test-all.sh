@@ -3,7 +3,9 @@
 #   1. installs what is missing (compilers, GoogleTest, Google Benchmark,
 #      clang for the fuzzers, MinGW-w64, Wine, Xvfb, Japanese fonts/locale);
 #   2. native build + ctest;
-#   3. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+#      then the suites that run threads (reading and converting side by side,
+#      the background save) under ThreadSanitizer;
 #   4. every libFuzzer target (fuzz/) for R318_FUZZ_SECONDS (default 60) on a
 #      copy of its seed corpus;
 #   5. the Windows cross build + ctest under Wine, on a private Xvfb display.
@@ -13,7 +15,7 @@
 #   sudo bash scripts/test-all.sh      (or as root: bash scripts/test-all.sh)
 #
 # Build folders go to $R318_BUILD_ROOT (default: build/ in the checkout);
-# R318_STAGES="native sanitize fuzz windows" (the default) picks the stages;
+# R318_STAGES="native sanitize tsan fuzz windows" (the default) picks the stages;
 # R318_XVFB_FIRST (default 90) is the first X display number the Windows
 # stage tries, so that runs side by side can keep to ranges of their own.
 set -uo pipefail
@@ -36,7 +38,7 @@ failures=()
 ctestPrefix=()  # command prefix (an environment) for the next ctest run
 
 # R318_STAGES picks stages for a partial run, e.g. "native windows".
-stages=${R318_STAGES:-native sanitize fuzz windows}
+stages=${R318_STAGES:-native sanitize tsan fuzz windows}
 want() { [[ " $stages " == *" $1 "* ]]; }
 
 say() { printf '%s\n' "== $*"; }
@@ -119,6 +121,19 @@ if want sanitize && configure_and_build sanitize "$buildRoot/sanitize" "$logs/sa
     run_ctest sanitize "$buildRoot/sanitize" "$logs/sanitize-test.log"
 fi
 want sanitize && say "sanitize took $(elapsed $((SECONDS - start)))"
+
+# --- 3b. ThreadSanitizer ---------------------------------------------------------
+start=$SECONDS
+if want tsan && configure_and_build tsan "$buildRoot/tsan" "$logs/tsan-build.log" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR318_TSAN=ON -DR318_WERROR=ON -DR318_BENCH=OFF; then
+  # The sanitizer's shadow memory needs the usual address layout; setarch -R
+  # keeps a kernel's wide address randomisation from refusing it.
+  ctestPrefix=(env TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}")
+  command -v setarch >/dev/null && ctestPrefix+=(setarch "$(uname -m)" -R)
+  run_ctest tsan "$buildRoot/tsan" "$logs/tsan-test.log"
+  ctestPrefix=()
+fi
+want tsan && say "tsan took $(elapsed $((SECONDS - start)))"
 
 # --- 4. fuzzers -----------------------------------------------------------------
 start=$SECONDS

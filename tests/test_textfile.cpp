@@ -244,6 +244,52 @@ struct SaveRow {
   bool representable;
 };
 
+// The encoding is told once, as the load settles it, before any line that
+// holds a character the choice decides; every line before it is ASCII.
+struct SettledRow {
+  const char* name;
+  std::string bytes;
+  TextEncoding expected;
+};
+
+TEST(TextFile_Load, TellsTheEncodingOnceBeforeTheLinesItDecides) {
+  const SettledRow rows[] = {
+      {"AsciiAlone_AtTheEnd", "hq\r\nlg0\r\n 1 2 3 4\r\n", TextEncoding::Ansi},
+      {"Empty", "", TextEncoding::Ansi},
+      {"Utf8Mark_AtOnce", "\xEF\xBB\xBFhq\r\nch 0 0 1 0 \"\xE6\x97\xA5\r\n", TextEncoding::Utf8},
+      {"Utf16Mark_AtOnce", std::string("\xFF\xFEh\0q\0\r\0\n\0", 10), TextEncoding::Utf16LE},
+      {"Ansi_AtTheFirstJapanese", "hq\r\nlg0\r\ncn\"$<\x82\x6c\x82\x72>\r\n 1 2 3 4\r\n", TextEncoding::Ansi},
+      {"Utf8WithoutMark_AtTheFirstJapanese", "hq\r\nlg0\r\nch 0 0 1 0 \"\xE6\x97\xA5\r\nx\r\n",
+       TextEncoding::Utf8NoMark},
+      {"AsciiCutAtNul", std::string("hq\r\nlg0\0ly1\r\n", 13), TextEncoding::Ansi},
+  };
+  TempFolder folder;
+  for (const SettledRow& row : rows) {
+    folder.WriteBytes(u"settled.txt", row.bytes);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{1} << 20}) {
+      int told = 0;
+      TextEncoding toldEncoding = TextEncoding::Utf16BE;
+      bool nonAsciiBefore = false;
+      TextEncoding encoding;
+      ASSERT_TRUE(text_file_seam::LoadTextLinesInPieces(
+          folder.Path(u"settled.txt"), encoding,
+          [&](std::u16string_view line) {
+            for (const char16_t c : line) nonAsciiBefore = nonAsciiBefore || (told == 0 && c >= 0x80);
+          },
+          piece, nullptr,
+          [&](TextEncoding e) {
+            ++told;
+            toldEncoding = e;
+          }))
+          << row.name;
+      EXPECT_EQ(told, 1) << row.name << ", pieces of " << piece;
+      EXPECT_EQ(toldEncoding, row.expected) << row.name << ", pieces of " << piece;
+      EXPECT_EQ(encoding, row.expected) << row.name << ", pieces of " << piece;
+      EXPECT_FALSE(nonAsciiBefore) << row.name << ", pieces of " << piece;
+    }
+  }
+}
+
 TEST(TextFile_Save, WritesExactBytes) {
   ASSERT_EQ(AnsiCodePageName(), "CP932") << "under Wine run with LC_ALL=ja_JP.UTF-8";
   // clang-format off

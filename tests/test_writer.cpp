@@ -383,6 +383,38 @@ TEST(OutputBuffer, LoweredCountDropsLinesFromThere) {
   EXPECT_EQ(BufferLines(d), (std::vector<std::string>{"y", "z"}));
 }
 
+TEST(OutputBuffer, CutBackToABlockStartThenLongerLines) {
+  TCadData d;
+  std::vector<std::string> expected;
+  // Fill the first block exactly up to a line that opens the second.
+  while (d.t_Mem.OpenBlock().size() < (std::size_t{64} << 10) - 200) {
+    expected.push_back(std::string(100, 'a'));
+    d.t_Mem.AppendUtf8(d.t_MemN, expected.back());
+  }
+  const int32_t firstBlockLines = d.t_MemN;
+  expected.push_back(std::string(1000, 'b'));
+  d.t_Mem.AppendUtf8(d.t_MemN, expected.back());
+  ASSERT_EQ(d.t_Mem.OpenBlock().size(), 1002u) << "the line must have opened a block";
+  // Taking that line back leaves the open block empty; a longer line then
+  // needs a larger one.
+  d.t_Mem.Cut(d.t_MemN, firstBlockLines);
+  expected.pop_back();
+  expected.push_back(std::string(std::size_t{5} << 20, 'c'));
+  d.t_Mem.AppendUtf8(d.t_MemN, expected.back());
+  expected.push_back("d");
+  d.t_Mem.AppendUtf8(d.t_MemN, expected.back());
+  EXPECT_EQ(BufferLines(d), expected);
+  std::string joined, want;
+  for (const std::string& line : expected) want += line + "\r\n";
+  d.t_Mem.ForEachBlock([&](std::string_view b) {
+    joined += b;
+    return true;
+  });
+  EXPECT_TRUE(joined == want);
+  EXPECT_TRUE(d.t_Mem.AllAscii());
+  EXPECT_TRUE(d.t_Mem.Whole());
+}
+
 // ---- saving -------------------------------------------------------------
 
 std::string Cp932(std::u16string_view text) {

@@ -124,10 +124,8 @@ bool IsSelectionStart(std::u16string_view firstLine) {
 
 namespace {
 
-bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& store, Failure& failure) {
-  TempFileReport report;
-  const bool read = store.OpenTempFile(file, &report);
-  store.S_Init();
+bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool read, const TempFileReport& report,
+             Failure& failure) {
   if (!read) {
     failure.message =
         report.outOfMemory
@@ -154,6 +152,13 @@ bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& sto
   return true;
 }
 
+bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& store, Failure& failure) {
+  TempFileReport report;
+  const bool read = store.OpenTempFile(file, &report);
+  store.S_Init();
+  return Refusal(file, force, mentionForce, read, report, failure);
+}
+
 }  // namespace
 
 bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure) {
@@ -163,6 +168,11 @@ bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failur
 bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadData& store,
                    Failure& failure) {
   return Read(file, options.force, (options.offered & kForceOption) != 0, store, failure);
+}
+
+bool CheckSelection(std::u16string_view file, const CommonOptions& options, bool read,
+                    const TempFileReport& report, Failure& failure) {
+  return Refusal(file, options.force, (options.offered & kForceOption) != 0, read, report, failure);
 }
 
 bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file, const CommonOptions& options,

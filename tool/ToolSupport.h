@@ -25,6 +25,7 @@
 
 class TCadData;
 struct TCadDropped;
+struct TempFileReport;
 struct TCadWalkResult;
 
 namespace cadtool {
@@ -71,6 +72,10 @@ bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failur
 // The same for a tool's command line: its --force, named in the refusal
 // only when the tool has it.
 bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadData& store, Failure& failure);
+// ReadSelection's refusals for a reading done otherwise: read and report are
+// what OpenTempFile gave.
+bool CheckSelection(std::u16string_view file, const CommonOptions& options, bool read,
+                    const TempFileReport& report, Failure& failure);
 // Refuses a selection holding entities the emitters cannot write back
 // (lost: LostEntities), which the host CAD would erase from the drawing,
 // unless options.dropUnwritable; the message lists them by kind and reason.

@@ -1,0 +1,185 @@
+// Reading a selection and converting it side by side; see
+// ConversionWhileReading.h.
+//
+// The pass reads the entities from the store being read (ReadAlong) and
+// writes them through a writer of its own, whose output a background save
+// writes beside the target, reusing its blocks. A pass written with values
+// the reading changes afterwards starts again; after two such starts it
+// waits for the end of the reading. Where the save's stream cannot stand
+// for the output at the end, the pass runs again over the whole store.
+#include "conversion/ConversionWhileReading.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "conversion/Census.h"
+#include "conversion/SxfPen.h"
+#include "exchange/BackgroundSave.h"
+#include "exchange/CadWalk.h"
+#include "exchange/ReadAlong.h"
+#include "platform/Cores.h"
+
+struct ConversionWhileReading::Impl {
+  TCadData& store;
+  const SxfMapping mapping;
+  const std::u16string outPath;
+  const TCadStopTest stop;
+  const Mode mode;
+
+  TCadData sink;                // the pass's writer: its cache and its output
+  TCadWriterSettings settings;  // the store's values the output is written with
+  OutputEntityCounter streamed;  // what the save wrote, counted on its thread
+  bool rewritten = false;        // the output was written again for the save
+  ConversionResult result;
+  std::unique_ptr<BackgroundSave> save;  // watches sink's buffer
+  std::function<void()> whenRead;
+  std::exception_ptr whenReadFailed;      // what whenRead threw on the reader's thread
+
+  Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
+      : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
+
+  // The pass's stop test: interrupted (by the reading) ends the pass, and so
+  // does the caller's test, which marks the result stopped.
+  template <class Interrupted>
+  TCadStopTest StopTest(Interrupted interrupted) {
+    return [this, interrupted] {
+      if (interrupted()) return true;
+      if (!stop || !stop()) return false;
+      result.stopped = true;
+      return true;
+    };
+  }
+
+  // An empty output for a pass with the store's values, with a save beside
+  // the target, and "hd" first.
+  void StartOutput(const TCadWriterSettings& values) {
+    save.reset();
+    sink.StopOutput();
+    sink.S_Init();
+    settings = values;
+    settings.ApplyTo(sink);
+    streamed = OutputEntityCounter{};
+    rewritten = false;
+    BackgroundSave::Reuse reuse;
+    reuse.rewrite = [this] { return Rewrite(); };
+    reuse.written = [this](std::string_view block) { streamed.Add(block); };
+    save = std::make_unique<BackgroundSave>(sink, outPath, std::move(reuse));
+    sink.SendMem(u"hd");
+  }
+
+  // The index into sink, as far as entries lets it; result.dropped and
+  // entitiesWalked as the pass reports them.
+  template <class Entries>
+  void Walk(cad_walk::Loop& loop, Entries&& entries) {
+    SxfPen pen(sink, mapping);
+    result.dropped.clear();
+    result.entitiesWalked = cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop,
+                                                &result.dropped, std::forward<Entries>(entries));
+  }
+
+  // The whole pass again over the whole store (the reading is over), for a
+  // save whose stream could not stand; false after a stop.
+  bool Rewrite() {
+    rewritten = true;
+    sink.StopOutput();
+    sink.S_Init();
+    settings.ApplyTo(sink);
+    sink.SendMem(u"hd");
+    cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
+    Walk(loop, cad_walk::WholeIndex{store});
+    return !loop.Close();
+  }
+
+  // whenRead, its exception kept for the calling thread.
+  void RunWhenRead() {
+    if (!whenRead) return;
+    try {
+      whenRead();
+    } catch (...) {
+      whenReadFailed = std::current_exception();
+    }
+  }
+
+  bool ReadSequential(std::u16string_view path, TempFileReport& report) {
+    const bool read = store.OpenTempFile(path, &report);
+    if (read) RunWhenRead();
+    // A selection the caller refuses or does not write is not converted.
+    if (read && !report.cutAtNul && store.EntN > 0) {
+      StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
+      cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
+      Walk(loop, cad_walk::WholeIndex{store});
+      loop.Close();
+    }
+    store.S_Init();
+    if (result.stopped) save.reset();
+    return read && !result.stopped;
+  }
+
+  bool ReadBeside(ReadAlong& along, TempFileReport& report) {
+    TCadWriterSettings last;
+    for (int attempt = 0; !result.stopped; ++attempt) {
+      if (attempt >= 2) along.WaitForEnd();
+      TCadWriterSettings values;
+      if (!along.BeginWalk(values)) break;  // the reading failed
+      StartOutput(values);
+      cad_walk::Loop loop(store, sink, StopTest([&along] { return along.Interrupted(); }));
+      Walk(loop, [&along](int64_t want) { return along.Entries(want); });
+      along.EndWalk();
+      if (result.stopped) break;
+      if (along.Interrupted()) continue;  // outdated (again) or failed (BeginWalk tells)
+      // The walk reached the end of the index, so the reading is over: the
+      // closing records go to the host's current layer group and layer.
+      if (along.Finish(report, last)) {
+        settings = last;
+        settings.ApplyTo(sink);
+        loop.Close();
+      }
+      break;
+    }
+    if (result.stopped) along.Cancel();
+    const bool read = along.Finish(report, last);
+    store.S_Init();
+    if (!read || report.cutAtNul || result.stopped) save.reset();
+    return read && !result.stopped;
+  }
+};
+
+ConversionWhileReading::ConversionWhileReading(TCadData& store, const SxfMapping& mapping,
+                                               std::u16string_view outPath, TCadStopTest stop, Mode mode)
+    : impl_(std::make_unique<Impl>(store, mapping, outPath, std::move(stop), mode)) {}
+
+ConversionWhileReading::~ConversionWhileReading() = default;
+
+bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& report) {
+  // On one core the reader and the pass would only take turns, at the cost
+  // of their hand-overs.
+  const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
+  if (beside) {
+    ReadAlong along(impl_->store);
+    if (along.Start(path, [this] { impl_->RunWhenRead(); })) {
+      const bool read = impl_->ReadBeside(along, report);
+      if (impl_->whenReadFailed) std::rethrow_exception(impl_->whenReadFailed);
+      return read;
+    }
+  }
+  const bool read = impl_->ReadSequential(path, report);
+  if (impl_->whenReadFailed) std::rethrow_exception(impl_->whenReadFailed);
+  return read;
+}
+
+void ConversionWhileReading::WhenRead(std::function<void()> task) { impl_->whenRead = std::move(task); }
+
+const ConversionResult& ConversionWhileReading::Result() const { return impl_->result; }
+
+bool ConversionWhileReading::Save() {
+  if (!impl_->save) return false;
+  impl_->result.saved = impl_->save->Finish();
+  impl_->save.reset();
+  return impl_->result.saved;
+}
+
+int32_t ConversionWhileReading::Written() const {
+  return impl_->rewritten ? CountOutputEntities(impl_->sink) : impl_->streamed.Count();
+}

@@ -1,0 +1,64 @@
+// Reading a selection and converting it side by side, for the batch program:
+// the conversion pass follows the reader entity by entity (on a second core;
+// after the reading where the process has only one) and its output is saved beside
+// the target as it grows, a few blocks at a time. Nothing is put in place
+// until the caller, having seen what the reading met, asks for it: until
+// Save the target stays as it was, and without Save it stays so.
+//
+// What ends up in the file, and every result, are those of LoadSelection,
+// then RunConversionPass with the same mapping and stop test. The stop test
+// is asked every 100 entities of the pass; a stop ends the reading too.
+// Failures of the reading (a file that cannot be read, memory running out)
+// are reported as OpenTempFile reports them, and the store is then reset.
+// Out of memory in the pass throws std::bad_alloc; nothing is saved.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "conversion/Conversion.h"
+
+class ConversionWhileReading {
+ public:
+  // How the pass runs beside the reading; tests and benchmarks choose.
+  enum class Mode {
+    Auto,        // beside the reading when the process may use more than one core
+    Sequential,  // after the reading
+    Beside,      // beside the reading (after it where no thread can be started)
+  };
+
+  // store: a new store, to read the selection into. The output goes to
+  // outPath, once Save is called.
+  ConversionWhileReading(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,
+                         TCadStopTest stop, Mode mode = Mode::Auto);
+  ~ConversionWhileReading();  // without Save: nothing is written
+  ConversionWhileReading(const ConversionWhileReading&) = delete;
+  ConversionWhileReading& operator=(const ConversionWhileReading&) = delete;
+
+  // Gives Read a task for a selection read whole (not after a failed or
+  // stopped reading): it runs beside the end of the pass, on the reader's
+  // thread, and may read the store but not change it. What it throws comes
+  // out of Read.
+  void WhenRead(std::function<void()> task);
+  // Reads the selection at path into the store as OpenTempFile does (the
+  // result and the report alike) and prepares the store's writer (S_Init),
+  // converting on the way. After a stop the result is false with no reason
+  // in the report, and Result().stopped is set.
+  bool Read(std::u16string_view path, TempFileReport& report);
+  // The pass as RunConversionPass reports it (saved aside).
+  const ConversionResult& Result() const;
+
+  // Puts the converted selection at outPath in one step: true when it was
+  // written whole. Otherwise LastSaveError tells why on this thread, or a
+  // stop came while the output had to be written again (Result().stopped).
+  // Call once, after a Read that converted the whole selection.
+  bool Save();
+  // The entities the saved output holds, as CountOutputEntities counts them.
+  int32_t Written() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,232 @@
+// Reading and converting side by side: for every selection, both ways of
+// running the pass beside the reading give what reading first and converting
+// afterwards gives: the same file, byte for byte, the same report, the same
+// count of written entities. Selections whose writer values (the host's
+// current attributes, the width flag, the encoding) settle only deep inside
+// the file make the trailing pass start again. A stop ends the reading too
+// and leaves the target as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TempFolder.h"
+#include "conversion/Census.h"
+#include "conversion/Conversion.h"
+#include "conversion/ConversionWhileReading.h"
+#include "exchange/CadExchange.h"
+#include "gen/SelectionGen.h"
+
+namespace {
+
+using Mode = ConversionWhileReading::Mode;
+
+// Distinct choices, so that a wrong list shows as a wrong code; list 5 and
+// line-type list 6 choose the host's current value.
+SxfMapping TestMapping() {
+  SxfMapping m;
+  m.cl = {0, 2, 8, 5, 6, 0, 5, 1, 2, 5, 4, 4, 3, 6, 5, 2, 9, 7};
+  m.tp = {0, 1, 4, 2, 5, 7, -1, 2, 6, 8, 6, 10, 8, 8, 8, 12, 17};
+  return m;
+}
+
+// n line records in SXF colours and line types, some of them curves.
+std::string Lines(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    if (i % 50 == 0) out += "lc" + std::to_string(101 + i / 50 % 16) + "\r\nlt" + std::to_string(31 + i / 50 % 15) + "\r\n";
+    if (i % 7 == 0) out += "pl\r\n";
+    out += " " + std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1\r\n";
+  }
+  return out;
+}
+
+std::string Generated(int64_t entities, uint64_t seed) {
+  std::string out;
+  GenerateSelection({entities, seed}, out);
+  return out;
+}
+
+// The selections, named; a value of a "late" case settles after the first
+// entities have been published to the pass.
+struct SelectionCase {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<SelectionCase> Selections() {
+  const std::string many = Lines(9000);
+  std::vector<SelectionCase> cases = {
+      {"Generated", Generated(30000, 7)},
+      {"HeaderOnly", "hq\r\nlg0\r\nly0\r\nlc2\r\n#\r\n"},
+      {"Nothing", ""},
+      {"CutAtNul", "hq\r\nlc103\r\n 0 0 1 1\r\n" + many + std::string("\0 2 2 3 3\r\n", 11)},
+      {"Cp932Mark_LateJapanese", "hq\r\n" + many + "ch 0 0 1 0 \"\x93\xfa\x96\x7b\r\n" + many},
+      {"Utf8WithoutMark_LateJapanese", "hq\r\n" + many + "ch 0 0 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n" + many},
+      {"Utf8WithMark", "\xEF\xBB\xBFhq\r\n" + many + "ch 0 0 1 0 \"\xE6\x97\xA5\r\n" + many},
+      {"FirstWidth_Late", "hq\r\nlg1\r\nly2\r\n" + many + "lw5\r\n" + many},
+      {"FirstColourAndLineType_Late", "hq\r\nlg0\r\n" + many + "lc105\r\nlt36\r\n" + many},
+      {"FirstTextStyleAndFont_Late",
+       "hq\r\n" + many + "cn0 3 4 1 2\r\ncn\"$<Gothic>\r\nch 0 0 1 0 \"a\r\n" + many + "lw2\r\n" + many},
+      {"EverySettingLate_OneAfterTheOther",
+       "hq\r\n" + many + "lw1\r\n" + many + "lc105\r\n" + many + "lt36\r\n" + many + "cn$<X>\r\n" + many},
+      {"EndsInsideACurve", "hq\r\n" + many + "pl\r\n 0 0 5 5\r\n 5 5 6 6"},
+  };
+  // The reader's fixtures in every encoding and line end, and the sample.
+  for (const char* folder : {R318_TEST_DATA "/reader", R318_EXAMPLES}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".txt" && entry.path().extension() != ".TXT") continue;
+      cases.push_back({entry.path().filename().string(), ScopedTempFolder::ReadFileBytes(entry.path())});
+    }
+  }
+  return cases;
+}
+
+struct Reference {
+  SelectionState state;
+  TempFileReport report;
+  int32_t entities = 0;
+  bool utf8 = false;    // MojiCode
+  std::string bytes;    // the saved file, for a selection that may be converted
+  int32_t written = 0;  // the entities in it
+  std::size_t dropped = 0;
+};
+
+// Reading first, converting afterwards.
+Reference ReadThenConvert(const std::u16string& path, const std::u16string& out) {
+  Reference ref;
+  TCadData store;
+  ref.state = LoadSelection(store, path, &ref.report);
+  ref.entities = store.EntN;
+  ref.utf8 = store.MojiCode;
+  if (!MayConvert(ref.state)) return ref;
+  const ConversionResult result = RunConversionPass(store, TestMapping(), out, nullptr, nullptr);
+  EXPECT_TRUE(result.saved);
+  ref.bytes = ScopedTempFolder::ReadFileBytes(std::filesystem::path(out));
+  ref.written = CountOutputEntities(store);
+  ref.dropped = result.dropped.size();
+  return ref;
+}
+
+class ConversionWhileReadingTest : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(ConversionWhileReadingTest, SameFileAndReportAsReadingFirst) {
+  for (const SelectionCase& selection : Selections()) {
+    SCOPED_TRACE(selection.name);
+    TempFolder folder;
+    folder.WriteBytes(u"JWC_TEMP.TXT", selection.bytes);
+    const Reference ref = ReadThenConvert(folder.Path(u"JWC_TEMP.TXT"), folder.Path(u"reference.txt"));
+
+    TCadData store;
+    ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+    // The task for a whole reading sees the whole store, once.
+    int ran = 0;
+    int32_t seen = -1;
+    conversion.WhenRead([&] {
+      ++ran;
+      seen = store.EntN;
+    });
+    TempFileReport report;
+    const bool read = conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report);
+    EXPECT_EQ(read, ref.state != SelectionState::Unreadable && ref.state != SelectionState::Absent);
+    EXPECT_EQ(ran, read ? 1 : 0);
+    EXPECT_EQ(seen, read ? ref.entities : -1);
+    EXPECT_EQ(report.cutAtNul, ref.report.cutAtNul);
+    EXPECT_EQ(report.firstLine, ref.report.firstLine);
+    EXPECT_EQ(store.EntN, ref.entities);
+    EXPECT_EQ(store.MojiCode, ref.utf8);
+    EXPECT_FALSE(conversion.Result().stopped);
+    if (!MayConvert(ref.state)) {
+      EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
+      continue;
+    }
+    ASSERT_TRUE(conversion.Save());
+    EXPECT_TRUE(conversion.Result().saved);
+    EXPECT_EQ(folder.ReadBytes(u"out.txt"), ref.bytes);
+    EXPECT_EQ(conversion.Written(), ref.written);
+    EXPECT_EQ(conversion.Result().dropped.size(), ref.dropped);
+  }
+}
+
+TEST_P(ConversionWhileReadingTest, WithoutSaveNothingIsWritten) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", Generated(20000, 3));
+  folder.WriteBytes(u"out.txt", "hq\r\n");
+  {
+    TCadData store;
+    ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+    TempFileReport report;
+    ASSERT_TRUE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
+  }
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), "hq\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 2);
+}
+
+// A stop at the first, a middle or a late poll of the pass: the reading ends
+// as failed, nothing is saved, and the target keeps its bytes.
+TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", Generated(30000, 5));
+  for (const int stopAt : {0, 1, 40, 250}) {
+    SCOPED_TRACE(stopAt);
+    folder.WriteBytes(u"out.txt", "hq\r\n");
+    int polls = 0;
+    TCadData store;
+    {
+      ConversionWhileReading conversion(
+          store, TestMapping(), folder.Path(u"out.txt"), [&polls, stopAt] { return polls++ == stopAt; }, GetParam());
+      TempFileReport report;
+      EXPECT_FALSE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
+      EXPECT_TRUE(conversion.Result().stopped);
+      EXPECT_FALSE(report.error);
+      EXPECT_FALSE(conversion.Save());
+      // Polls come every 100 entities of the pass: none after the stop.
+      EXPECT_EQ(polls, stopAt + 1);
+    }
+    EXPECT_EQ(folder.ReadBytes(u"out.txt"), "hq\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 2);
+  }
+}
+
+TEST_P(ConversionWhileReadingTest, WhatTheTaskForAWholeReadingThrowsComesOutOfRead) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", Generated(20000, 9));
+  {
+    TCadData store;
+    ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+    conversion.WhenRead([] { throw std::bad_alloc(); });
+    TempFileReport report;
+    EXPECT_THROW(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report), std::bad_alloc);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
+}
+
+TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {
+  TempFolder folder;
+  TCadData store;
+  ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+  conversion.WhenRead([] { ADD_FAILURE() << "no whole reading"; });
+  TempFileReport report;
+  EXPECT_FALSE(conversion.Read(folder.Path(u"absent.txt"), report));
+  EXPECT_EQ(report.error, std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_FALSE(conversion.Result().stopped);
+  EXPECT_FALSE(conversion.Save());
+  EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConversionWhileReadingTest,
+                         ::testing::Values(Mode::Sequential, Mode::Beside, Mode::Auto),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Mode::Sequential: return std::string("Sequential");
+                             case Mode::Beside: return std::string("Beside");
+                             case Mode::Auto: break;
+                           }
+                           return std::string("Auto");
+                         });
+
+}  // namespace
