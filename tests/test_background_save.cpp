@@ -103,15 +103,29 @@ const FillCase kFillCases[] = {
 
 class BackgroundSaveBytes : public testing::TestWithParam<FillCase> {};
 
+// The case's output filled first and saved afterwards, the way to compare with.
+bool SavedAfterwards(const FillCase& c, TCadData& plain, TempFolder& folder) {
+  plain.MojiCode = c.mojiCode;
+  c.before(plain);
+  c.during(plain);
+  return plain.SaveTempFile(folder.Path(u"JWC_TEMP.TXT"));
+}
+
+// The streamed folder holds the same selection as the plain one, and nothing else.
+void ExpectSameSelection(TempFolder& plainFolder, TempFolder& streamFolder) {
+  const std::string expected = plainFolder.ReadBytes(u"JWC_TEMP.TXT");
+  const std::string got = streamFolder.ReadBytes(u"JWC_TEMP.TXT");
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the files differ";
+  EXPECT_EQ(streamFolder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
 TEST_P(BackgroundSaveBytes, SameAsSaveTempFileAfterwards) {
   const FillCase& c = GetParam();
   TempFolder plainFolder, streamFolder;
 
   TCadData plain;
-  plain.MojiCode = c.mojiCode;
-  c.before(plain);
-  c.during(plain);
-  const bool plainSaved = plain.SaveTempFile(plainFolder.Path(u"JWC_TEMP.TXT"));
+  const bool plainSaved = SavedAfterwards(c, plain, plainFolder);
 
   TCadData streamed;
   streamed.MojiCode = c.mojiCode;
@@ -122,11 +136,7 @@ TEST_P(BackgroundSaveBytes, SameAsSaveTempFileAfterwards) {
 
   EXPECT_EQ(streamSaved, plainSaved);
   EXPECT_TRUE(streamSaved);
-  const std::string expected = plainFolder.ReadBytes(u"JWC_TEMP.TXT");
-  const std::string got = streamFolder.ReadBytes(u"JWC_TEMP.TXT");
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the files differ";
-  EXPECT_EQ(streamFolder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  ExpectSameSelection(plainFolder, streamFolder);
   // The buffer is left as it was.
   EXPECT_EQ(streamed.t_MemN, plain.t_MemN);
 }
@@ -138,10 +148,7 @@ TEST_P(BackgroundSaveBytes, ReusingBlocksSameAsSaveTempFileAfterwards) {
   TempFolder plainFolder, streamFolder;
 
   TCadData plain;
-  plain.MojiCode = c.mojiCode;
-  c.before(plain);
-  c.during(plain);
-  const bool plainSaved = plain.SaveTempFile(plainFolder.Path(u"JWC_TEMP.TXT"));
+  const bool plainSaved = SavedAfterwards(c, plain, plainFolder);
   std::string plainUtf8;
   plain.t_Mem.ForEachBlock([&](std::string_view block) {
     plainUtf8 += block;
@@ -172,11 +179,7 @@ TEST_P(BackgroundSaveBytes, ReusingBlocksSameAsSaveTempFileAfterwards) {
   if (c.streams) {
     EXPECT_TRUE(told == plainUtf8) << "the bytes told differ from the output";
   }
-  const std::string expected = plainFolder.ReadBytes(u"JWC_TEMP.TXT");
-  const std::string got = streamFolder.ReadBytes(u"JWC_TEMP.TXT");
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the files differ";
-  EXPECT_EQ(streamFolder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  ExpectSameSelection(plainFolder, streamFolder);
   EXPECT_EQ(streamed.t_MemN, plain.t_MemN);
 }
 
