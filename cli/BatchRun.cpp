@@ -167,9 +167,12 @@ class Runner {
     }
     if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
-    const bool saved = conversion.Save();
-    if (conversion.Result().stopped || StopRequested()) return Interrupted();
-    if (!saved) return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
+    // Once the file is in place a late interrupt no longer undoes anything:
+    // the run reports what it wrote.
+    if (!conversion.Save()) {
+      if (conversion.Result().stopped || StopRequested()) return Interrupted();
+      return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
+    }
     const int32_t written = conversion.Written();
     written_ = true;
     const std::string summary = Selection(input) +
