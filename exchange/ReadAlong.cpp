@@ -186,11 +186,6 @@ void ReadAlong::EndWalk() {
   changed_.notify_all();
 }
 
-bool ReadAlong::Outdated() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return version_ != walkVersion_;
-}
-
 void ReadAlong::WaitForEnd() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return ended_; });

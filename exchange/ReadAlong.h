@@ -8,7 +8,7 @@
 // settles as it goes (the host's current colour, line type, width, text
 // style and font at their first records, whether any width record comes at
 // all, the encoding). A walk starts with those of the latest publication
-// and must start again when they change (Outdated); they change at most a
+// and must start again when they change (Interrupted); they change at most a
 // few times, and in the host's files only within the header.
 //
 // The store's lists may be read while they grow because their blocks and
@@ -92,8 +92,6 @@ class ReadAlong final : private TempReadWatch {
   bool Interrupted() const;
   // Lets go of the store.
   void EndWalk();
-  // The walk's settings no longer hold: it must start again.
-  bool Outdated() const;
   // Waits for the end of the reading (a walk that must not be outdated
   // again starts after it).
   void WaitForEnd();
