@@ -144,17 +144,15 @@ class Runner {
     Failure failure;
     TCadData store;
     ConversionWhileReading conversion(store, mapping, target_, StopRequested);
-    // The census and the losses are taken while the pass catches up.
-    SxfCensus census;
-    std::vector<TCadDropped> lost;
-    conversion.WhenRead([&] {
-      census = TakeCensus(store);
-      lost = LostEntities(store);
-    });
+    // The census is taken as the pass goes, and the losses are what it left out.
+    SxfCensusTaker taker;
+    conversion.AlongTheWalk([&](int32_t from, int32_t to) { taker.Add(store, from, to); });
     TempFileReport report;
     const bool read = conversion.Read(input, report);
     if (conversion.Result().stopped || StopRequested()) return Interrupted();
     if (!cadtool::CheckSelection(input, FrameOptions(options_), read, report, failure)) return Fail(failure);
+    const SxfCensus census = taker.Result(store.EntN);
+    const std::vector<TCadDropped> lost = LostEntities(conversion.Result().dropped);
 
     // Writing a selection without entities would only move the host's
     // current layer: there is nothing to convert, and the file stays.

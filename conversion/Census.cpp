@@ -81,56 +81,54 @@ bool IsLineRecord(std::string_view line) {
 
 }  // namespace
 
-// Per-code counts: codes up to 1023 (every one the dialog names) in a table,
-// any other in the map.
-class CodeCounter {
- public:
-  explicit CodeCounter(std::map<int32_t, int32_t>& rest) : rest_(rest) {}
-  void Add(int32_t code) {
-    if (code >= 0 && code < kDense) {
-      ++dense_[static_cast<std::size_t>(code)];
-    } else {
-      ++rest_[code];
-    }
-  }
-  ~CodeCounter() {
-    for (int32_t code = 0; code < kDense; ++code) {
-      if (dense_[static_cast<std::size_t>(code)] != 0) rest_[code] += dense_[static_cast<std::size_t>(code)];
-    }
-  }
+SxfCensusTaker::SxfCensusTaker() = default;
 
- private:
-  static constexpr int32_t kDense = 1024;
-  std::array<int32_t, kDense> dense_{};
-  std::map<int32_t, int32_t>& rest_;
-};
+void SxfCensusTaker::Add(const TCadData& store, int32_t from, int32_t to) {
+  for (int32_t pos = from; pos < to; ++pos) {
+    const EntityCodes c = CodesOf(EntityAt(store, pos));
+    if (c.nCol > 0) ++census_.withColour;
+    if (c.nLtp > 0) ++census_.withLineType;
+    for (int i = 0; i < c.nCol; ++i) Count(colours_, census_.colours, c.col[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < c.nLtp; ++i) Count(lineTypes_, census_.lineTypes, c.ltp[static_cast<std::size_t>(i)]);
+    // Distinct codes of one entity can share a list (two user colours).
+    std::array<int, 5> lists{};
+    int nLists = 0;
+    auto countList = [&](int k) {
+      for (int i = 0; i < nLists; ++i)
+        if (lists[static_cast<std::size_t>(i)] == k) return;
+      lists[static_cast<std::size_t>(nLists++)] = k;
+      ++census_.rows[static_cast<std::size_t>(k)];
+    };
+    for (int i = 0; i < c.nCol; ++i) countList(ColourList(c.col[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < c.nLtp; ++i) countList(LineTypeList(c.ltp[static_cast<std::size_t>(i)]));
+  }
+}
+
+void SxfCensusTaker::Count(DenseCounts& dense, std::map<int32_t, int32_t>& rest, int32_t code) {
+  if (code >= 0 && code < kDense) {
+    ++dense[static_cast<std::size_t>(code)];
+  } else {
+    ++rest[code];
+  }
+}
+
+SxfCensus SxfCensusTaker::Result(int32_t entities) const {
+  SxfCensus census = census_;
+  census.entities = entities;
+  const auto merge = [](const DenseCounts& dense, std::map<int32_t, int32_t>& into) {
+    for (int32_t code = 0; code < kDense; ++code) {
+      if (dense[static_cast<std::size_t>(code)] != 0) into[code] += dense[static_cast<std::size_t>(code)];
+    }
+  };
+  merge(colours_, census.colours);
+  merge(lineTypes_, census.lineTypes);
+  return census;
+}
 
 SxfCensus TakeCensus(const TCadData& store) {
-  SxfCensus census;
-  census.entities = store.EntN;
-  {
-    CodeCounter colours(census.colours);
-    CodeCounter lineTypes(census.lineTypes);
-    ForEachEntity(store, [&](const TCadConstEntity& e) {
-      const EntityCodes c = CodesOf(e);
-      if (c.nCol > 0) ++census.withColour;
-      if (c.nLtp > 0) ++census.withLineType;
-      for (int i = 0; i < c.nCol; ++i) colours.Add(c.col[static_cast<std::size_t>(i)]);
-      for (int i = 0; i < c.nLtp; ++i) lineTypes.Add(c.ltp[static_cast<std::size_t>(i)]);
-      // Distinct codes of one entity can share a list (two user colours).
-      std::array<int, 5> lists{};
-      int nLists = 0;
-      auto countList = [&](int k) {
-        for (int i = 0; i < nLists; ++i)
-          if (lists[static_cast<std::size_t>(i)] == k) return;
-        lists[static_cast<std::size_t>(nLists++)] = k;
-        ++census.rows[static_cast<std::size_t>(k)];
-      };
-      for (int i = 0; i < c.nCol; ++i) countList(ColourList(c.col[static_cast<std::size_t>(i)]));
-      for (int i = 0; i < c.nLtp; ++i) countList(LineTypeList(c.ltp[static_cast<std::size_t>(i)]));
-    });
-  }
-  return census;
+  SxfCensusTaker taker;
+  taker.Add(store, 0, store.EntN);
+  return taker.Result(store.EntN);
 }
 
 int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code) {

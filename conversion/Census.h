@@ -32,6 +32,28 @@ struct SxfCensus {
 // own RGB colour is not an SXF colour). An entity counts once per code.
 SxfCensus TakeCensus(const TCadData& store);
 
+// The same census taken a stretch of the index at a time, as the entities
+// come (a pass that follows the reader): Add each entry once, in any order.
+class SxfCensusTaker {
+ public:
+  SxfCensusTaker();
+  // Counts the entities at index positions from .. to - 1.
+  void Add(const TCadData& store, int32_t from, int32_t to);
+  // The census of what was added, of a store holding entities entities.
+  SxfCensus Result(int32_t entities) const;
+
+ private:
+  // Codes up to 1023 (every one the dialog names) count in a table, any
+  // other in the census's map.
+  static constexpr int32_t kDense = 1024;
+  using DenseCounts = std::array<int32_t, kDense>;
+  static void Count(DenseCounts& dense, std::map<int32_t, int32_t>& rest, int32_t code);
+
+  SxfCensus census_;
+  DenseCounts colours_{};
+  DenseCounts lineTypes_{};
+};
+
 // The code an SXF colour / line type becomes under the mapping.
 int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code);
 int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code);

@@ -9,7 +9,7 @@
 // for the output at the end, the pass runs again over the whole store.
 #include "conversion/ConversionWhileReading.h"
 
-#include <exception>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,8 +34,8 @@ struct ConversionWhileReading::Impl {
   bool rewritten = false;        // the output was written again for the save
   ConversionResult result;
   std::unique_ptr<BackgroundSave> save;  // watches sink's buffer
-  std::function<void()> whenRead;
-  std::exception_ptr whenReadFailed;      // what whenRead threw on the reader's thread
+  std::function<void(int32_t, int32_t)> visit;  // AlongTheWalk's
+  int32_t visited = 0;                           // entries visit has seen
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
       : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
@@ -70,13 +70,26 @@ struct ConversionWhileReading::Impl {
   }
 
   // The index into sink, as far as entries lets it; result.dropped and
-  // entitiesWalked as the pass reports them.
+  // entitiesWalked as the pass reports them. The visit sees a stretch of
+  // entries before the walk writes them, and never one entry twice, though
+  // the pass start again.
   template <class Entries>
   void Walk(cad_walk::Loop& loop, Entries&& entries) {
     SxfPen pen(sink, mapping);
     result.dropped.clear();
-    result.entitiesWalked = cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop,
-                                                &result.dropped, std::forward<Entries>(entries));
+    result.entitiesWalked =
+        cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
+                            [this, &entries](int64_t want) {
+                              const int32_t known = entries(want);
+                              if (visit && visited < known && visited < want) {
+                                // Stretches of a few hundred keep the visit's
+                                // entities in the cache for the walk.
+                                const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
+                                visit(visited, static_cast<int32_t>(to));
+                                visited = static_cast<int32_t>(to);
+                              }
+                              return known;
+                            });
   }
 
   // The whole pass again over the whole store (the reading is over), for a
@@ -92,19 +105,8 @@ struct ConversionWhileReading::Impl {
     return !loop.Close();
   }
 
-  // whenRead, its exception kept for the calling thread.
-  void RunWhenRead() {
-    if (!whenRead) return;
-    try {
-      whenRead();
-    } catch (...) {
-      whenReadFailed = std::current_exception();
-    }
-  }
-
   bool ReadSequential(std::u16string_view path, TempFileReport& report) {
     const bool read = store.OpenTempFile(path, &report);
-    if (read) RunWhenRead();
     // A selection the caller refuses or does not write is not converted.
     if (read && !report.cutAtNul && store.EntN > 0) {
       StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
@@ -158,18 +160,14 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
   const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
   if (beside) {
     ReadAlong along(impl_->store);
-    if (along.Start(path, [this] { impl_->RunWhenRead(); })) {
-      const bool read = impl_->ReadBeside(along, report);
-      if (impl_->whenReadFailed) std::rethrow_exception(impl_->whenReadFailed);
-      return read;
-    }
+    if (along.Start(path)) return impl_->ReadBeside(along, report);
   }
-  const bool read = impl_->ReadSequential(path, report);
-  if (impl_->whenReadFailed) std::rethrow_exception(impl_->whenReadFailed);
-  return read;
+  return impl_->ReadSequential(path, report);
 }
 
-void ConversionWhileReading::WhenRead(std::function<void()> task) { impl_->whenRead = std::move(task); }
+void ConversionWhileReading::AlongTheWalk(std::function<void(int32_t, int32_t)> visit) {
+  impl_->visit = std::move(visit);
+}
 
 const ConversionResult& ConversionWhileReading::Result() const { return impl_->result; }
 

@@ -37,11 +37,12 @@ class ConversionWhileReading {
   ConversionWhileReading(const ConversionWhileReading&) = delete;
   ConversionWhileReading& operator=(const ConversionWhileReading&) = delete;
 
-  // Gives Read a task for a selection read whole (not after a failed or
-  // stopped reading): it runs beside the end of the pass, on the reader's
-  // thread, and may read the store but not change it. What it throws comes
-  // out of Read.
-  void WhenRead(std::function<void()> task);
+  // Gives Read a visit for every entity of the index, in stretches: each
+  // entry once, in order, on the calling thread, before the pass writes it,
+  // and the whole index once the reading is whole. For work on each entity
+  // (a census) that should not wait for the end of the reading; it may read
+  // the store but not change it. What it throws comes out of Read.
+  void AlongTheWalk(std::function<void(int32_t from, int32_t to)> visit);
   // Reads the selection at path into the store as OpenTempFile does (the
   // result and the report alike) and prepares the store's writer (S_Init),
   // converting on the way. After a stop the result is false with no reason

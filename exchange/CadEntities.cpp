@@ -75,9 +75,13 @@ std::string_view DropReasonText(TCadDrop why, Language language) {
   return ja ? "理由不明" : "unknown reason";
 }
 
-std::vector<TCadDropped> LostEntities(const TCadData& store) {
-  std::vector<TCadDropped> lost = store.UnwritableEntities();
-  std::erase_if(lost, [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; });
+std::vector<TCadDropped> LostEntities(const TCadData& store) { return LostEntities(store.UnwritableEntities()); }
+
+std::vector<TCadDropped> LostEntities(std::span<const TCadDropped> dropped) {
+  std::vector<TCadDropped> lost;
+  for (const TCadDropped& d : dropped) {
+    if (d.why != TCadDrop::BlockReference) lost.push_back(d);
+  }
   return lost;
 }
 

@@ -139,6 +139,9 @@ std::string_view DropReasonText(TCadDrop why, Language language = Language::Engl
 // tool writes back). The host erases them from the drawing when it reads the
 // file back, so a tool asks, or refuses, before it writes.
 std::vector<TCadDropped> LostEntities(const TCadData& store);
+// The same among what a walk left out (its dropped list), without asking the
+// store again.
+std::vector<TCadDropped> LostEntities(std::span<const TCadDropped> dropped);
 
 // The entities of one kind left out for one reason.
 struct TCadLossGroup {

@@ -67,8 +67,7 @@ ReadAlong::~ReadAlong() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool ReadAlong::Start(std::u16string_view path, std::function<void()> whenRead) {
-  whenRead_ = std::move(whenRead);
+bool ReadAlong::Start(std::u16string_view path) {
   try {
     thread_ = std::thread(&ReadAlong::Read, this, std::u16string(path));
     return true;
@@ -111,7 +110,6 @@ void ReadAlong::Read(std::u16string path) {
     ended_ = true;
   }
   changed_.notify_all();
-  if (read && whenRead_) whenRead_();
 }
 
 void ReadAlong::Publish(TCadWriterSettings now, int32_t entries) {

@@ -21,7 +21,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -70,10 +69,8 @@ class ReadAlong final : private TempReadWatch {
   ReadAlong& operator=(const ReadAlong&) = delete;
 
   // Starts reading path into the store (OpenTempFile) on a thread of its
-  // own; false when no thread could be started: nothing was read. whenRead,
-  // when given, runs on that thread after a whole reading, once its end is
-  // published; it may read the store but not change it, and must not throw.
-  bool Start(std::u16string_view path, std::function<void()> whenRead = {});
+  // own; false when no thread could be started: nothing was read.
+  bool Start(std::u16string_view path);
 
   // ---- the walk, on the calling thread
 
@@ -118,7 +115,6 @@ class ReadAlong final : private TempReadWatch {
   static constexpr int32_t kPublishEvery = 4096;
 
   TCadData& store_;
-  std::function<void()> whenRead_;
   std::thread thread_;
 
   // The reader's own (its thread only).

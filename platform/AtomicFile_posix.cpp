@@ -25,8 +25,8 @@ namespace {
 
 using atomic_file_seam::Step;
 
-// Written bytes after which their write-back to the disk is started.
-constexpr off_t kKickBytes = off_t{8} << 20;
+// Written bytes after which they are synced to the disk.
+constexpr off_t kSyncBytes = off_t{8} << 20;
 constexpr int kNameAttempts = 100;
 
 std::atomic<unsigned> gTempCounter{0};
@@ -102,7 +102,7 @@ struct atomic_file_os::TempFile {
   std::string temp;  // the file's name; empty while it has none
   int fd = -1;
   off_t written = 0;  // bytes in the file
-  off_t kicked = 0;   // bytes whose write-back has been started
+  off_t synced = 0;   // bytes synced to the disk
 
   ~TempFile() {
     if (fd >= 0) ::close(fd);
@@ -213,19 +213,21 @@ bool Write(TempFile& file, const char* data, std::size_t size, Step step, std::e
     return false;
   }
   file.written += static_cast<off_t>(size);
-#ifdef SYNC_FILE_RANGE_WRITE
-  // Start writing back what is done, so that the flush before the rename
-  // finds little left to wait for.
-  if (file.written - file.kicked >= kKickBytes) {
-    ::sync_file_range(file.fd, file.kicked, file.written - file.kicked, SYNC_FILE_RANGE_WRITE);
-    file.kicked = file.written;
+  // Sync what is done every few megabytes: the disk takes it while the rest
+  // is made, and the sync before the rename finds little left to wait for.
+  // A failure here is the save's: the error would not be told twice.
+  if (file.written - file.synced >= kSyncBytes) {
+    if (StepFails(Step::Sync, [&] { return ::fdatasync(file.fd) == 0; })) {
+      error = LastError();
+      return false;
+    }
+    file.synced = file.written;
   }
-#endif
   return true;
 }
 
 bool Truncate(TempFile& file, std::error_code& error) {
-  file.written = file.kicked = 0;
+  file.written = file.synced = 0;
   if (::ftruncate(file.fd, 0) != 0 || ::lseek(file.fd, 0, SEEK_SET) != 0) {
     error = LastError();
     return false;

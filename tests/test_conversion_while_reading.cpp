@@ -17,6 +17,7 @@
 #include "conversion/Census.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionWhileReading.h"
+#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 #include "gen/SelectionGen.h"
 
@@ -93,6 +94,8 @@ struct Reference {
   std::string bytes;    // the saved file, for a selection that may be converted
   int32_t written = 0;  // the entities in it
   std::size_t dropped = 0;
+  SxfCensus census;                // of the store read
+  std::vector<TCadDropped> lost;   // LostEntities of the store read
 };
 
 // Reading first, converting afterwards.
@@ -103,6 +106,8 @@ Reference ReadThenConvert(const std::u16string& path, const std::u16string& out)
   ref.entities = store.EntN;
   ref.utf8 = store.MojiCode;
   if (!MayConvert(ref.state)) return ref;
+  ref.census = TakeCensus(store);
+  ref.lost = LostEntities(store);
   const ConversionResult result = RunConversionPass(store, TestMapping(), out, nullptr, nullptr);
   EXPECT_TRUE(result.saved);
   ref.bytes = ScopedTempFolder::ReadFileBytes(std::filesystem::path(out));
@@ -122,18 +127,28 @@ TEST_P(ConversionWhileReadingTest, SameFileAndReportAsReadingFirst) {
 
     TCadData store;
     ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-    // The task for a whole reading sees the whole store, once.
-    int ran = 0;
-    int32_t seen = -1;
-    conversion.WhenRead([&] {
-      ++ran;
-      seen = store.EntN;
+    // The visits along the walk see each entry once, in order, each before
+    // the pass writes it, and the whole index of a selection that is converted.
+    int32_t visited = 0;
+    bool inOrder = true;
+    SxfCensusTaker taker;
+    conversion.AlongTheWalk([&](int32_t from, int32_t to) {
+      inOrder = inOrder && from == visited && to > from;
+      visited = to;
+      taker.Add(store, from, to);
     });
     TempFileReport report;
     const bool read = conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report);
     EXPECT_EQ(read, ref.state != SelectionState::Unreadable && ref.state != SelectionState::Absent);
-    EXPECT_EQ(ran, read ? 1 : 0);
-    EXPECT_EQ(seen, read ? ref.entities : -1);
+    EXPECT_TRUE(inOrder);
+    if (MayConvert(ref.state)) {
+      EXPECT_EQ(visited, ref.entities);
+      const SxfCensus census = taker.Result(store.EntN);
+      EXPECT_EQ(census.colours, ref.census.colours);
+      EXPECT_EQ(census.lineTypes, ref.census.lineTypes);
+      EXPECT_EQ(census.rows, ref.census.rows);
+      EXPECT_EQ(census.withColour, ref.census.withColour);
+    }
     EXPECT_EQ(report.cutAtNul, ref.report.cutAtNul);
     EXPECT_EQ(report.firstLine, ref.report.firstLine);
     EXPECT_EQ(store.EntN, ref.entities);
@@ -148,6 +163,13 @@ TEST_P(ConversionWhileReadingTest, SameFileAndReportAsReadingFirst) {
     EXPECT_EQ(folder.ReadBytes(u"out.txt"), ref.bytes);
     EXPECT_EQ(conversion.Written(), ref.written);
     EXPECT_EQ(conversion.Result().dropped.size(), ref.dropped);
+    const std::vector<TCadDropped> lost = LostEntities(conversion.Result().dropped);
+    ASSERT_EQ(lost.size(), ref.lost.size());
+    for (std::size_t i = 0; i < lost.size(); ++i) {
+      EXPECT_EQ(lost[i].pos, ref.lost[i].pos);
+      EXPECT_EQ(lost[i].kind, ref.lost[i].kind);
+      EXPECT_EQ(lost[i].why, ref.lost[i].why);
+    }
   }
 }
 
@@ -191,13 +213,15 @@ TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
   }
 }
 
-TEST_P(ConversionWhileReadingTest, WhatTheTaskForAWholeReadingThrowsComesOutOfRead) {
+TEST_P(ConversionWhileReadingTest, WhatTheVisitAlongTheWalkThrowsComesOutOfRead) {
   TempFolder folder;
   folder.WriteBytes(u"JWC_TEMP.TXT", Generated(20000, 9));
   {
     TCadData store;
     ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-    conversion.WhenRead([] { throw std::bad_alloc(); });
+    conversion.AlongTheWalk([](int32_t from, int32_t) {
+      if (from > 10000) throw std::bad_alloc();
+    });
     TempFileReport report;
     EXPECT_THROW(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report), std::bad_alloc);
   }
@@ -209,7 +233,7 @@ TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {
   TempFolder folder;
   TCadData store;
   ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-  conversion.WhenRead([] { ADD_FAILURE() << "no whole reading"; });
+  conversion.AlongTheWalk([](int32_t, int32_t) { ADD_FAILURE() << "nothing read, nothing to visit"; });
   TempFileReport report;
   EXPECT_FALSE(conversion.Read(folder.Path(u"absent.txt"), report));
   EXPECT_EQ(report.error, std::make_error_code(std::errc::no_such_file_or_directory));

@@ -14,6 +14,7 @@
 
 #include "TempFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "platform/TextFile.h"
@@ -451,6 +452,30 @@ TEST(AtomicFile, AbortAndDestructionLeaveTheOldFile) {
   ASSERT_TRUE(writer.Write("new"));
   writer.Abort();
   EXPECT_FALSE(writer.Commit());
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), "old");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+// A long file is synced as it is written; a sync that fails on the way fails
+// the save, since the system tells a failed write-back only once.
+TEST(AtomicFile, ASyncThatFailsOnTheWayFailsTheSave) {
+  TempFolder folder;
+  folder.WriteBytes(u"out.txt", "old");
+  atomic_file_seam::SetFailHook([](atomic_file_seam::Step step) {
+    return step == atomic_file_seam::Step::Sync ? static_cast<int>(std::errc::io_error) : 0;
+  });
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(folder.Path(u"out.txt")));
+  const std::string piece(1 << 20, 's');
+  bool written = true;
+  for (int i = 0; i < 24 && written; ++i) written = writer.Write(piece);
+  const bool committed = writer.Commit();
+  atomic_file_seam::SetFailHook(nullptr);
+  EXPECT_FALSE(committed);
+  EXPECT_TRUE(writer.Error());
+#ifdef __linux__
+  EXPECT_FALSE(written);  // the writing stopped at the failed sync
+#endif
   EXPECT_EQ(folder.ReadBytes(u"out.txt"), "old");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
 }
