@@ -19,6 +19,10 @@
 #include <string>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/FileSys.h"
 #include "platform/KeyState.h"
 
@@ -85,19 +89,6 @@ constexpr std::array<Uint128, 23> MakePow10Int() {
 }
 constexpr std::array<Uint128, 23> kPow10Int = MakePow10Int();
 
-// The eight decimal digits of n < 10^8, one per byte, first digit in the
-// lowest byte (so in reading order in memory), as values 0..9: n splits into
-// halves, quarters and single digits in parallel lanes of one word.
-uint64_t EightDigits(uint32_t n) {
-  uint64_t x = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;
-  const uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100
-  x = hundreds | (x - hundreds * 100) << 16;
-  const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000F;  // lane / 10
-  return tens | (x - tens * 10) << 8;
-}
-
-constexpr uint64_t kAsciiZeros = 0x3030303030303030;
-
 // Scales a normal |x| to the 15-digit integer D, 10^14 <= D < 10^15, with x
 // rounded to 15 significant digits = D * 10^(decimalExponent - 14), and
 // proves in exact integer arithmetic that |x * 10^k - D| < 1/2. False when
@@ -115,6 +106,20 @@ bool ScaleToFifteenDigits(double magnitude, uint64_t& digits, int& decimalExpone
   if (k < 0 || k > 22) return false;
   const double scaled = magnitude * Pow10(k);
   if (!(scaled < 1e15)) return false;
+  // 10^k is exact, so scaled is x * 10^k rounded to the nearest double; the
+  // rounding keeps order and whole + 1/2 is a double, so unless scaled is
+  // whole + 1/2 itself, it lies on the same side of it as the exact product,
+  // which then rounds to the same integer: the common case needs no proof.
+  const uint64_t whole = static_cast<uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  if (fraction != 0.5) {
+    const uint64_t nearest = whole + (fraction > 0.5);
+    if (nearest >= 100000000000000 && nearest < 1000000000000000) {
+      digits = nearest;
+      decimalExponent = e10;
+      return true;
+    }
+  }
   uint64_t d = static_cast<uint64_t>(scaled + 0.5);
 
   // x = m * 2^-shift exactly; compare m * 10^k with D * 2^shift. Both stay
@@ -149,6 +154,54 @@ struct FifteenDigits {
   int count;
 };
 
+// DigitsOf(D) gives them: D splits at 10^8 into a high part of seven digits
+// and a low part of eight, each into quarters below 10^4.
+#if defined(__SSE2__)
+// With SSE2 both parts at once: each quarter is spread over four 16-bit
+// lanes that multiplications by reciprocals turn into n / 1000, n / 100,
+// n / 10 and n, from which the digits follow.
+FifteenDigits DigitsOf(uint64_t d) {
+  const __m128i halves = _mm_set_epi64x(static_cast<int64_t>(d % 100000000), static_cast<int64_t>(d / 100000000));
+  // Per 64-bit lane: n / 10^4 (by the reciprocal 0xD1B71759 / 2^45) and n % 10^4.
+  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+  const __m128i r = _mm_sub_epi32(halves, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
+  // 16-bit lanes, each times 4: high's quarters, then low's.
+  const __m128i quotientsAndRests = _mm_or_si128(q, _mm_slli_epi64(r, 32));
+  const __m128i quarters = _mm_slli_epi16(_mm_packs_epi32(quotientsAndRests, quotientsAndRests), 2);
+  const __m128i pairs = _mm_unpacklo_epi16(quarters, quarters);
+  const __m128i kReciprocals = _mm_set_epi16(static_cast<short>(0x8000), 0x3334, 0x147B, 0x20C5,
+                                             static_cast<short>(0x8000), 0x3334, 0x147B, 0x20C5);
+  const __m128i kScales = _mm_set_epi16(static_cast<short>(0x8000), 0x2000, 0x0800, 0x0080,
+                                        static_cast<short>(0x8000), 0x2000, 0x0800, 0x0080);
+  const auto eightDigits = [&](__m128i spread) {
+    const __m128i divided = _mm_mulhi_epu16(_mm_mulhi_epu16(spread, kReciprocals), kScales);
+    return _mm_sub_epi16(divided, _mm_slli_epi64(_mm_mullo_epi16(divided, _mm_set1_epi16(10)), 16));
+  };
+  const __m128i sixteen = _mm_packus_epi16(eightDigits(_mm_unpacklo_epi32(pairs, pairs)),
+                                           eightDigits(_mm_unpackhi_epi32(pairs, pairs)));
+  // high has seven digits: drop the leading zero; byte 15 becomes zero.
+  const __m128i values = _mm_srli_si128(sixteen, 1);
+  // Trailing zero digits: the set bits below bit 15 (the spare byte) of the zero mask.
+  const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
+  const __m128i text = _mm_add_epi8(values, _mm_srli_si128(_mm_set1_epi8('0'), 1));
+  Uint128 out;
+  std::memcpy(&out, &text, sizeof out);
+  return {out, kSignificantDigits - std::countl_one(zeros << 17)};
+}
+#else
+// The eight decimal digits of n < 10^8, one per byte, first digit in the
+// lowest byte (so in reading order in memory), as values 0..9: n splits into
+// halves, quarters and single digits in parallel lanes of one word.
+uint64_t EightDigits(uint32_t n) {
+  uint64_t x = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;
+  const uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100
+  x = hundreds | (x - hundreds * 100) << 16;
+  const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000F;  // lane / 10
+  return tens | (x - tens * 10) << 8;
+}
+
+constexpr uint64_t kAsciiZeros = 0x3030303030303030;
+
 FifteenDigits DigitsOf(uint64_t d) {
   const uint64_t high = EightDigits(static_cast<uint32_t>(d / 100000000));  // byte 0 is a spare 0
   const uint64_t low = EightDigits(static_cast<uint32_t>(d % 100000000));
@@ -158,6 +211,7 @@ FifteenDigits DigitsOf(uint64_t d) {
   const Uint128 zerosText = static_cast<Uint128>(kAsciiZeros >> 8) << 64 | kAsciiZeros;
   return {values + zerosText, kSignificantDigits - zeros};
 }
+#endif
 
 void Store16(char* out, Uint128 text) { std::memcpy(out, &text, 16); }
 

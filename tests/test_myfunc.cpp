@@ -275,7 +275,8 @@ Decimal Parse(std::string_view text) {
 // FormatFloat against a plain rounding to 15 significant digits, on values of
 // every kind: random bit patterns (mostly 17 digits), values of exactly 15
 // and fewer digits (the common case of coordinates read from a file), short
-// decimals, and binary fractions whose 16th digit is an exact 5 (ties).
+// decimals, binary fractions whose 16th digit is an exact 5 (ties), and
+// values whose digits after the 15th lie a little off one half.
 TEST(MyFunc_FloatToStrS, AgreesWithPlainRounding) {
   std::mt19937_64 random(20240601);
   std::uniform_int_distribution<int64_t> fifteen(100000000000000, 999999999999999);
@@ -284,10 +285,15 @@ TEST(MyFunc_FloatToStrS, AgreesWithPlainRounding) {
   std::uniform_int_distribution<int> decimals(0, 8);
   std::uniform_int_distribution<int64_t> odd(0, (int64_t{1} << 20) - 1);
   std::uniform_int_distribution<int> power(13, 30);
-  for (int i = 0; i < 400000; ++i) {
+  static constexpr const char* kOffHalf[] = {"40", "43", "44", "45", "49", "51", "55", "56", "57", "60"};
+  for (int i = 0; i < 500000; ++i) {
     double x = 0;
     std::string source;
-    switch (i % 4) {
+    switch (i % 5) {
+      case 4:
+        source = std::to_string(fifteen(random)) + kOffHalf[i / 5 % std::size(kOffHalf)] + "e" +
+                 std::to_string(scale(random) - 2);
+        break;
       case 3: {
         // m / 2^p with odd m: exactly p decimals ending in 5.
         const int p = power(random);
