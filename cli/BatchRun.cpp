@@ -144,9 +144,10 @@ class Runner {
     Failure failure;
     TCadData store;
     ConversionWhileReading conversion(store, mapping, target_, StopRequested);
-    // The census is taken as the pass goes, and the losses are what it left out.
+    // The census is taken as the selection is read, and the losses are what
+    // the pass left out.
     SxfCensusTaker taker;
-    conversion.AlongTheWalk([&](int32_t from, int32_t to) { taker.Add(store, from, to); });
+    conversion.VisitAsRead([&](int32_t from, int32_t to) { taker.Add(store, from, to); });
     TempFileReport report;
     const bool read = conversion.Read(input, report);
     if (conversion.Result().stopped || StopRequested()) return Interrupted();

@@ -10,6 +10,7 @@
 #include "conversion/ConversionWhileReading.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,8 +35,8 @@ struct ConversionWhileReading::Impl {
   bool rewritten = false;        // the output was written again for the save
   ConversionResult result;
   std::unique_ptr<BackgroundSave> save;  // watches sink's buffer
-  std::function<void(int32_t, int32_t)> visit;  // AlongTheWalk's
-  int32_t visited = 0;                           // entries visit has seen
+  std::function<void(int32_t, int32_t)> visit;  // VisitAsRead's
+  int32_t visited = 0;                           // entries visit has seen, when reading first
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
       : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
@@ -70,18 +71,18 @@ struct ConversionWhileReading::Impl {
   }
 
   // The index into sink, as far as entries lets it; result.dropped and
-  // entitiesWalked as the pass reports them. The visit sees a stretch of
-  // entries before the walk writes them, and never one entry twice, though
-  // the pass start again.
+  // entitiesWalked as the pass reports them. When visiting, visit sees a
+  // stretch of entries before the walk writes them, and never one entry
+  // twice, though the pass start again.
   template <class Entries>
-  void Walk(cad_walk::Loop& loop, Entries&& entries) {
+  void Walk(cad_walk::Loop& loop, Entries&& entries, bool visiting = false) {
     SxfPen pen(sink, mapping);
     result.dropped.clear();
     result.entitiesWalked =
         cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
-                            [this, &entries](int64_t want) {
+                            [this, &entries, visiting](int64_t want) {
                               const int32_t known = entries(want);
-                              if (visit && visited < known && visited < want) {
+                              if (visiting && visit && visited < known && visited < want) {
                                 // Stretches of a few hundred keep the visit's
                                 // entities in the cache for the walk.
                                 const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
@@ -111,7 +112,7 @@ struct ConversionWhileReading::Impl {
     if (read && !report.cutAtNul && store.EntN > 0) {
       StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
       cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
-      Walk(loop, cad_walk::WholeIndex{store});
+      Walk(loop, cad_walk::WholeIndex{store}, /*visiting=*/true);
       loop.Close();
     }
     store.S_Init();
@@ -160,12 +161,16 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
   const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
   if (beside) {
     ReadAlong along(impl_->store);
-    if (along.Start(path)) return impl_->ReadBeside(along, report);
+    if (along.Start(path, impl_->visit)) {
+      const bool read = impl_->ReadBeside(along, report);
+      if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
+      return read;
+    }
   }
   return impl_->ReadSequential(path, report);
 }
 
-void ConversionWhileReading::AlongTheWalk(std::function<void(int32_t, int32_t)> visit) {
+void ConversionWhileReading::VisitAsRead(std::function<void(int32_t, int32_t)> visit) {
   impl_->visit = std::move(visit);
 }
 

@@ -38,11 +38,13 @@ class ConversionWhileReading {
   ConversionWhileReading& operator=(const ConversionWhileReading&) = delete;
 
   // Gives Read a visit for every entity of the index, in stretches: each
-  // entry once, in order, on the calling thread, before the pass writes it,
-  // and the whole index once the reading is whole. For work on each entity
-  // (a census) that should not wait for the end of the reading; it may read
+  // entry once, in order, before the pass writes it, and the whole index
+  // once the reading is whole. Beside the reading it runs on the reader's
+  // thread as the entries are stored (while they are in its cache), after
+  // it on the calling thread as the pass goes. For work on each entity (a
+  // census) that should not wait for the end of the reading; it may read
   // the store but not change it. What it throws comes out of Read.
-  void AlongTheWalk(std::function<void(int32_t from, int32_t to)> visit);
+  void VisitAsRead(std::function<void(int32_t from, int32_t to)> visit);
   // Reads the selection at path into the store as OpenTempFile does (the
   // result and the report alike) and prepares the store's writer (S_Init),
   // converting on the way. After a stop the result is false with no reason

@@ -67,7 +67,8 @@ ReadAlong::~ReadAlong() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool ReadAlong::Start(std::u16string_view path) {
+bool ReadAlong::Start(std::u16string_view path, std::function<void(int32_t, int32_t)> visit) {
+  visit_ = std::move(visit);
   try {
     thread_ = std::thread(&ReadAlong::Read, this, std::u16string(path));
     return true;
@@ -83,6 +84,7 @@ void ReadAlong::Read(std::u16string path) {
   bool read = store_.ReadTempFile(path, &report, this);
   TCadWriterSettings last;
   if (read) {
+    Visit(store_.EntN);
     try {
       // The encoding as the reading left it, whatever was told on the way.
       last = TCadWriterSettings::Of(store_, store_.MojiCode, store_.MojiBom);
@@ -112,6 +114,16 @@ void ReadAlong::Read(std::u16string path) {
   changed_.notify_all();
 }
 
+void ReadAlong::Visit(int32_t to) {
+  if (!visit_ || visitFailed_ || visited_ >= to) return;
+  try {
+    visit_(visited_, to);
+  } catch (...) {
+    visitFailed_ = std::current_exception();
+  }
+  visited_ = to;
+}
+
 void ReadAlong::Publish(TCadWriterSettings now, int32_t entries) {
   if (started_ && !now.WritesAs(settings_)) {
     ++version_;
@@ -131,6 +143,7 @@ void ReadAlong::LineRead() {
   // The first publication comes after the header, whose records settle the
   // writer's values in the host's files.
   if (store_.EntN < toPublish_) return;
+  Visit(store_.EntN);
   // The store's fields are the reader's own; only a copy is shared. A copy
   // that finds no memory fails the reading as out of memory.
   TCadWriterSettings now = TCadWriterSettings::Of(store_, utf8_, mark_);

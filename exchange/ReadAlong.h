@@ -21,6 +21,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -69,8 +71,15 @@ class ReadAlong final : private TempReadWatch {
   ReadAlong& operator=(const ReadAlong&) = delete;
 
   // Starts reading path into the store (OpenTempFile) on a thread of its
-  // own; false when no thread could be started: nothing was read.
-  bool Start(std::u16string_view path);
+  // own; false when no thread could be started: nothing was read. visit,
+  // when given, sees the index entries on that thread, a stretch at a time
+  // and each once, in order, just before they are published (while they
+  // are still in its cache); after a whole reading it has seen them all. It
+  // may read the store but not change it; what it throws ends its visits
+  // and is kept for VisitFailed.
+  bool Start(std::u16string_view path, std::function<void(int32_t from, int32_t to)> visit = {});
+  // What visit threw, once Finish has returned; null when nothing.
+  std::exception_ptr VisitFailed() const { return visitFailed_; }
 
   // ---- the walk, on the calling thread
 
@@ -106,6 +115,8 @@ class ReadAlong final : private TempReadWatch {
   void Failing() override;
 
   void Read(std::u16string path);
+  // Shows visit_ the entries up to to that it has not seen.
+  void Visit(int32_t to);
   // Under mutex_: entries complete with the writer's values now.
   void Publish(TCadWriterSettings now, int32_t entries);
   int32_t WaitForEntries(int64_t want);
@@ -117,9 +128,12 @@ class ReadAlong final : private TempReadWatch {
   TCadData& store_;
   std::thread thread_;
 
-  // The reader's own (its thread only).
+  // The reader's own (its thread only; the calling thread's after Finish).
   bool utf8_ = false, mark_ = false;   // as an ANSI reading leaves them
   int32_t toPublish_ = kPublishEvery;  // entities at the next publication
+  std::function<void(int32_t, int32_t)> visit_;
+  int32_t visited_ = 0;             // entries visit_ has seen
+  std::exception_ptr visitFailed_;  // what visit_ threw
 
   // The walk's own (the calling thread only).
   int32_t known_ = 0;

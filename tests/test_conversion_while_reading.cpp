@@ -127,12 +127,12 @@ TEST_P(ConversionWhileReadingTest, SameFileAndReportAsReadingFirst) {
 
     TCadData store;
     ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-    // The visits along the walk see each entry once, in order, each before
-    // the pass writes it, and the whole index of a selection that is converted.
+    // The visits see each entry once, in order, and the whole index of a
+    // selection that is converted; a census taken by them is the store's.
     int32_t visited = 0;
     bool inOrder = true;
     SxfCensusTaker taker;
-    conversion.AlongTheWalk([&](int32_t from, int32_t to) {
+    conversion.VisitAsRead([&](int32_t from, int32_t to) {
       inOrder = inOrder && from == visited && to > from;
       visited = to;
       taker.Add(store, from, to);
@@ -213,13 +213,13 @@ TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
   }
 }
 
-TEST_P(ConversionWhileReadingTest, WhatTheVisitAlongTheWalkThrowsComesOutOfRead) {
+TEST_P(ConversionWhileReadingTest, WhatTheVisitThrowsComesOutOfRead) {
   TempFolder folder;
   folder.WriteBytes(u"JWC_TEMP.TXT", Generated(20000, 9));
   {
     TCadData store;
     ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-    conversion.AlongTheWalk([](int32_t from, int32_t) {
+    conversion.VisitAsRead([](int32_t from, int32_t) {
       if (from > 10000) throw std::bad_alloc();
     });
     TempFileReport report;
@@ -233,7 +233,7 @@ TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {
   TempFolder folder;
   TCadData store;
   ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-  conversion.AlongTheWalk([](int32_t, int32_t) { ADD_FAILURE() << "nothing read, nothing to visit"; });
+  conversion.VisitAsRead([](int32_t, int32_t) { ADD_FAILURE() << "nothing read, nothing to visit"; });
   TempFileReport report;
   EXPECT_FALSE(conversion.Read(folder.Path(u"absent.txt"), report));
   EXPECT_EQ(report.error, std::make_error_code(std::errc::no_such_file_or_directory));
