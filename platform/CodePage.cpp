@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/CodePageOs.h"
 
@@ -17,6 +18,20 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsTrail(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+// The end of the run of ASCII bytes of s that starts at i: eight bytes at a
+// time while eight remain.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const std::size_t n = s.size();
+  for (; n - i >= 8; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & kHighBits) != 0) break;
+  }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -114,8 +129,7 @@ void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   while (i < n) {
-    std::size_t j = i;
-    while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
+    std::size_t j = AsciiRunEnd(bytes, i);
     if (j > i) {
       const std::size_t at = out.size();
       out.resize(at + (j - i));
@@ -157,8 +171,7 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out) {
   std::size_t i = 0;
   const std::size_t n = utf8.size();
   while (i < n) {
-    std::size_t j = i;
-    while (j < n && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+    std::size_t j = AsciiRunEnd(utf8, i);
     out.append(utf8.data() + i, j - i);
     i = j;
     if (i == n) break;
