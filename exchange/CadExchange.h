@@ -435,7 +435,8 @@ class TCadData {
   // OpenTempFile, telling watch, when given, what it meets as it goes.
   bool ReadTempFile(std::u16string_view fn, TempFileReport* report, TempReadWatch* watch);
 
-  // writer: appends an ASCII record built by the emitters
+  // writer: appends a record the writer built of printable ASCII alone
+  // (keywords and number forms), stored without a check
   void SendAscii(std::string_view s);
   // An emitter that writes nothing takes back the z records of the S_Attr
   // call just before it (the lines attrFrom_ up to attrTo_).

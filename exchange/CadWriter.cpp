@@ -69,7 +69,7 @@ BodyResult WriteBody(AtomicFileWriter& file, const TOutBuf& buf, int32_t lines, 
 
 void TCadData::SendMem(std::u16string_view s) { t_Mem.Append(t_MemN, s); }
 
-void TCadData::SendAscii(std::string_view s) { t_Mem.AppendUtf8(t_MemN, s); }
+void TCadData::SendAscii(std::string_view s) { t_Mem.AppendRecord(t_MemN, s); }
 
 void TCadData::StopOutput() {
   t_MemN = 0;

@@ -14,6 +14,7 @@
 #include "exchange/OutBuf.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -275,6 +276,15 @@ void TOutBuf::AppendUtf8(int32_t& count, std::string_view line) {
   impl_->Sync(count);
   char* out = impl_->Reserve(line.size());
   impl_->Commit(line.size(), CopyBytes(line, out));
+  count = impl_->count;
+}
+
+void TOutBuf::AppendRecord(int32_t& count, std::string_view record) {
+  impl_->Sync(count);
+  assert(std::all_of(record.begin(), record.end(), [](char c) { return c >= ' ' && c < 0x7F; }));
+  char* out = impl_->Reserve(record.size());
+  if (!record.empty()) std::memcpy(out, record.data(), record.size());
+  impl_->Commit(record.size(), /*ascii=*/true);
   count = impl_->count;
 }
 

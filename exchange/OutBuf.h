@@ -28,8 +28,11 @@ class TOutBuf {
 
   // Appends one line; count is the owner's line count (t_MemN), raised by one.
   void Append(int32_t& count, std::u16string_view line);
-  // The same for a line already in UTF-8 (the emitters' ASCII records).
+  // The same for a line already in UTF-8.
   void AppendUtf8(int32_t& count, std::string_view line);
+  // The same for a record the caller has built of printable ASCII alone (a
+  // keyword and numbers): stored as it is, without looking for line breaks.
+  void AppendRecord(int32_t& count, std::string_view record);
   // The same for one line made of an ASCII head and a text (the records that
   // end in a name or a text field), without building the line first.
   void Append(int32_t& count, std::string_view asciiHead, std::u16string_view text);
