@@ -11,10 +11,14 @@
 // may do so while that one appends: appending only writes where no element
 // already stored is found.
 //
-// The first blocks of a list come from the heap one by one. Once a list is
-// large, its blocks are cut from slabs of block memory, which is offered for
-// huge pages: filling a million-entity selection then takes a few hundred
-// page faults instead of tens of thousands.
+// The lists of a store cut their blocks from the store's slabs (TCadSlabs)
+// of block memory, offered for huge pages: filling a million-entity
+// selection then takes a few hundred page faults instead of tens of
+// thousands, and as the lists take their blocks one after the other from the
+// same slab, only that slab's last huge page is ever partly used (lists with
+// slabs of their own would each keep one). A list without slabs to share
+// takes its first blocks from the heap one by one, the rest from slabs of
+// its own.
 #pragma once
 
 #include <array>
@@ -23,10 +27,52 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include "platform/BlockMemory.h"
+
+// Slabs of block memory that the lists of one store share. The memory stays
+// until Release, which the store calls once every list is cleared; a list
+// cleared alone leaves its blocks here.
+class TCadSlabs {
+ public:
+  TCadSlabs() = default;
+  TCadSlabs(const TCadSlabs&) = delete;
+  TCadSlabs& operator=(const TCadSlabs&) = delete;
+
+  // Uninitialised memory for bytes bytes (a multiple of 8), aligned for any
+  // element of the store.
+  char* Take(std::size_t bytes) {
+    if (bytes > kSlabBytes) {  // larger than a slab: memory of its own
+      large_.reserve(large_.size() + 1);
+      large_.push_back(AllocateBlockMemory(bytes));
+      return large_.back().get();
+    }
+    if (slabs_.empty() || kSlabBytes - used_ < bytes) {
+      slabs_.reserve(slabs_.size() + 1);
+      slabs_.push_back(AllocateBlockMemory(kSlabBytes));
+      used_ = 0;
+    }
+    char* p = slabs_.back().get() + used_;
+    used_ += bytes;
+    return p;
+  }
+
+  void Release() noexcept {
+    slabs_.clear();
+    slabs_.shrink_to_fit();
+    large_.clear();
+    large_.shrink_to_fit();
+    used_ = 0;
+  }
+
+ private:
+  // A slab is 4 MiB, two huge pages.
+  static constexpr std::size_t kSlabBytes = std::size_t{4} << 20;
+  std::vector<BlockMemory> slabs_;
+  std::vector<BlockMemory> large_;
+  std::size_t used_ = 0;  // bytes taken from the last slab
+};
 
 template <class T>
 class TCadList {
@@ -34,16 +80,11 @@ class TCadList {
   static constexpr int32_t kStep = 1000;
 
   TCadList() = default;
+  // A list of a store, whose blocks come from the store's slabs.
+  explicit TCadList(TCadSlabs* shared) : shared_(shared) {}
+  // A list's blocks are its own or its store's: it stays where it is.
   TCadList(const TCadList&) = delete;
   TCadList& operator=(const TCadList&) = delete;
-  TCadList(TCadList&& other) noexcept { Swap(other); }
-  TCadList& operator=(TCadList&& other) noexcept {
-    if (this != &other) {
-      Clear();
-      Swap(other);
-    }
-    return *this;
-  }
   ~TCadList() { Clear(); }
 
   T& operator[](int32_t i) {
@@ -68,7 +109,7 @@ class TCadList {
   // Releases every element; the caller sets its count to 0.
   void Clear() noexcept {
     for (uint32_t b = 0; b < blockCount_; ++b) std::destroy_n(Block(b), kStep);
-    for (uint32_t b = 0; b < blockCount_ && b < kHeapBlocks; ++b) {
+    for (uint32_t b = 0; b < blockCount_ && b < kHeapBlocks && shared_ == nullptr; ++b) {
       ::operator delete (Block(b), std::align_val_t{alignof(T)});
     }
     blockCount_ = 0;
@@ -102,8 +143,11 @@ class TCadList {
     const uint32_t b = blockCount_;
     std::unique_ptr<T*[]>& segment = segments_[static_cast<std::size_t>(SegmentOf(b))];
     if (!segment) segment = std::make_unique<T*[]>(std::size_t{1} << SegmentOf(b));
+    static_assert(alignof(T) <= 8 && kBlockBytes % 8 == 0, "shared slabs align blocks to 8 bytes");
     T* raw = nullptr;
-    if (b < kHeapBlocks) {
+    if (shared_ != nullptr) {
+      raw = reinterpret_cast<T*>(shared_->Take(kBlockBytes));
+    } else if (b < kHeapBlocks) {
       raw = static_cast<T*>(::operator new (kBlockBytes, std::align_val_t{alignof(T)}));
     } else {
       if (slabFree_ == 0) {
@@ -121,14 +165,9 @@ class TCadList {
     ++blockCount_;
   }
 
-  void Swap(TCadList& other) noexcept {
-    segments_.swap(other.segments_);
-    std::swap(blockCount_, other.blockCount_);
-    slabs_.swap(other.slabs_);
-    std::swap(slabFree_, other.slabFree_);
-  }
-
-  // Every block in order, constructed; the first kHeapBlocks owned one by one.
+  // Every block in order, constructed; without shared slabs, the first
+  // kHeapBlocks owned one by one.
+  TCadSlabs* shared_ = nullptr;
   std::array<std::unique_ptr<T*[]>, kSegments> segments_;
   uint32_t blockCount_ = 0;
   std::vector<BlockMemory> slabs_;

@@ -77,6 +77,7 @@ void TCadData::DataFree() {
   EntSldE.Clear();
   EntSldO.Clear();
   EntSldG.Clear();
+  slabs_.Release();
   t_Mem.Clear();
   std::vector<TCadPLine>().swap(t_PLine);
 }

@@ -180,9 +180,28 @@ TEST(Store, ElementsDoNotMoveWhenListGrows) {
   EXPECT_EQ(&store.EntText[0], &first);
   EXPECT_EQ(store.EntText[0].st, u"first");
   EXPECT_EQ(store.EntText[29999].st, u"text of element 29999");
-  TCadList<TCadEntText> moved = std::move(store.EntText);
-  EXPECT_EQ(&moved[0], &first);
-  EXPECT_EQ(store.EntText.Capacity(), 0);
+}
+
+// The lists of a store share its slabs: lists growing in turn keep their
+// elements apart, and one cleared alone grows again from zero elements.
+TEST(Store, ListsGrowingInTurnKeepTheirElements) {
+  TCadData store;
+  for (int32_t i = 0; i < 120000; ++i) {
+    store.EntLine.Grow(store.EntLineN).x1 = i;
+    store.EntNo.Grow(store.EntN).no = i;
+    if (i % 3 == 0) store.EntDim.Grow(store.EntDimN).txt.st = u"dimension " + IntToStrS(i);
+  }
+  for (int32_t i = 0; i < 120000; ++i) {
+    if (store.EntLine[i].x1 != i || store.EntNo[i].no != i) FAIL() << "element " << i << " lost its value";
+  }
+  EXPECT_EQ(store.EntDim[39999].txt.st, u"dimension 119997");
+  store.EntLine.Clear();
+  store.EntLineN = 0;
+  for (int32_t i = 0; i < 5000; ++i) EXPECT_EQ(store.EntLine.Grow(store.EntLineN).x1, 0.0);
+  EXPECT_EQ(store.EntNo[119999].no, 119999);
+  store.DataInit();
+  EXPECT_EQ(store.EntLine.Capacity(), 0);
+  EXPECT_EQ(store.EntLine.Grow(store.EntLineN).x1, 0.0);
 }
 
 TEST(Store, CopyEntAttrCopiesAllSeven) {
