@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
@@ -94,6 +95,17 @@ void RemoveLeftovers(const std::string& folder) {
   ::closedir(dir);
 }
 
+// Closes the last descriptor of a replaced file, whose blocks the file
+// system then frees (for a large file that takes a while), on a thread of
+// its own, so that the caller goes on meanwhile.
+void CloseAside(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (...) {
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 struct atomic_file_os::TempFile {
@@ -103,9 +115,12 @@ struct atomic_file_os::TempFile {
   int fd = -1;
   off_t written = 0;  // bytes in the file
   off_t synced = 0;   // bytes synced to the disk
+  int old = -1;       // the target as it is, read-only, while its cache is dropped
+  off_t dropped = 0;  // bytes of it whose cached pages are dropped
 
   ~TempFile() {
     if (fd >= 0) ::close(fd);
+    if (old >= 0) ::close(old);
     if (!temp.empty()) StepFails(Step::Remove, [&] { return ::unlink(temp.c_str()) == 0; });
     Forget();
   }
@@ -203,6 +218,9 @@ TempFilePtr Create(std::u16string_view target, std::error_code& error) {
       (void)::fchown(file->fd, existing.st_uid, existing.st_gid);  // only where the process may
     }
     ::fchmod(file->fd, existing.st_mode & 07777);
+#ifdef POSIX_FADV_DONTNEED
+    file->old = ::open(file->target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+#endif
   }
   return file;
 }
@@ -222,6 +240,16 @@ bool Write(TempFile& file, const char* data, std::size_t size, Step step, std::e
       return false;
     }
     file.synced = file.written;
+#ifdef POSIX_FADV_DONTNEED
+    // The rename frees the replaced file's pages from the cache, which for a
+    // large file takes a while: drop them here, on the writing's thread,
+    // behind the bytes written (a selection converted in place is read
+    // ahead of them; a page dropped too early is only read again).
+    if (file.old >= 0 && file.written - kSyncBytes > file.dropped) {
+      ::posix_fadvise(file.old, file.dropped, file.written - kSyncBytes - file.dropped, POSIX_FADV_DONTNEED);
+      file.dropped = file.written - kSyncBytes;
+    }
+#endif
   }
   return true;
 }
@@ -243,6 +271,8 @@ bool Commit(TempFile& file, std::error_code& error) {
   }
   ::close(file.fd);
   file.fd = -1;
+  if (file.old >= 0) CloseAside(file.old);
+  file.old = -1;
   file.Forget();
   // Make the rename itself durable; the file is in place either way.
   const int dirFd = ::open(file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
