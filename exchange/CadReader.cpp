@@ -46,9 +46,11 @@ class TempRecordReader {
   explicit TempRecordReader(TCadData& store) : d_(store) {}
 
   void Apply(std::u16string_view line) {
+    double v[4];
+    if (ReadPlainLineRecord(line, v)) return ReadLine(v[0], v[1], v[2], v[3]);
     f_.Split(line);
     if (f_.Blank()) return;
-    if (!ApplyRecord(ClassifyKeyword(f_)) && f_.Count() == 4) ReadLine();
+    if (!ApplyRecord(ClassifyKeyword(f_)) && f_.Count() == 4) ReadLine(Real(0), Real(1), Real(2), Real(3));
   }
 
  private:
@@ -493,7 +495,7 @@ class TempRecordReader {
 
   // Four fields, whatever the first holds. Inside a dimension group it is the
   // pending dimension line; groups stay open across it.
-  void ReadLine() {
+  void ReadLine(double x1, double y1, double x2, double y2) {
     TCadEntLine* line = &d_.EntSunLine;
     if (d_.w_DimFl) {
       d_.GetCurAttr(line->att);
@@ -502,10 +504,10 @@ class TempRecordReader {
       line = &Append(d_.EntLine, d_.EntLineN, kKindLine);
       line->CrvNo = d_.w_CrvFl ? d_.w_CrvNo : 0;
     }
-    line->x1 = Real(0);
-    line->y1 = Real(1);
-    line->x2 = Real(2);
-    line->y2 = Real(3);
+    line->x1 = x1;
+    line->y1 = y1;
+    line->x2 = x2;
+    line->y2 = y2;
     d_.w_Attr = 0;
     d_.w_IPNo = 0;
   }

@@ -157,21 +157,22 @@ Keyword ClassifyWrittenKeyword(std::string_view keyword) {
 // digits then form an exact integer and one division by an exact power of ten
 // rounds correctly, giving what StrToFloatZ gives; every other field goes to
 // StrToFloatZ.
-double FieldReal(std::u16string_view s) {
+namespace {
+
+// Reads such a field at p, which ends at stop or at the first character that
+// is neither a digit nor the full stop; p is left there. False when the text
+// up to there has another form.
+bool TakePlainReal(const char16_t*& p, const char16_t* const stop, double& value) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  const char16_t* p = s.data();
-  const char16_t* const end = p + s.size();
   bool negative = false;
-  if (p != end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
-  // Nineteen characters hold at most nineteen digits, below 2^64.
-  if (end - p > 19) return StrToFloatZ(s);
+  if (p != stop && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
   const char16_t* const first = p;
-  uint64_t mantissa = 0;
+  uint64_t mantissa = 0;  // wraps only past 19 digits, which are refused
   // Appends a run of digits to mantissa, four at a time where four remain.
-  const auto takeDigits = [end, &mantissa](const char16_t*& q) {
+  const auto takeDigits = [stop, &mantissa](const char16_t*& q) {
     if constexpr (std::endian::native == std::endian::little) {
-      while (end - q >= 4) {
+      while (stop - q >= 4) {
         uint64_t x;
         std::memcpy(&x, q, sizeof x);
         if (!AllDigits4(x)) break;
@@ -179,19 +180,59 @@ double FieldReal(std::u16string_view s) {
         q += 4;
       }
     }
-    while (q != end && IsDigit(*q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - u'0');
+    while (q != stop && IsDigit(*q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - u'0');
   };
   takeDigits(p);
   std::ptrdiff_t digits = p - first;
   std::ptrdiff_t fraction = 0;
-  if (p != end && *p == u'.') {
+  if (p != stop && *p == u'.') {
     const char16_t* const dot = ++p;
     takeDigits(p);
     fraction = p - dot;
     digits += fraction;
   }
-  if (p != end || digits == 0 || mantissa > (uint64_t{1} << 53)) return StrToFloatZ(s);
-  double value = static_cast<double>(mantissa);
+  // Nineteen characters hold at most nineteen digits, below 2^64.
+  if (p - first > 19 || digits == 0 || mantissa > (uint64_t{1} << 53)) return false;
+  value = static_cast<double>(mantissa);
   if (fraction > 0) value /= kPow10[fraction];
-  return negative ? -value : value;
+  if (negative) value = -value;
+  return true;
+}
+
+// A line record is any line of four fields whose first names no record; one
+// whose first field is a number surely names none.
+constexpr bool NoKeywordStartsLikeANumber() {
+  for (const KeywordRow& row : kExactKeywords) {
+    if (IsDigit(row.text[0]) || row.text[0] == u'-' || row.text[0] == u'+' || row.text[0] == u'.') return false;
+  }
+  for (const KeywordRow& row : kPrefixKeywords) {
+    if (IsDigit(row.text[0]) || row.text[0] == u'-' || row.text[0] == u'+' || row.text[0] == u'.') return false;
+  }
+  return true;
+}
+static_assert(NoKeywordStartsLikeANumber());
+
+}  // namespace
+
+double FieldReal(std::u16string_view s) {
+  const char16_t* p = s.data();
+  const char16_t* const end = p + s.size();
+  double value = 0;
+  if (!TakePlainReal(p, end, value) || p != end) return StrToFloatZ(s);
+  return value;
+}
+
+bool ReadPlainLineRecord(std::u16string_view line, double (&values)[4]) {
+  const char16_t* p = line.data();
+  const char16_t* const end = p + line.size();
+  for (double& value : values) {
+    const char16_t* const before = p;
+    while (p != end && IsSeparator(*p)) ++p;
+    if (p == end || (p == before && &value != &values[0])) return false;
+    if (!TakePlainReal(p, end, value)) return false;
+    // The field must end here: at the line's end or at a blank or TAB.
+    if (p != end && !IsSeparator(*p)) return false;
+  }
+  // Anything after the fourth field, separators too, makes another record.
+  return p == end;
 }

@@ -163,3 +163,9 @@ constexpr bool IsEntityRecord(RecordKind k) {
 // StrToFloatZ(s), with a quick path for the plain decimals that make up most
 // of a selection.
 double FieldReal(std::u16string_view s);
+
+// The line record most lines of a selection are, read without splitting:
+// four plain decimals (FieldReal's quick form) separated by blanks or TABs,
+// after any leading ones and with nothing after the fourth. Their values,
+// the same as splitting and FieldReal give; false for any other line.
+bool ReadPlainLineRecord(std::u16string_view line, double (&values)[4]);

@@ -326,4 +326,58 @@ TEST(ReaderFields, SplitAgreesWithCharacterRules) {
   }
 }
 
+// The quick read of a line record against splitting and the keyword table:
+// lines of number-like fields, separators and stray characters. Where the
+// quick read takes a line, the splitter must see a line record of the same
+// four values; it must take the host's plain line records.
+TEST(ReaderFields, PlainLineRecordsReadAsSplitting) {
+  static constexpr char16_t kAlphabet[] = {u'0', u'7', u'9', u'.', u'-', u'+', u' ', u' ',  u' ',
+                                           u'\t', u'e', u'"', u'=', u'#', u'a', u'/', u'\u3042'};
+  Lcg next(2027);
+  RecordFields fields;
+  int taken = 0;
+  for (int i = 0; i < 300000; ++i) {
+    std::u16string line;
+    if (i % 2 == 0) {
+      // Four decimals as the host writes them, with a blank or two around.
+      if (next() % 4 == 0) line += u' ';
+      for (int k = 0; k < 4; ++k) {
+        if (k > 0) line += next() % 8 == 0 ? u"\t" : u" ";
+        if (next() % 3 == 0) line += u'-';
+        const int whole = static_cast<int>(next() % 12);
+        for (int d = 0; d < whole; ++d) line += static_cast<char16_t>(u'0' + next() % 10);
+        if (next() % 2 == 0) {
+          line += u'.';
+          const int fraction = static_cast<int>(next() % 12);
+          for (int d = 0; d < fraction; ++d) line += static_cast<char16_t>(u'0' + next() % 10);
+        }
+      }
+      if (next() % 16 == 0) line += kAlphabet[next() % std::size(kAlphabet)];
+    } else {
+      const int length = static_cast<int>(next() % 40);
+      for (int k = 0; k < length; ++k) {
+        line += next() % 3 == 0 ? kAlphabet[next() % std::size(kAlphabet)]
+                                : static_cast<char16_t>(u'0' + next() % 10);
+      }
+    }
+    double values[4];
+    if (!ReadPlainLineRecord(line, values)) continue;
+    ++taken;
+    fields.Split(line);
+    ASSERT_EQ(fields.Count(), 4) << std::string(line.begin(), line.end());
+    ASSERT_EQ(ClassifyKeyword(fields).kind, RecordKind::None) << std::string(line.begin(), line.end());
+    for (int32_t k = 0; k < 4; ++k) {
+      ASSERT_EQ(Bits(values[k]), Bits(FieldReal(fields[k]))) << std::string(line.begin(), line.end());
+    }
+  }
+  EXPECT_GT(taken, 50000);
+  double values[4];
+  EXPECT_TRUE(ReadPlainLineRecord(u" 21804.6 46118.9476247748 -22135.4 0", values));
+  EXPECT_EQ(values[1], 46118.9476247748);
+  for (const std::u16string_view other : {u"21804.6 1 2 3 ", u"1 2 3", u"1 2 3 4 5", u"1e5 2 3 4", u"1 2 3 4\"x",
+                                          u"1 2 3 4=5", u"1 2 3 .", u""}) {
+    EXPECT_FALSE(ReadPlainLineRecord(other, values)) << std::string(other.begin(), other.end());
+  }
+}
+
 }  // namespace
