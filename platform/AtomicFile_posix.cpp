@@ -271,15 +271,16 @@ bool Commit(TempFile& file, std::error_code& error) {
   }
   ::close(file.fd);
   file.fd = -1;
-  if (file.old >= 0) CloseAside(file.old);
-  file.old = -1;
   file.Forget();
-  // Make the rename itself durable; the file is in place either way.
+  // Make the rename itself durable; the file is in place either way. Before
+  // the replaced file goes, so that the sync need not wait for that.
   const int dirFd = ::open(file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (file.old >= 0) CloseAside(file.old);
+  file.old = -1;
   return true;
 }
 
