@@ -389,25 +389,25 @@ class TCadData {
 
  public:
   int32_t EntN = 0;
-  TCadList<TCadEntNo> EntNo{&slabs_};
+  TCadList<TCadEntNo> EntNo{slabs_};
   int32_t EntLineN = 0, EntCircN = 0, EntArcN = 0, EntTextN = 0, EntPntN = 0, EntMarkN = 0, EntDimN = 0,
           EntBlkN = 0, EntSld2N = 0, EntSld3N = 0, EntSld4N = 0, EntSldCN = 0, EntSldEN = 0, EntSldON = 0,
           EntSldGN = 0;
-  TCadList<TCadEntLine> EntLine{&slabs_};
-  TCadList<TCadEntCircle> EntCirc{&slabs_};
-  TCadList<TCadEntArc> EntArc{&slabs_};
-  TCadList<TCadEntText> EntText{&slabs_};
-  TCadList<TCadEntPnt> EntPnt{&slabs_};
-  TCadList<TCadEntMark> EntMark{&slabs_};
-  TCadList<TCadEntDim> EntDim{&slabs_};
-  TCadList<TCadEntBlk> EntBlk{&slabs_};
-  TCadList<TCadEntSld2> EntSld2{&slabs_};
-  TCadList<TCadEntSld3> EntSld3{&slabs_};
-  TCadList<TCadEntSld4> EntSld4{&slabs_};
-  TCadList<TCadEntSldC> EntSldC{&slabs_};
-  TCadList<TCadEntSldC> EntSldE{&slabs_};  // kind 13 keeps TCadEntSldC records
-  TCadList<TCadEntSldD> EntSldO{&slabs_};
-  TCadList<TCadEntSldD> EntSldG{&slabs_};
+  TCadList<TCadEntLine> EntLine{slabs_};
+  TCadList<TCadEntCircle> EntCirc{slabs_};
+  TCadList<TCadEntArc> EntArc{slabs_};
+  TCadList<TCadEntText> EntText{slabs_};
+  TCadList<TCadEntPnt> EntPnt{slabs_};
+  TCadList<TCadEntMark> EntMark{slabs_};
+  TCadList<TCadEntDim> EntDim{slabs_};
+  TCadList<TCadEntBlk> EntBlk{slabs_};
+  TCadList<TCadEntSld2> EntSld2{slabs_};
+  TCadList<TCadEntSld3> EntSld3{slabs_};
+  TCadList<TCadEntSld4> EntSld4{slabs_};
+  TCadList<TCadEntSldC> EntSldC{slabs_};
+  TCadList<TCadEntSldC> EntSldE{slabs_};  // kind 13 keeps TCadEntSldC records
+  TCadList<TCadEntSldD> EntSldO{slabs_};
+  TCadList<TCadEntSldD> EntSldG{slabs_};
 
   TCadEntLine EntSunLine;  // the pending dimension line while reading
 

@@ -16,9 +16,7 @@
 // selection then takes a few hundred page faults instead of tens of
 // thousands, and as the lists take their blocks one after the other from the
 // same slab, only that slab's last huge page is ever partly used (lists with
-// slabs of their own would each keep one). A list without slabs to share
-// takes its first blocks from the heap one by one, the rest from slabs of
-// its own.
+// slabs of their own would each keep one).
 #pragma once
 
 #include <array>
@@ -26,7 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/BlockMemory.h"
@@ -79,10 +76,9 @@ class TCadList {
  public:
   static constexpr int32_t kStep = 1000;
 
-  TCadList() = default;
   // A list of a store, whose blocks come from the store's slabs.
-  explicit TCadList(TCadSlabs* shared) : shared_(shared) {}
-  // A list's blocks are its own or its store's: it stays where it is.
+  explicit TCadList(TCadSlabs& slabs) : slabs_(slabs) {}
+  // A list's blocks are its store's: it stays where it is.
   TCadList(const TCadList&) = delete;
   TCadList& operator=(const TCadList&) = delete;
   ~TCadList() { Clear(); }
@@ -106,26 +102,17 @@ class TCadList {
     return (*this)[count - 1];
   }
 
-  // Releases every element; the caller sets its count to 0.
+  // Releases every element (their blocks stay with the store's slabs); the
+  // caller sets its count to 0.
   void Clear() noexcept {
     for (uint32_t b = 0; b < blockCount_; ++b) std::destroy_n(Block(b), kStep);
-    for (uint32_t b = 0; b < blockCount_ && b < kHeapBlocks && shared_ == nullptr; ++b) {
-      ::operator delete (Block(b), std::align_val_t{alignof(T)});
-    }
     blockCount_ = 0;
     for (std::unique_ptr<T*[]>& segment : segments_) segment.reset();
-    slabs_.clear();
-    slabs_.shrink_to_fit();
-    slabFree_ = 0;
   }
 
  private:
   static constexpr std::size_t kBlockBytes = sizeof(T) * kStep;
-  // Blocks taken from the heap before the list moves to slabs.
-  static constexpr std::size_t kHeapBlocks = 8;
-  // A slab is 4 MiB, two huge pages, filled with as many whole blocks as fit.
-  static constexpr std::size_t kSlabBytes = std::size_t{4} << 20;
-  static constexpr std::size_t kSlabBlocks = kBlockBytes < kSlabBytes ? kSlabBytes / kBlockBytes : 1;
+  static_assert(alignof(T) <= 8 && kBlockBytes % 8 == 0, "the slabs align blocks to 8 bytes");
 
   // The directory: block b is entry b + 1 - 2^s of segment s = bit_width(b +
   // 1) - 1. A count of 32 bits fills fewer than 2^22 blocks; the mask says so
@@ -143,33 +130,14 @@ class TCadList {
     const uint32_t b = blockCount_;
     std::unique_ptr<T*[]>& segment = segments_[static_cast<std::size_t>(SegmentOf(b))];
     if (!segment) segment = std::make_unique<T*[]>(std::size_t{1} << SegmentOf(b));
-    static_assert(alignof(T) <= 8 && kBlockBytes % 8 == 0, "shared slabs align blocks to 8 bytes");
-    T* raw = nullptr;
-    if (shared_ != nullptr) {
-      raw = reinterpret_cast<T*>(shared_->Take(kBlockBytes));
-    } else if (b < kHeapBlocks) {
-      raw = static_cast<T*>(::operator new (kBlockBytes, std::align_val_t{alignof(T)}));
-    } else {
-      if (slabFree_ == 0) {
-        slabs_.reserve(slabs_.size() + 1);
-        slabs_.push_back(AllocateBlockMemory(kSlabBlocks * kBlockBytes));
-        slabFree_ = kSlabBlocks;
-      }
-      // Block memory is aligned for any scalar; a block's size keeps the
-      // next one aligned for T.
-      raw = reinterpret_cast<T*>(slabs_.back().get() + (kSlabBlocks - slabFree_) * kBlockBytes);
-      --slabFree_;
-    }
+    T* raw = reinterpret_cast<T*>(slabs_.Take(kBlockBytes));
     std::uninitialized_value_construct_n(raw, kStep);
     segment[b + 1 - (uint32_t{1} << SegmentOf(b))] = raw;
     ++blockCount_;
   }
 
-  // Every block in order, constructed; without shared slabs, the first
-  // kHeapBlocks owned one by one.
-  TCadSlabs* shared_ = nullptr;
+  TCadSlabs& slabs_;
+  // Every block in order, constructed.
   std::array<std::unique_ptr<T*[]>, kSegments> segments_;
   uint32_t blockCount_ = 0;
-  std::vector<BlockMemory> slabs_;
-  std::size_t slabFree_ = 0;  // blocks still free in the last slab
 };

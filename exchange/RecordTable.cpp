@@ -202,13 +202,12 @@ bool TakePlainReal(const char16_t*& p, const char16_t* const stop, double& value
 // A line record is any line of four fields whose first names no record; one
 // whose first field is a number surely names none.
 constexpr bool NoKeywordStartsLikeANumber() {
-  for (const KeywordRow& row : kExactKeywords) {
-    if (IsDigit(row.text[0]) || row.text[0] == u'-' || row.text[0] == u'+' || row.text[0] == u'.') return false;
-  }
-  for (const KeywordRow& row : kPrefixKeywords) {
-    if (IsDigit(row.text[0]) || row.text[0] == u'-' || row.text[0] == u'+' || row.text[0] == u'.') return false;
-  }
-  return true;
+  const auto likeANumber = [](const KeywordRow& row) {
+    const char16_t c = row.text[0];
+    return IsDigit(c) || c == u'-' || c == u'+' || c == u'.';
+  };
+  return std::none_of(std::begin(kExactKeywords), std::end(kExactKeywords), likeANumber) &&
+         std::none_of(std::begin(kPrefixKeywords), std::end(kPrefixKeywords), likeANumber);
 }
 static_assert(NoKeywordStartsLikeANumber());
 

@@ -19,8 +19,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsTrail(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
-// The end of the run of ASCII bytes of s that starts at i: eight bytes at a
-// time while eight remain.
+}  // namespace
+
 std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   const std::size_t n = s.size();
@@ -32,8 +32,6 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
   while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
 }
-
-}  // namespace
 
 void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
   // Every byte gives at most one code unit (four bytes give two).

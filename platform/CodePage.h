@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+// Where the run of ASCII bytes of s that starts at i ends (eight bytes at a
+// time while eight remain).
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i);
+
 // Decodes ANSI bytes and appends the UTF-16 text to out.
 void AnsiToUtf16(std::string_view bytes, std::u16string& out);
 // Encodes UTF-16 text and appends the ANSI bytes to out; false when some

@@ -61,16 +61,12 @@ class Utf8Check {
  public:
   // False once the bytes so far cannot be UTF-8.
   bool Feed(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = begin;
     const auto* const end = p + bytes.size();
     while (ok_ && p != end) {
       if (need_ == 0) {
-        while (end - p >= 8) {  // ASCII eight bytes at a time
-          uint64_t w;
-          std::memcpy(&w, p, sizeof w);
-          if ((w & kHighBits) != 0) break;
-          p += 8;
-        }
+        p = begin + AsciiRunEnd(bytes, static_cast<std::size_t>(p - begin));
         if (p == end) break;
       }
       const unsigned char c = *p++;
