@@ -84,15 +84,13 @@ constexpr double kDouble5[] = {16, -3, D, -3};
 // clang-format on
 
 const std::span<const double> kNormalPatterns[kLastNormalLineType + 1] = {
-    {},       {},       kNormal2, kNormal3, kNormal4, kNormal5, kNormal6, kNormal7, kNormal8, kNormal9,
-    {},       {},       {},       {},       {},       {},       kDouble2, kDouble3, kDouble4, kDouble5,
+    {}, {}, kNormal2, kNormal3, kNormal4, kNormal5, kNormal6, kNormal7, kNormal8, kNormal9,
+    {}, {}, {},       {},       {},       {},       kDouble2, kDouble3, kDouble4, kDouble5,
 };
 
 }  // namespace
 
-const SxfColourLook& SxfColour(int32_t no) {
-  return kSxfColours[no >= 1 && no <= kSxfColourCount ? no : 0];
-}
+const SxfColourLook& SxfColour(int32_t no) { return kSxfColours[no >= 1 && no <= kSxfColourCount ? no : 0]; }
 
 const SxfLineTypeLook& SxfLineType(int32_t no) {
   return kSxfLineTypes[no >= 1 && no <= kSxfLineTypeCount ? no : 0];

@@ -21,14 +21,14 @@ inline constexpr double kDotPitch = 0.25;
 constexpr uint32_t PackRgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
 struct SxfColourLook {
-  std::string_view sxfName;     // "red": the SXF standard's own name
-  std::u16string_view name;     // "赤": what the operator reads
+  std::string_view sxfName;  // "red": the SXF standard's own name
+  std::u16string_view name;  // "赤": what the operator reads
   uint32_t rgb = 0;
 };
 
 struct SxfLineTypeLook {
-  std::string_view sxfName;     // "chain"
-  std::u16string_view name;     // "一点鎖線"
+  std::string_view sxfName;  // "chain"
+  std::u16string_view name;  // "一点鎖線"
   std::span<const double> pattern;
 };
 

@@ -21,8 +21,10 @@ TEST(LineStyles, SxfColoursHaveTheStandardNamesAndColours) {
     uint32_t rgb;
   };
   const Row rows[] = {
-      {101, u"黒", PackRgb(0, 0, 0)},         {102, u"赤", PackRgb(255, 0, 0)},
-      {108, u"白", PackRgb(255, 255, 255)},   {109, u"ディープピンク", PackRgb(192, 0, 128)},
+      {101, u"黒", PackRgb(0, 0, 0)},
+      {102, u"赤", PackRgb(255, 0, 0)},
+      {108, u"白", PackRgb(255, 255, 255)},
+      {109, u"ディープピンク", PackRgb(192, 0, 128)},
       {116, u"ダークグレー", PackRgb(128, 128, 128)},
   };
   for (const Row& r : rows) {
@@ -38,7 +40,7 @@ TEST(LineStyles, SxfColoursHaveTheStandardNamesAndColours) {
 }
 
 TEST(LineStyles, LineTypesDrawWithTheirPitches) {
-  EXPECT_TRUE(Pattern(31).empty());  // SXF No. 1, continuous
+  EXPECT_TRUE(Pattern(31).empty());                                    // SXF No. 1, continuous
   EXPECT_EQ(Pattern(38), (std::vector<double>{12, -1.5, 3.5, -1.5}));  // No. 8, chain
   EXPECT_EQ(Pattern(45), (std::vector<double>{6, -1.5, 6, -1.5, 0.25, -1.5, 0.25, -1.5, 0.25, -1.5}));
   EXPECT_TRUE(Pattern(1).empty());
