@@ -81,5 +81,5 @@ class PreviewPainter {
  private:
   std::vector<uint32_t> dots_;    // per pixel: the colour + 1 of the last dot drawn there, 0 none
   std::vector<int32_t> focused_;  // index positions of the focused row's entities
-  std::vector<int32_t> lost_;     // index positions of the entities marked lost
+  std::vector<ui::PointF> lost_;  // where the lost marks go
 };
