@@ -87,12 +87,12 @@ class PixelSink final : public PreviewSink {
   }
 
   void Point(const PreviewItem& item, const TCadPointGeometry& g) override {
-    if (!Begin(item, Box(g.at), g.at)) return;
+    if (!Begin(item, Box(g.at), g.at, /*symbol=*/true)) return;
     DotAt(Px(g.at), kPointSize, style_);
   }
 
   void Mark(const PreviewItem& item, const TCadMarkGeometry& g) override {
-    if (!Begin(item, Box(g.at), g.at)) return;
+    if (!Begin(item, Box(g.at), g.at, /*symbol=*/true)) return;
     const PointF c = Px(g.at);
     // y runs down on the canvas, so the drawing's counter-clockwise turn is negative here.
     const double a = -g.angle * std::numbers::pi / 180;
@@ -158,7 +158,7 @@ class PixelSink final : public PreviewSink {
   }
 
   void Block(const PreviewItem& item, const TCadBlockGeometry& g) override {
-    if (!Begin(item, Box(g.at), g.at)) return;
+    if (!Begin(item, Box(g.at), g.at, /*symbol=*/true)) return;
     const PointF c = Px(g.at);
     const PointF diamond[4] = {
         {c.x - kBlockArm, c.y}, {c.x, c.y - kBlockArm}, {c.x + kBlockArm, c.y}, {c.x, c.y + kBlockArm}};
@@ -195,7 +195,9 @@ class PixelSink final : public PreviewSink {
   // Decides whether and how the entity is drawn: the pass it belongs to,
   // culling, a dot for what is smaller than a pixel, the lost mark. True
   // when the caller is to draw it in style_.
-  bool Begin(const PreviewItem& item, const TCadBox& box, TCadPoint anchor) {
+  // symbol: it is drawn at a size in pixels (points, marks, block
+  // references), so it is never reduced to a dot.
+  bool Begin(const PreviewItem& item, const TCadBox& box, TCadPoint anchor, bool symbol = false) {
     if (pass_ != Pass::Focused && item.Lost()) lost_.push_back(Px(anchor));
     if (pass_ == Pass::Faded && item.style.InRow(row_)) {
       focused_.push_back(item.pos);
@@ -212,7 +214,7 @@ class PixelSink final : public PreviewSink {
     style_.halo = NeedsHalo(item.style.rgb);
     style_.haloRgb = Shade(item, kHaloRgb);
     const double s = view_.Scale();
-    if ((box.maxX - box.minX) * s < 1 && (box.maxY - box.minY) * s < 1) {
+    if (!symbol && (box.maxX - box.minX) * s < 1 && (box.maxY - box.minY) * s < 1) {
       DotAt(Px({(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2}), style_.width, style_);
       return false;
     }
@@ -265,11 +267,11 @@ class PixelSink final : public PreviewSink {
   // One dot per pixel and colour: a later dot of the same colour on the
   // same pixel draws nothing.
   void DotAt(PointF at, float size, const Drawn& d) {
-    if (size <= 1 && at.x >= 0 && at.y >= 0 && at.x < view_.Width() && at.y < view_.Height() &&
+    if (at.x >= 0 && at.y >= 0 && at.x < view_.Width() && at.y < view_.Height() &&
         static_cast<std::size_t>(view_.Width()) * static_cast<std::size_t>(view_.Height()) == dots_.size()) {
       const std::size_t i = static_cast<std::size_t>(at.y) * static_cast<std::size_t>(view_.Width()) +
                             static_cast<std::size_t>(at.x);
-      const uint32_t mark = (d.halo ? 0x80000000u : 0) | (d.rgb + 1);
+      const uint32_t mark = (d.halo ? 1u << 25 : 0) | (size > 1 ? 1u << 24 : 0) | (d.rgb + 1);
       if (dots_[i] == mark) return;
       dots_[i] = mark;
     }

@@ -18,14 +18,18 @@ namespace {
 bool Finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The part t0..t1 (of 0..1) of the segment a-b that lies within [lo, hi] in
-// both coordinates; false when none does.
-bool ClipSegment(double ax, double ay, double bx, double by, double lo_x, double lo_y, double hi_x,
-                 double hi_y, double& t0, double& t1) {
+// both coordinates, and its ends ca, cb; false when none does. An end on
+// the box's edge takes the edge's coordinate exactly: a + (b - a) t loses
+// everything when a and b are huge and far apart.
+bool ClipSegment(double ax, double ay, double bx, double by, double loX, double loY, double hiX, double hiY,
+                 double& t0, double& t1, double (&ca)[2], double (&cb)[2]) {
   t0 = 0;
   t1 = 1;
+  int edge0 = -1, edge1 = -1;
   const double dx = bx - ax, dy = by - ay;
   const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax - lo_x, hi_x - ax, ay - lo_y, hi_y - ay};
+  const double q[4] = {ax - loX, hiX - ax, ay - loY, hiY - ay};
+  const double at[4] = {loX, hiX, loY, hiY};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0) {
       if (q[i] < 0) return false;
@@ -34,13 +38,29 @@ bool ClipSegment(double ax, double ay, double bx, double by, double lo_x, double
     const double r = q[i] / p[i];
     if (p[i] < 0) {
       if (r > t1) return false;
-      if (r > t0) t0 = r;
+      if (r > t0) {
+        t0 = r;
+        edge0 = i;
+      }
     } else {
       if (r < t0) return false;
-      if (r < t1) t1 = r;
+      if (r < t1) {
+        t1 = r;
+        edge1 = i;
+      }
     }
   }
-  return t0 <= t1;
+  if (!(t0 <= t1)) return false;
+  const auto end = [&](double t, int edge, double(&c)[2]) {
+    c[0] = ax + dx * t;
+    c[1] = ay + dy * t;
+    if (edge >= 0) c[edge / 2] = at[edge];
+  };
+  end(t0, edge0, ca);
+  end(t1, edge1, cb);
+  if (t0 == 0) ca[0] = ax, ca[1] = ay;
+  if (t1 == 1) cb[0] = bx, cb[1] = by;
+  return true;
 }
 
 }  // namespace
@@ -186,14 +206,14 @@ void RasterCanvas::Polyline(std::span<const PointF> points, const Stroke& stroke
   for (std::size_t i = 0; i < segments; ++i) {
     const PointF a = points[i], b = points[(i + 1) % n];
     if (!Finite(a) || !Finite(b)) continue;
-    double t0, t1;
-    const bool shows = ClipSegment(a.x, a.y, b.x, b.y, loX, loY, hiX, hiY, t0, t1);
+    double t0, t1, ca[2], cb[2];
+    const bool shows = ClipSegment(a.x, a.y, b.x, b.y, loX, loY, hiX, hiY, t0, t1, ca, cb);
     const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
     const double length = std::hypot(dx, dy);
     if (dasher.Continuous()) {
       if (shows) {
-        Segment({static_cast<float>(a.x + dx * t0), static_cast<float>(a.y + dy * t0)},
-                {static_cast<float>(a.x + dx * t1), static_cast<float>(a.y + dy * t1)}, pixel, width);
+        Segment({static_cast<float>(ca[0]), static_cast<float>(ca[1])},
+                {static_cast<float>(cb[0]), static_cast<float>(cb[1])}, pixel, width);
       }
       continue;
     }
@@ -201,14 +221,14 @@ void RasterCanvas::Polyline(std::span<const PointF> points, const Stroke& stroke
       dasher.Advance(length);
       continue;
     }
-    // The pattern runs on through the parts clipped away.
+    // The pattern runs on through the parts clipped away; the dashes are
+    // placed from the clipped start, which keeps them exact far out.
     dasher.Advance(length * t0);
-    const double from = length * t0, visible = length * (t1 - t0);
+    const double visible = std::hypot(cb[0] - ca[0], cb[1] - ca[1]);
     const double ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
     dasher.Walk(visible, [&](double s0, double s1) {
-      const double d0 = from + s0, d1 = from + s1;
-      Segment({static_cast<float>(a.x + ux * d0), static_cast<float>(a.y + uy * d0)},
-              {static_cast<float>(a.x + ux * d1), static_cast<float>(a.y + uy * d1)}, pixel, width);
+      Segment({static_cast<float>(ca[0] + ux * s0), static_cast<float>(ca[1] + uy * s0)},
+              {static_cast<float>(ca[0] + ux * s1), static_cast<float>(ca[1] + uy * s1)}, pixel, width);
     });
     dasher.Advance(length * (1 - t1));
   }
