@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,11 +33,35 @@ int DecimalsFor(double unit) {
 
 // A number rounded to decimals places, in plain decimal form without the
 // locale: no exponent, no trailing zeros, "0" for what is not finite.
+// Numbers that fit scale to an integer, which is quick to write; others go
+// through to_chars.
 void Num(std::string& out, double v, int decimals) {
+  static constexpr double kPowers[kMaxDecimals + 1] = {1,   1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                                       1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
   if (!std::isfinite(v)) v = 0;
+  const double scaled = std::round(v * kPowers[decimals]);
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+  std::size_t n;
+  if (std::fabs(scaled) < 9e15) {
+    // The digits of |scaled| with the point placed decimals from the right.
+    uint64_t m = static_cast<uint64_t>(std::fabs(scaled));
+    char digits[24];
+    int k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0 || k <= decimals);
+    n = 0;
+    if (scaled < 0) buf[n++] = '-';
+    for (int i = k - 1; i >= 0; --i) {
+      buf[n++] = digits[i];
+      if (i == decimals && i != 0) buf[n++] = '.';
+    }
+  } else {
+    n = static_cast<std::size_t>(
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr - buf);
+  }
+  std::string_view s(buf, n);
   if (s.find('.') != std::string_view::npos) {
     while (s.back() == '0') s.remove_suffix(1);
     if (s.back() == '.') s.remove_suffix(1);
@@ -502,6 +527,8 @@ void WriteSvgPreview(const TCadData& store, const SxfMapping& mapping, std::stri
   const double left = cx - w / 2, top = -(cy + h / 2);
   const int decimals = DecimalsFor(unit);
 
+  // About a hundred bytes an entity: grown once rather than copied as it doubles.
+  out.reserve(out.size() + 2048 + static_cast<std::size_t>(store.EntN) * 112);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
   out += " width=\"";
