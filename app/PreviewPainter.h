@@ -46,8 +46,9 @@ class PreviewView {
   int Width() const { return width_; }
   int Height() const { return height_; }
   double Scale() const { return scale_; }  // pixels per drawing unit
+  // Far off points stay far off (within what a float holds).
   ui::PointF ToPixel(TCadPoint p) const {
-    return {static_cast<float>((p.x - left_) * scale_), static_cast<float>((top_ - p.y) * scale_)};
+    return {Pixel((p.x - left_) * scale_), Pixel((top_ - p.y) * scale_)};
   }
   TCadPoint ToDrawing(ui::PointF p) const { return {left_ + p.x / scale_, top_ - p.y / scale_}; }
   // The drawing's box that the canvas shows.
@@ -60,6 +61,8 @@ class PreviewView {
   void Pan(double dx, double dy);
 
  private:
+  static float Pixel(double v) { return static_cast<float>(v > 1e30 ? 1e30 : v < -1e30 ? -1e30 : v); }
+
   int width_ = 0, height_ = 0;
   double scale_ = 1;
   double left_ = 0, top_ = 0;  // the drawing point at pixel (0, 0)

@@ -193,7 +193,7 @@ void RasterCanvas::Polyline(std::span<const PointF> points, const Stroke& stroke
   if (points.size() < 2 || bitmap_.width <= 0 || bitmap_.height <= 0) return;
   const uint32_t pixel = PixelOf(stroke.colour);
   const int width = stroke.width > 1 && std::isfinite(stroke.width)
-                        ? static_cast<int>(std::min(std::lround(stroke.width), 64L))
+                        ? static_cast<int>(std::lround(std::min(stroke.width, 64.0f)))
                         : 1;
   // Clipped to the bitmap grown by the brush, less a hair so that the last
   // row and column floor inside it.
@@ -257,8 +257,9 @@ void RasterCanvas::FillPolygon(std::span<const PointF> points, uint32_t colour) 
     // the upper one to the next, so a vertex is crossed once.
     const auto rowsOf = [&](PointF a, PointF b, int& r0, int& r1) {
       const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-      r0 = static_cast<int>(std::max<double>(first, std::ceil(lo - 0.5)));
-      r1 = static_cast<int>(std::min<double>(last, std::ceil(hi - 0.5) - 1));
+      // Clamped both ways before they become integers (r0 > r1: no row).
+      r0 = static_cast<int>(std::clamp<double>(std::ceil(lo - 0.5), first, last + 1.0));
+      r1 = static_cast<int>(std::clamp<double>(std::ceil(hi - 0.5) - 1, first - 1.0, last));
     };
     // Crossings bucketed by row: counts, then offsets, then the crossings.
     rowStart_.assign(rows + 1, 0);
