@@ -332,12 +332,13 @@ class SvgSink final : public PreviewSink {
       Pair(out_, {anchor.x + h, anchor.y + h}, decimals_);
       out_ += 'L';
       Pair(out_, {anchor.x - h, anchor.y + h}, decimals_);
+      // Back at the first corner: the two diagonals.
       out_ += "ZL";
-      Pair(out_, {anchor.x + h, anchor.y - h}, decimals_);
-      out_ += 'M';
       Pair(out_, {anchor.x + h, anchor.y + h}, decimals_);
+      out_ += 'M';
+      Pair(out_, {anchor.x + h, anchor.y - h}, decimals_);
       out_ += 'L';
-      Pair(out_, {anchor.x - h, anchor.y - h}, decimals_);
+      Pair(out_, {anchor.x - h, anchor.y + h}, decimals_);
       out_ += "\" fill=\"none\"";
       Colour(out_, " stroke=\"", kLostRgb);
       Width(out_, 2);

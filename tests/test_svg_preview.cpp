@@ -337,6 +337,22 @@ TEST(SvgPreview, EveryKindIsOneElement) {
   ASSERT_FALSE(block.children.empty());
   EXPECT_EQ(block.children[0]->name, "title");
   EXPECT_EQ(block.children[0]->text, "block references are not written back");
+  // The mark: a square, then its diagonals from corner to opposite corner.
+  const std::string mark = block.children.back()->Attr("d");
+  std::vector<std::string> points;
+  std::string point;
+  for (const char c : mark + "M") {
+    if (c == 'M' || c == 'L' || c == 'Z') {
+      if (!point.empty()) points.push_back(point);
+      point.clear();
+    } else {
+      point += c;
+    }
+  }
+  ASSERT_EQ(points.size(), 7u) << mark;
+  EXPECT_EQ(points[4], points[2]);  // from the first corner to the third
+  EXPECT_EQ(points[5], points[1]);  // from the second to the fourth
+  EXPECT_EQ(points[6], points[3]);
   EXPECT_EQ(p.entities->children[14]->Attr("fill-rule"), "evenodd");
 }
 
