@@ -37,7 +37,7 @@ int SegmentsFor(double radius, double sweep) {
   if (!(radius > 0.5) || !std::isfinite(radius)) return 4;
   const double step = 2 * std::acos(std::max(-1.0, 1 - 0.5 / radius));
   const double n = std::ceil(sweep * std::numbers::pi / 180 / step);
-  return static_cast<int>(std::clamp(n, 4.0, 4096.0));
+  return n > 4096 ? 4096 : n >= 4 ? static_cast<int>(n) : 4;
 }
 
 // Draws the scene's entities in pixels; one painter's pass.
@@ -126,7 +126,7 @@ class PixelSink final : public PreviewSink {
       }
     }
     Drawn text = style_;
-    text.rgb = Shade(item, textStyle.rgb);
+    text.rgb = Shade(textStyle.rgb);
     text.halo = NeedsHalo(textStyle.rgb);
     text.dashes = {};
     TextBox(corners, g.text.height, text);
@@ -187,8 +187,7 @@ class PixelSink final : public PreviewSink {
 
   PointF Px(TCadPoint p) const { return view_.ToPixel(p); }
 
-  uint32_t Shade(const PreviewItem& item, uint32_t rgb) const {
-    (void)item;
+  uint32_t Shade(uint32_t rgb) const {
     return pass_ == Pass::Faded && row_ != 0 ? Mix(rgb, kPaperRgb, kFade) : rgb;
   }
 
@@ -207,12 +206,12 @@ class PixelSink final : public PreviewSink {
         box.minY > visible_.maxY) {
       return false;
     }
-    style_.rgb = Shade(item, item.style.rgb);
+    style_.rgb = Shade(item.style.rgb);
     style_.width = pass_ == Pass::Focused ? kFocusedWidth : 1;
     style_.dashes = Dashes(item.style.pattern);
     // The halo follows the entity's own colour, and fades with it.
     style_.halo = NeedsHalo(item.style.rgb);
-    style_.haloRgb = Shade(item, kHaloRgb);
+    style_.haloRgb = Shade(kHaloRgb);
     const double s = view_.Scale();
     if (!symbol && (box.maxX - box.minX) * s < 1 && (box.maxY - box.minY) * s < 1) {
       DotAt(Px({(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2}), style_.width, style_);
@@ -240,7 +239,7 @@ class PixelSink final : public PreviewSink {
   void Stroke(std::span<const PointF> points, const Drawn& d, bool closed = false, double offset = 0) {
     ui::Stroke stroke;
     stroke.dashes = d.dashes;
-    stroke.dashOffset = static_cast<float>(offset);
+    stroke.dashOffset = static_cast<float>(std::min(offset, 1e30));
     if (d.halo) {
       stroke.colour = d.haloRgb;
       stroke.width = d.width + 2;
