@@ -110,7 +110,7 @@ class PixelSink final : public PreviewSink {
     TCadPoint corners[4];
     g.text.CornersOf(shown, corners);
     for (const TCadPoint& c : corners) box.Add(c);
-    if (!Begin(item, box, g.line.start)) return;
+    if (!Begin(item, box, g.line.start, /*symbol=*/false, &textStyle)) return;
     const PointF a = Px(g.line.start), b = Px(g.line.end);
     const PointF line[2] = {a, b};
     Stroke(line, style_);
@@ -196,9 +196,11 @@ class PixelSink final : public PreviewSink {
   // when the caller is to draw it in style_.
   // symbol: it is drawn at a size in pixels (points, marks, block
   // references), so it is never reduced to a dot.
-  bool Begin(const PreviewItem& item, const TCadBox& box, TCadPoint anchor, bool symbol = false) {
+  // also: a second style the entity has (a dimension's text), whose row counts too.
+  bool Begin(const PreviewItem& item, const TCadBox& box, TCadPoint anchor, bool symbol = false,
+             const PreviewStyle* also = nullptr) {
     if (pass_ != Pass::Focused && item.Lost()) lost_.push_back(Px(anchor));
-    if (pass_ == Pass::Faded && item.style.InRow(row_)) {
+    if (pass_ == Pass::Faded && (item.style.InRow(row_) || (also != nullptr && also->InRow(row_)))) {
       focused_.push_back(item.pos);
       return false;
     }

@@ -291,6 +291,13 @@ TEST(PreviewPainter, FocusedRowIsDrawnLastAndWiderTheRestFaded) {
                {Op::Polyline, pink8, 2, {}, 2, {10, 110}, {110, 110}}});
 }
 
+TEST(PreviewPainter, DimensionStandsOutForTheRowOfItsText) {
+  const auto store = Selection({u"lc2", u"cn0 4 10 0 102", u"msg", u" 0 0 100 0", u"cs 40 5 1 0 \"100"});
+  const auto prims = Paint(*store, ResetMapping(), /*focusedRow=*/2);
+  ASSERT_EQ(prims.size(), 4u);
+  for (const auto& p : prims) EXPECT_FLOAT_EQ(p.width, 2);
+}
+
 TEST(PreviewPainter, WhatCannotBeWrittenBackIsMarkedOnTop) {
   const auto store = Selection({u"lc2", u"ci 50 50 0", u" 0 0 100 0"});
   ExpectPrims(Paint(*store, ResetMapping()), {{Op::Dot, kBlack, 1, {}, 1, {60, 60}, {60, 60}},
