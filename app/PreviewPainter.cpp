@@ -17,6 +17,8 @@ constexpr float kBlockArm = 4;        // half the diagonal of a block reference'
 constexpr float kTickArm = 3;         // half a dimension tick
 constexpr float kLostHalf = 6;        // half the side of the lost mark's square
 constexpr float kTextOutlineMin = 4;  // texts lower than this show their baseline alone
+// The cell of the lost marks' grid a pixel coordinate lies in.
+double LostCell(float v) { return std::floor(v / (2 * kLostHalf)); }
 // How far the faded entities move towards the paper.
 constexpr double kFade = 0.75;
 // Pixels beyond the canvas that still count as on it (strokes, marks).
@@ -392,11 +394,19 @@ void PreviewPainter::Paint(const TCadData& store, const SxfMapping& mapping, con
     PixelSink sink(view, canvas, dots_, PixelSink::Pass::Focused, row, focused_, lost_);
     for (const int32_t pos : focused_) DrawEntity(store, mapping, sink, pos);
   }
-  // The lost marks on top: a crossed square.
+  // The lost marks on top: a crossed square, one pixel wide so that the
+  // drawing shows through where many are; of marks whose centres fall in
+  // one cell of the mark's size only the first is drawn.
   ui::Stroke stroke;
   stroke.colour = kLostRgb;
-  stroke.width = 2;
-  for (const ui::PointF c : lost_) {
+  std::erase_if(lost_, [](ui::PointF c) { return !std::isfinite(c.x) || !std::isfinite(c.y); });
+  std::stable_sort(lost_.begin(), lost_.end(), [](ui::PointF a, ui::PointF b) {
+    return LostCell(a.y) != LostCell(b.y) ? LostCell(a.y) < LostCell(b.y) : LostCell(a.x) < LostCell(b.x);
+  });
+  for (std::size_t i = 0; i < lost_.size(); ++i) {
+    const ui::PointF c = lost_[i];
+    if (i > 0 && LostCell(lost_[i - 1].x) == LostCell(c.x) && LostCell(lost_[i - 1].y) == LostCell(c.y))
+      continue;
     const float h = kLostHalf;
     const ui::PointF square[4] = {
         {c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};

@@ -19,7 +19,9 @@
 // - A focused row (1..33): its entities are drawn two pixels wide after all
 //   others, which are faded towards the paper.
 // - An entity that cannot be written back gets a crossed square in kLostRgb
-//   around its first point, on top of everything.
+//   around its first point, one pixel wide, on top of everything; where
+//   several fall in one cell of the square's size, one square stands for
+//   them.
 #pragma once
 
 #include <cstdint>

@@ -302,9 +302,15 @@ TEST(PreviewPainter, WhatCannotBeWrittenBackIsMarkedOnTop) {
   const auto store = Selection({u"lc2", u"ci 50 50 0", u" 0 0 100 0"});
   ExpectPrims(Paint(*store, ResetMapping()), {{Op::Dot, kBlack, 1, {}, 1, {60, 60}, {60, 60}},
                                               {Op::Polyline, kBlack, 1, {}, 2, {10, 110}, {110, 110}},
-                                              {Op::Polyline, kLostRgb, 2, {}, 4, {54, 54}, {54, 66}, true},
-                                              {Op::Polyline, kLostRgb, 2, {}, 2, {54, 54}, {66, 66}},
-                                              {Op::Polyline, kLostRgb, 2, {}, 2, {66, 54}, {54, 66}}});
+                                              {Op::Polyline, kLostRgb, 1, {}, 4, {54, 54}, {54, 66}, true},
+                                              {Op::Polyline, kLostRgb, 1, {}, 2, {54, 54}, {66, 66}},
+                                              {Op::Polyline, kLostRgb, 1, {}, 2, {66, 54}, {54, 66}}});
+  // More in the same cell of the mark's size: still one mark.
+  const auto crowded = Selection({u"lc2", u"ci 51 49 0", u"ci 52 48 0", u"BL 53 47 b"});
+  const auto prims = Paint(*crowded, ResetMapping());
+  // Two dots (one per colour and pixel), the block's diamond, one mark.
+  ASSERT_EQ(prims.size(), 2u + 1u + 3u);
+  EXPECT_EQ(prims[3].colour, kLostRgb);
 }
 
 TEST(PreviewPainter, SxfCurrentIsDrawnInItsStandardColourWithAHalo) {
