@@ -36,6 +36,7 @@ cadtool::CommonOptions FrameOptions(const BatchOptions& options) {
   common.output = options.outputPath;
   common.force = options.force;
   common.dropUnwritable = options.dropUnwritable;
+  common.converts = true;
   return common;
 }
 

@@ -113,6 +113,24 @@ bool ForEachEntity(Store& store, Visit&& visit) {
   return true;
 }
 
+// A keep-test: keep(entity) answers whether an entity is kept (visited,
+// written). WriteInOrder takes one too (CadWalk.h).
+template <class Keep>
+concept TCadKeep = std::is_invocable_r_v<bool, Keep&, const TCadConstEntity&>;
+
+// Calls visit(entity) for every entity keep keeps, in index order; the same
+// early end as above.
+template <class Store, TCadKeep Keep, class Visit>
+bool ForEachEntity(Store& store, Keep&& keep, Visit&& visit) {
+  return ForEachEntity(store, [&](const auto& entity) {
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, decltype(entity)>, bool>) {
+      return !keep(TCadConstEntity(entity)) || visit(entity);
+    } else {
+      if (keep(TCadConstEntity(entity))) visit(entity);
+    }
+  });
+}
+
 // What ChangeAttributes sets. A layer group or layer outside 0..15 keeps
 // each entity's own; kKeep keeps the others.
 struct TCadAttrChange {
@@ -156,6 +174,24 @@ std::vector<TCadLossGroup> GroupLosses(std::span<const TCadDropped> dropped);
 // One line a group, for a terminal: "  circular solid (sc): 1, fill code not
 // supported (entity 37)"; entities are numbered from 1 in the host's order.
 std::string DescribeLosses(std::span<const TCadDropped> dropped, Language language = Language::English);
+
+// Entities in the store's output buffer, as the host will read them back: one
+// per entity record, one per dimension group.
+int32_t CountOutputEntities(const TCadData& store);
+// Whether the output buffer holds any entity (stops at the first).
+bool OutputHoldsEntity(const TCadData& store);
+
+// The same count over output handed on piece by piece: blocks of whole lines
+// (UTF-8, each ended by CR LF), in order.
+class OutputEntityCounter {
+ public:
+  void Add(std::string_view block);
+  int32_t Count() const { return count_; }
+
+ private:
+  int32_t count_ = 0;
+  bool inDimension_ = false;
+};
 
 // The host's name of layer group g, and of layer l of group g ("lgn" and
 // "lyn" records); empty when it sent none, or outside 0..15.

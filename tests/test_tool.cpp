@@ -262,7 +262,7 @@ TEST_F(ToolRunTest, LeavesASelectionOfNoEntityAsItIs) {
   dir_.WriteBytes(u"JWC_TEMP.TXT", empty);
   const BatchResult r = Run({dir_.Path(u"")});
   EXPECT_EQ(r.code, cadtool::kExitOk) << r.err;
-  EXPECT_NE(r.out.find("nothing to convert"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the selection holds no entity; nothing written"), std::string::npos) << r.out;
   EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), empty);
 }
 
