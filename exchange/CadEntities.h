@@ -1,6 +1,8 @@
 // The entities of a store as a tool sees them: one call visits every entity
-// in the host's order with its kind, place and attributes, to read or to
-// change; another changes the attributes of the entities a test selects.
+// in the host's order (or those a keep-test keeps) with its kind, place,
+// attributes and geometry, to read or to change; another changes the
+// attributes of the entities a test selects. How many entities an output
+// holds, as the host will read it back.
 // And what the user calls things: the kinds, the reasons an entity cannot be
 // written back, the host's names of layer groups and layers (their numbers:
 // LayerText and ParseLayerNumber, CodeTables.h).
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "CadExchange.h"
+#include "CadGeometry.h"
 #include "platform/Language.h"
 
 // One entity as a visit sees it. The pointers lead into the store's lists:
@@ -39,9 +42,20 @@ struct TCadEntityView {
   Ptr<TCadEntText> text = nullptr;
   // A solid's own RGB value, written where pen->Col is 10; null for the other kinds.
   Ptr<int32_t> rgb = nullptr;
+  // The store it lies in.
+  const TCadData* store = nullptr;
+
+  // Its points and measures by name, in the drawing's units and degrees
+  // (CadGeometry.h says what each means): a TCadLineGeometry for a line, a
+  // TCadArcGeometry for an arc, ...; std::monostate outside the index.
+  TCadGeometry Geometry() const { return store != nullptr ? GeometryAt(*store, pos) : TCadGeometry{}; }
+  // The box it covers (empty outside the index).
+  TCadBox Bounds() const { return store != nullptr ? EntityBounds(*store, pos) : TCadBox{}; }
 
   // A view to change is also one to read.
-  operator TCadEntityView<true>() const requires(!Const) { return {pos, kind, no, att, pen, text, rgb}; }
+  operator TCadEntityView<true>() const requires(!Const) {
+    return {pos, kind, no, att, pen, text, rgb, store};
+  }
 };
 using TCadEntity = TCadEntityView<false>;
 using TCadConstEntity = TCadEntityView<true>;
@@ -54,6 +68,7 @@ template <class View, class Store>
 View At(Store& s, int32_t pos) {
   View v{pos};
   if (pos < 0 || pos >= s.EntN) return v;
+  v.store = &s;
   const TCadEntNo entry = s.EntNo[pos];
   v.kind = entry.yn;
   v.no = entry.no;
