@@ -328,7 +328,7 @@ done
 g=$work/guide-run
 mkdir "$g"
 cp "$sample" "$g/JWC_TEMP.TXT"
-for name in model read walk write append reemit pen encoding errors threads perf tool; do
+for name in model read walk geometry write append reemit pen keep transform encoding errors threads perf tool; do
   a=()
   [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
   if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
@@ -339,11 +339,35 @@ done
 grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok ||
   bad "the encoding example's fallback"
 grep -q "^27 entities" "$work/guide-tool.out" && ok || bad "the tool example's count"
+# The read-only tool honours --help and --version, and says why when standard
+# output fails.
+(cd "$g" && "$bin/guide/guide_tool" --help) | grep -q "^usage: count" && ok || bad "the tool example's --help"
+[ "$(cd "$g" && "$bin/guide/guide_tool" --version)" = "count 1.0" ] && ok || bad "the tool example's --version"
+if [ -w /dev/full ]; then
+  (cd "$g" && "$bin/guide/guide_tool" >/dev/full 2>"$work/full.err")
+  code=$?
+  [ "$code" -eq 1 ] && grep -q "^count: cannot write to standard output: " "$work/full.err" && ok ||
+    { bad "the tool example on a full standard output: exit $code"; cat "$work/full.err"; }
+fi
+grep -q "^written back: from (-5000, -5000) to (1e+06, 5000)" "$work/guide-geometry.out" && ok ||
+  bad "the geometry example's box"
+grep -q "^arc about (2500, 0), radius 400, 0 to 90 degrees (a sweep of 90)" "$work/guide-geometry.out" && ok ||
+  bad "the geometry example's arc"
+grep -q "^mirror refused: a text cannot be mirrored (entity 15); nothing changed" "$work/guide-transform.out" &&
+  grep -q "^turned 27 entities; the first text now runs along (0, 1)" "$work/guide-transform.out" && ok ||
+  { bad "the transform example"; cat "$work/guide-transform.out"; }
 grep -qF 'layer A-2 "外壁": arc 1, circle 2, line 6,' "$work/guide-walk.out" && ok || bad "the walk example's census"
 grep -q "^walked 27, left out 1, stopped 0" "$work/guide-pen.out" && ok || bad "the pen example's walk"
+# The keep example prints what the guide says it prints.
+awk '$0 == "<!-- example: keep.cpp -->" { seen = 1 } seen && /^This prints$/ { grab = 1; next }
+     grab == 1 && /^```$/ { grab = 2; next } grab == 2 && /^```$/ { exit } grab == 2 { print }' \
+  "$source/docs/library.md" >"$work/keep.shown"
+cmp -s "$work/keep.shown" "$work/guide-keep.out" && ok ||
+  { bad "the keep example prints other than the guide says"; diff "$work/keep.shown" "$work/guide-keep.out"; }
 # The guide shows each example whole: its code blocks are the files.
 guide=$source/docs/library.md
-for file in "$source"/docs/examples/*.cpp "$source/examples/text-to-layer/text_to_layer.cpp"; do
+for file in "$source"/docs/examples/*.cpp "$source/examples/text-to-layer/text_to_layer.cpp" \
+            "$source/examples/move-by/move_by.cpp" "$source/examples/drop-layer/drop_layer.cpp"; do
   name=$(basename "$file")
   awk -v want="$name" '
     $0 == "<!-- example: " want " -->" { grab = 1; next }
