@@ -74,7 +74,7 @@ class Runner {
     try {
       return Work();
     } catch (const std::bad_alloc&) {
-      return Fail(cadtool::OutOfMemoryMessage(written_, target_));
+      return Fail(cadtool::OutOfMemoryMessage(written_, target_, /*converts=*/true));
     }
   }
 

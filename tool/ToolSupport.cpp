@@ -231,10 +231,14 @@ std::string InterruptedMessage(std::u16string_view target) {
               {Show(target)});
 }
 
-std::string OutOfMemoryMessage(bool written, std::u16string_view target) {
+std::string OutOfMemoryMessage(bool written, std::u16string_view target, bool converts) {
   if (!written)
     return std::string(
         Say("out of memory; nothing was written", "メモリが足りません。何も書き込んでいません"));
+  if (!converts)
+    return Fill(Say("out of memory after the selection was written to {}",
+                    "選択を {} に書き込んだ後でメモリが足りなくなりました"),
+                {Show(target)});
   return Fill(Say("out of memory after the converted selection was written to {}",
                   "変換した選択を {} に書き込んだ後でメモリが足りなくなりました"),
               {Show(target)});

@@ -100,8 +100,9 @@ bool StopRequested();
 // The message for an interrupted run; target, when not empty, is named as
 // left as it was.
 std::string InterruptedMessage(std::u16string_view target);
-// The message when memory ran out; written: the output was already in place.
-std::string OutOfMemoryMessage(bool written, std::u16string_view target);
+// The message when memory ran out; written: the output was already in
+// place; converts: the tool converts the selection, and says so.
+std::string OutOfMemoryMessage(bool written, std::u16string_view target, bool converts = false);
 // The message when the output is in place but the summary could not be
 // written to standard output, with that stream's reason.
 std::string SummaryNotWrittenMessage(std::u16string_view target, std::string_view reason);
