@@ -26,13 +26,14 @@
 // back as written. A keep-test, when given, is asked once for each entity in
 // order; what it answers no for is left out without a record, and a curve
 // ends before a line left out and begins again after it (the host would
-// otherwise join the lines on either side of the gap). An entity its emitter refuses
-// (TCadData::WhyUnwritable) still gets its attribute records, which only set the cache, but no z records,
-// which would qualify the next entity, and the result names it. Every 100th entity the walk asks its stop
-// test; a stop empties the output, as a part of a selection under "hd" would replace the whole of it. At the
-// end, stopped or not, come the records that return to the host's current
-// layer group and layer. The walk writes neither "hd" nor "bz": the caller
-// sends "hd" first.
+// otherwise join the lines on either side of the gap). An entity its
+// emitter refuses (TCadData::WhyUnwritable) still gets its attribute
+// records, which only set the cache, but no z records, which would qualify
+// the next entity, and the result names it. Every 100th entity the walk
+// asks its stop test; a stop empties the output, as a part of a selection
+// under "hd" would replace the whole of it. At the end, stopped or not, come
+// the records that return to the host's current layer group and layer. The
+// walk writes neither "hd" nor "bz": the caller sends "hd" first.
 #pragma once
 
 #include <cstdint>
