@@ -9,7 +9,8 @@
 // CadEmitters.cpp (entity records), CadAppenders.cpp (adding entities) and
 // CadReemit.cpp (re-emitting every entity). Beside it: the code space
 // (CodeTables.h), the walk in the host's order that every re-emission shares
-// (CadWalk.h) and the entities as a tool visits them (CadEntities.h).
+// (CadWalk.h), the entities as a tool visits them (CadEntities.h), what
+// their numbers mean (CadGeometry.h) and moving them (CadTransform.h).
 //
 // Nothing here throws on bad data: text that is not a number reads as 0,
 // out-of-range values are replaced by fixed ones, and a failed save leaves
