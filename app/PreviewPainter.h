@@ -19,7 +19,9 @@
 // - A focused row (1..33): its entities are drawn two pixels wide after all
 //   others, which are faded towards the paper.
 // - An entity that cannot be written back gets a crossed square in kLostRgb
-//   around its first point, on top of everything.
+//   around its first point, one pixel wide, on top of everything; where
+//   several fall in one cell of the square's size, one square stands for
+//   them.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,9 @@ class PreviewView {
   int Width() const { return width_; }
   int Height() const { return height_; }
   double Scale() const { return scale_; }  // pixels per drawing unit
+  // Far off points stay far off (within what a float holds).
   ui::PointF ToPixel(TCadPoint p) const {
-    return {static_cast<float>((p.x - left_) * scale_), static_cast<float>((top_ - p.y) * scale_)};
+    return {Pixel((p.x - left_) * scale_), Pixel((top_ - p.y) * scale_)};
   }
   TCadPoint ToDrawing(ui::PointF p) const { return {left_ + p.x / scale_, top_ - p.y / scale_}; }
   // The drawing's box that the canvas shows.
@@ -60,6 +63,8 @@ class PreviewView {
   void Pan(double dx, double dy);
 
  private:
+  static float Pixel(double v) { return static_cast<float>(v > 1e30 ? 1e30 : v < -1e30 ? -1e30 : v); }
+
   int width_ = 0, height_ = 0;
   double scale_ = 1;
   double left_ = 0, top_ = 0;  // the drawing point at pixel (0, 0)
@@ -81,5 +86,5 @@ class PreviewPainter {
  private:
   std::vector<uint32_t> dots_;    // per pixel: the colour + 1 of the last dot drawn there, 0 none
   std::vector<int32_t> focused_;  // index positions of the focused row's entities
-  std::vector<int32_t> lost_;     // index positions of the entities marked lost
+  std::vector<ui::PointF> lost_;  // where the lost marks go
 };

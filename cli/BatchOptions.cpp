@@ -11,6 +11,7 @@ namespace {
 const char* const kUsageEnglish =
     "usage: r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force]\n"
     "                  [--drop-unwritable] [INPUT]\n"
+    "       r318-batch --preview FILE.svg [--settings FILE] [--reset] [--force] [INPUT]\n"
     "\n"
     "Converts a host selection as the dialog's OK does: every SXF line colour and\n"
     "SXF line type becomes the normal one chosen for it.\n"
@@ -26,6 +27,11 @@ const char* const kUsageEnglish =
     "  --report         print the summary only; write nothing\n"
     "  --dump           print the store (settings, current values, every entity);\n"
     "                   write nothing\n"
+    "  --preview FILE.svg\n"
+    "                   draw the selection as the conversion would write it into an\n"
+    "                   SVG picture (the colours and line types after the mapping;\n"
+    "                   entities that cannot be written back marked in orange) and\n"
+    "                   write nothing else: the selection stays as it is\n"
     "  --force          convert a file whose first line is not \"hq\" or \"hd\"\n"
     "                   (one the host CAD did not write)\n"
     "  --drop-unwritable\n"
@@ -47,6 +53,7 @@ const char* const kUsageEnglish =
 const char* const kUsageJapanese =
     "使い方: r318-batch [--settings ファイル] [--reset] [-o 出力] [--report] [--dump] [--force]\n"
     "                   [--drop-unwritable] [入力]\n"
+    "        r318-batch --preview 図.svg [--settings ファイル] [--reset] [--force] [入力]\n"
     "\n"
     "ホスト CAD の選択を、画面のＯＫと同じように変換します。SXF 線色・SXF 線種は\n"
     "それぞれ選んだ通常の線色・線種になります。\n"
@@ -61,6 +68,9 @@ const char* const kUsageJapanese =
     "  --report          結果を表示するだけで、何も書きません\n"
     "  --dump            読み込んだ内容（設定、現在の値、すべての図形）を表示するだけで、\n"
     "                    何も書きません\n"
+    "  --preview 図.svg  変換したときに書き込まれる姿（対応後の線色・線種。書き戻せない\n"
+    "                    図形はオレンジの印付き）を SVG の図に描きます。ほかには何も書かず、\n"
+    "                    選択はそのままです\n"
     "  --force           1 行目が「hq」「hd」でないファイル（ホスト CAD が書いたものでは\n"
     "                    ないファイル）も変換します\n"
     "  --drop-unwritable 書き戻せない図形を含む選択も、それらを除いて書き込みます\n"
@@ -87,7 +97,8 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
   line.Text("--settings", options.settingsPath)
       .Flag("--reset", options.reset)
       .Flag("--report", options.report)
-      .Flag("--dump", options.dump);
+      .Flag("--dump", options.dump)
+      .Text("--preview", options.previewPath);
   cadtool::CommonOptions common;
   if (!line.Parse(args, common, error)) return false;
   options.input = common.input;
@@ -96,6 +107,19 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
   options.dropUnwritable = common.dropUnwritable;
   options.help = common.help;
   options.version = common.version;
+  if (!options.previewPath.empty()) {
+    const char* other = !options.outputPath.empty() ? "-o"
+                        : options.report            ? "--report"
+                        : options.dump              ? "--dump"
+                        : options.dropUnwritable    ? "--drop-unwritable"
+                                                    : nullptr;
+    if (other != nullptr) {
+      error = cadtool::Fill(
+          cadtool::Say("--preview and {} cannot be used together", "--preview と {} は一緒に使えません"),
+          {other});
+      return false;
+    }
+  }
   if (options.reset && !options.settingsPath.empty()) {
     error = cadtool::Say("--reset and --settings cannot be used together",
                          "--reset と --settings は一緒に使えません");

@@ -1,6 +1,7 @@
 // Command line of the batch program:
 //   r318-batch [--settings FILE] [--reset] [-o OUTPUT] [--report] [--dump] [--force]
 //              [--drop-unwritable] [INPUT]
+//   r318-batch --preview FILE.svg [--settings FILE] [--reset] [--force] [INPUT]
 //   r318-batch --version
 #pragma once
 
@@ -17,6 +18,7 @@ struct BatchOptions {
   bool dump = false;            // print the store, write nothing
   bool force = false;           // convert a file whose first line is not "hq" or "hd"
   bool dropUnwritable = false;  // write a selection without the entities that cannot be written back
+  std::u16string previewPath;  // --preview: write the converted selection's picture (SVG) there, nothing else
   bool help = false;
   bool version = false;
 };

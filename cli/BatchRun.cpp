@@ -1,6 +1,7 @@
 // Running one batch conversion; see BatchRun.h.
 #include "cli/BatchRun.h"
 
+#include <filesystem>
 #include <new>
 #include <system_error>
 
@@ -11,7 +12,9 @@
 #include "conversion/Conversion.h"
 #include "conversion/ConversionWhileReading.h"
 #include "conversion/SettingsFile.h"
+#include "conversion/SvgPreview.h"
 #include "exchange/CadExchange.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "tool/ToolText.h"
@@ -113,6 +116,7 @@ class Runner {
     SxfMapping mapping;
     if (!ResolveInput(options_.input, input, failure) || !ReadMapping(options_, mapping, failure))
       return Fail(failure);
+    if (!options_.previewPath.empty()) return Preview(input, mapping);
     const bool writes = !options_.report && !options_.dump;
     target_ = options_.outputPath.empty() ? input : options_.outputPath;
     if (writes && !CheckTarget(target_, failure)) return Fail(failure);
@@ -133,9 +137,50 @@ class Runner {
     const std::vector<TCadDropped> lost = LostEntities(store);
     if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
     const std::string summary =
-        Selection(input) + FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
+        Selection(input) +
+        FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
         std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n"));
     return Print(summary) ? kExitOk : OutputFailed(Say("the summary", "結果"));
+  }
+
+  // Draws the selection as the conversion would write it into an SVG file,
+  // in one step; the selection itself is only read.
+  int Preview(std::u16string_view input, const SxfMapping& mapping) {
+    Failure failure;
+    target_ = options_.previewPath;
+    if (!CheckTarget(target_, failure)) return Fail(failure);
+    std::error_code same;
+    if (std::filesystem::equivalent(std::filesystem::path(input), std::filesystem::path(target_), same)) {
+      return Fail(Fill(Say("the preview cannot be written over the selection {}",
+                           "選択 {} に図を上書きすることはできません"),
+                       {Show(input)}));
+    }
+    TCadData store;
+    if (!ReadSelection(input, FrameOptions(options_), store, failure)) return Fail(failure);
+    if (StopRequested()) return Interrupted();
+    std::string svg;
+    SvgPreviewOptions picture;
+    picture.language = MessageLanguage();
+    WriteSvgPreview(store, mapping, svg, picture);
+    if (StopRequested()) return Interrupted();
+    AtomicFileWriter file;
+    if (!file.Open(target_) || !file.Write(svg) || !file.Commit()) {
+      return Fail(Fill(Say("cannot write the preview {}: {}", "図 {} を書き込めません: {}"),
+                       {Show(target_), Reason(file.Error())}));
+    }
+    written_ = true;
+    const auto count = [](std::size_t n) {
+      char text[kNumberTextMax];
+      return std::string(text, FormatInt(static_cast<int32_t>(n), text));
+    };
+    const std::size_t lost = store.UnwritableEntities().size();
+    const std::string note =
+        Selection(input) +
+        Fill(Say("preview of {} entities ({} marked: not written back) written to: {}\n",
+                 "図形 {} 個（うち書き戻せない印付き {} 個）の図の書き込み先: {}\n"),
+             {count(static_cast<std::size_t>(store.EntN)), count(lost), Utf16ToUtf8(target_)});
+    if (!Print(note)) return Fail(cadtool::SummaryNotWrittenMessage(target_, out_.FailureReason()));
+    return kExitOk;
   }
 
   // Reads the selection and converts it side by side; the output is saved

@@ -3,6 +3,7 @@
 // within a second. A Win32 backend shows the bitmap as a top-down DIB.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -49,8 +50,13 @@ class RasterCanvas final : public Canvas {
   void Span(int y, int x0, int x1, uint32_t pixel);
 
   Bitmap& bitmap_;
-  // The polygon filler's edge lists, kept between calls.
-  std::vector<float> crossings_;
+  // The polygon filler's crossings, bucketed by row; kept between calls.
+  struct Crossing {
+    double x;
+    int dir;  // +1 an edge running down, -1 up
+  };
+  std::vector<Crossing> crossings_;
+  std::vector<std::size_t> rowStart_, rowFill_;
 };
 
 }  // namespace ui
