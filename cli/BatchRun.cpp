@@ -39,6 +39,32 @@ cadtool::CommonOptions FrameOptions(const BatchOptions& options) {
   return common;
 }
 
+// What a file named as settings holds instead, for the refusal.
+std::string DescribeFault(const SettingsFault& fault) {
+  switch (fault.kind) {
+    case SettingsFault::Kind::Empty: return std::string(Say("it is empty", "空のファイルです"));
+    case SettingsFault::Kind::LineCount:
+      if (fault.lines > kSettingsLineCount) {
+        return std::string(Say("it holds more than 35 lines", "35 行より多くの行があります"));
+      }
+      return Fill(Say("it holds {} lines", "{} 行しかありません"), {std::to_string(fault.lines)});
+    case SettingsFault::Kind::NotInteger: {
+      // Control characters of a binary file would garble the terminal.
+      std::u16string text = fault.text;
+      for (char16_t& c : text) {
+        if (c < u' ' || c == 0x7F) c = u'?';
+      }
+      return Fill(Say("line {} is not an integer ({})", "{} 行目が整数ではありません（{}）"),
+                  {std::to_string(fault.line), Show(text)});
+    }
+    case SettingsFault::Kind::Binary:
+      return std::string(
+          Say("it holds a NUL character, which no text holds", "テキストにはない NUL 文字があります"));
+    case SettingsFault::Kind::None: break;
+  }
+  return {};
+}
+
 bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& failure) {
   if (options.reset) {
     mapping = ResetMapping();
@@ -55,9 +81,20 @@ bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& fail
   }
   std::error_code error;
   DialogSettings settings;
-  if (!ReadSettingsFile(options.settingsPath, settings, &error)) {
-    failure.message = Fill(cannot, {Show(options.settingsPath), Reason(error)});
-    return false;
+  SettingsFault fault;
+  switch (ReadPresetFile(options.settingsPath, settings, &error, &fault)) {
+    case PresetRead::Read: break;
+    case PresetRead::Unreadable:
+      failure.message = Fill(cannot, {Show(options.settingsPath), Reason(error)});
+      return false;
+    case PresetRead::NotSettings:
+      // As the dialog's import refuses it: the file is no settings text.
+      failure.message = Fill(Say("refusing the settings file {}: {}, but settings are 35 lines of integers; "
+                                 "nothing was written",
+                                 "設定ファイル {} は使えません: {}。設定は整数 35 行のファイルです。"
+                                 "何も書き込んでいません"),
+                             {Show(options.settingsPath), DescribeFault(fault)});
+      return false;
   }
   // As the dialog's lists would show them: a position a list lacks is none.
   mapping = AsListsShowIt(settings.mapping);
@@ -132,7 +169,8 @@ class Runner {
     const std::vector<TCadDropped> lost = LostEntities(store);
     if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
     const std::string summary =
-        Selection(input) + FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
+        Selection(input) +
+        FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
         std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n"));
     return Print(summary) ? kExitOk : OutputFailed(Say("the summary", "結果"));
   }

@@ -21,6 +21,7 @@
 #include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
+#include "platform/Interrupt.h"
 
 namespace {
 
@@ -264,9 +265,17 @@ bool Truncate(TempFile& file, std::error_code& error) {
 }
 
 bool Commit(TempFile& file, std::error_code& error) {
-  if (StepFails(Step::Sync, [&] { return ::fsync(file.fd) == 0; }) || !file.Name() ||
+  if (StepFails(Step::Sync, [&] { return ::fsync(file.fd) == 0; })) {
+    error = LastError();
+    return false;
+  }
+  // From here on the file may be in place: a second interrupt must not end
+  // the run before it says so (nor leave the named file behind).
+  HoldInterrupts();
+  if (!file.Name() ||
       StepFails(Step::Rename, [&] { return ::rename(file.temp.c_str(), file.target.c_str()) == 0; })) {
     error = LastError();
+    ReleaseInterrupts();
     return false;
   }
   ::close(file.fd);

@@ -10,6 +10,7 @@
 
 #include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
+#include "platform/Interrupt.h"
 
 namespace {
 
@@ -167,11 +168,15 @@ bool Commit(TempFile& file, std::error_code& error) {
   }
   CloseHandle(file.handle);
   file.handle = INVALID_HANDLE_VALUE;
+  // From here on the file may be in place: a second interrupt must not end
+  // the run before it says so.
+  HoldInterrupts();
   if (StepFails(Step::Rename, [&] {
         return MoveFileExW(file.temp.c_str(), file.target.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
     error = LastError();
+    ReleaseInterrupts();
     return false;
   }
   atomic_file_os::MarkLive(FromWide(file.temp), false);

@@ -3,8 +3,8 @@
 # SIGKILL at several points of a large conversion leaves the old or the new
 # whole file and, after the next run, no stray file; SIGTERM and SIGINT stop
 # it with 143 / 130 and the input untouched; running out of memory ends with
-# exit 1 and nothing written; a FIFO as INPUT does not block; a full standard
-# output fails the run.
+# exit 1 and nothing written; a FIFO as INPUT does not block; a full or
+# closed standard output fails the run.
 #
 #   batch_processes.sh R318_BATCH [sanitized]
 set -u
@@ -107,6 +107,30 @@ if [ -w /dev/full ]; then
     [ $code -eq 1 ] && ok || bad "$option to a full device: exit $code"
   done
 fi
+
+# A standard output whose reader is gone (SIGPIPE as the shell leaves it):
+# exit 1 and the message, which says whether the selection was written.
+small=$work/small
+mkdir "$small"
+printf 'hq\r\nlc103\r\n 0 0 1 1\r\n' >"$small/JWC_TEMP.TXT"
+"$batch" --reset -o "$work/small-new.txt" "$small" >/dev/null || bad "small reference conversion"
+for option in --reset --dump; do
+  cp "$small/JWC_TEMP.TXT" "$work/small-old.txt"
+  # The reader ends at once; the program writes a moment later.
+  { sleep 0.3; env --default-signal=PIPE "$batch" --reset $option "$small" 2>"$work/err.txt"; echo $? >"$work/code.txt"; } | true
+  code=$(cat "$work/code.txt")
+  if [ $option = --reset ]; then
+    want="the selection was written to '$small/JWC_TEMP.TXT', but its summary could not be written to standard output: Broken pipe"
+    cmp -s "$small/JWC_TEMP.TXT" "$work/small-new.txt" || bad "closed standard output ($option): the selection was not written"
+  else
+    want="cannot write the listing to standard output: Broken pipe"
+    cmp -s "$small/JWC_TEMP.TXT" "$work/small-old.txt" || bad "closed standard output ($option): the selection changed"
+  fi
+  if [ "$code" -eq 1 ] && grep -qF "$want" "$work/err.txt"; then ok; else
+    bad "closed standard output ($option): exit $code, $(cat "$work/err.txt")"
+  fi
+  printf 'hq\r\nlc103\r\n 0 0 1 1\r\n' >"$small/JWC_TEMP.TXT"
+done
 
 echo "batch processes: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -146,6 +146,52 @@ TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
   }
 }
 
+// --settings takes what the dialog's import takes, and refuses the rest
+// before anything is read or written.
+TEST_F(BatchSafety, SettingsThatAreNoSettingsAreRefused) {
+  std::string thirtyFour, thirtySix;
+  for (int i = 0; i < 34; ++i) thirtyFour += "1\r\n";
+  thirtySix = thirtyFour + "1\r\n1\r\n";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* message;  // nullptr: accepted
+  };
+  const Row rows[] = {
+      {"ReadMe", "\xEF\xBB\xBFr318 \xE3\x81\xAE\xE4\xBD\xBF\xE3\x81\x84\xE6\x96\xB9\r\n\r\n1. ...\r\n",
+       "line 1 is not an integer ('r318 "},
+      {"Empty", "", "it is empty"},
+      {"TheSelection", kBatchSelection, "line 1 is not an integer ('hq')"},
+      {"Binary", std::string("\x00\x01\x7F\xFF\xFE\x12\r\n\x05", 9), "it holds a NUL character"},
+      {"BinaryWithoutNul", "\x01\x02\x90\x1B[2J\r\n", "line 1 is not an integer ('??"},
+      {"NulAfterSettings", SettingsWith(3, 2) + std::string(1, '\0'), "it holds a NUL character"},
+      {"TooFewLines", thirtyFour, "it holds 34 lines"},
+      {"TooManyLines", thirtySix, "it holds more than 35 lines"},
+      {"ALineThatIsNoInteger", SettingsWith(3, 2).replace(3 + 4 + 4 + 3 + 3, 1, "x"), "line 5 is not an integer ('x')"},
+      {"Settings", SettingsWith(3, 2), nullptr},
+      {"SettingsWithoutMark", SettingsWith(3, 2).substr(3), nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    dir_.WriteBytes(u"my.dat", row.bytes);
+    const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), dir_.Path(u"")});
+    if (row.message == nullptr) {
+      EXPECT_EQ(r.code, kExitOk) << r.err;
+      EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), dialog_fixture::DialogOutput(kBatchSelection, SettingsWith(3, 2)));
+      continue;
+    }
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "refusing the settings file '" + Utf16ToUtf8(dir_.Path(u"my.dat")) + "'")) << r.err;
+    EXPECT_TRUE(Has(r.err, row.message)) << r.err;
+    EXPECT_TRUE(Has(r.err, "nothing was written")) << r.err;
+    EXPECT_FALSE(Has(r.err, "\x01")) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
+    EXPECT_EQ(dir_.ReadBytes(u"my.dat"), row.bytes);
+  }
+}
+
 TEST_F(BatchSafety, SettingsFileIsReadWithABound) {
   // A first line far longer than any number reads as 0; lines after the 35th
   // are never used.
