@@ -12,6 +12,7 @@
 #include "conversion/ConversionWhileReading.h"
 #include "conversion/SettingsFile.h"
 #include "exchange/CadExchange.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
 #include "tool/ToolText.h"
@@ -205,9 +206,17 @@ class Runner {
     if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
     // Once the file is in place a late interrupt no longer undoes anything:
-    // the run reports what it wrote.
+    // the run reports what it wrote. Just before the rename the selection
+    // is taken again: one that another program changed is not replaced.
+    const SaveOnlyIfUnchanged unchanged(input, report.file.identity);
     if (!conversion.Save()) {
       if (conversion.Result().stopped || StopRequested()) return Interrupted();
+      if (LastSaveError() == FileChangedError()) {
+        FileIdentity now;
+        std::error_code error;
+        IdentifyFile(input, now, error);
+        return Fail(cadtool::ChangedMessage(input, CompareFiles(report.file.identity, now)));
+      }
       return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
     }
     const int32_t written = conversion.Written();

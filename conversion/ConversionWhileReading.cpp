@@ -109,7 +109,7 @@ struct ConversionWhileReading::Impl {
   bool ReadSequential(std::u16string_view path, TempFileReport& report) {
     const bool read = store.OpenTempFile(path, &report);
     // A selection the caller refuses or does not write is not converted.
-    if (read && !report.cutAtNul && store.EntN > 0) {
+    if (read && !report.cutAtNul && report.changed == kFileUnchanged && store.EntN > 0) {
       StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
       cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
       Walk(loop, cad_walk::WholeIndex{store}, /*visiting=*/true);
@@ -144,7 +144,7 @@ struct ConversionWhileReading::Impl {
     if (result.stopped) along.Cancel();
     const bool read = along.Finish(report, last);
     store.S_Init();
-    if (!read || report.cutAtNul || result.stopped) save.reset();
+    if (!read || report.cutAtNul || report.changed != kFileUnchanged || result.stopped) save.reset();
     return read && !result.stopped;
   }
 };

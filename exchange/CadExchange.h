@@ -32,6 +32,7 @@
 #include "CodeTables.h"
 #include "exchange/CadList.h"
 #include "exchange/OutBuf.h"
+#include "platform/FileIdentity.h"
 
 // The file the host CAD writes the selection into, in the tool's folder.
 inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
@@ -208,6 +209,12 @@ struct TempFileReport {
   bool anyLine = false;      // the file held at least one line
   std::u16string firstLine;  // the file's first line, at most kFirstLineKept code units
   static constexpr std::size_t kFirstLineKept = 64;
+  // The file as it was opened (with a hash of its bytes when hashBytes was
+  // set before the reading), and what another program changed while it was
+  // read (FileChange flags; a changed file is no selection to write back).
+  bool hashBytes = false;
+  FileFingerprint file;
+  unsigned changed = kFileUnchanged;
 };
 
 class TCadData {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -478,5 +479,183 @@ TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
   EXPECT_TRUE(fs::is_symlink(dir_.Native(u"link.txt")));
   EXPECT_EQ(dir_.ReadBytes(u"real/sel.txt").rfind("hd\r\n", 0), 0u);
   EXPECT_EQ(fs::directory_iterator(dir_.Native(u"real"))->path().filename(), "sel.txt");
+}
+#endif
+
+namespace {
+
+// What the seam does to the selection just before the rename (at the last
+// sync of the save), as another program would.
+std::filesystem::path gSelection;
+void (*gChange)(const std::filesystem::path&) = nullptr;
+int ChangeAtLastSync(atomic_file_seam::Step step) {
+  if (step == atomic_file_seam::Step::Sync && gChange != nullptr) {
+    gChange(gSelection);
+    gChange = nullptr;
+  }
+  return 0;
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+  ScopedTempFolder::WriteFileBytes(path, bytes);
+}
+
+}  // namespace
+
+// A selection that another program changes after it was read is never
+// replaced by the conversion of its old state, nor converted elsewhere.
+TEST_F(BatchSafety, ASelectionChangedBeforeTheRenameIsNotWritten) {
+  struct Row {
+    const char* name;
+    void (*change)(const std::filesystem::path&);
+    bool inPlace;
+    const char* what;
+  };
+  const Row rows[] = {
+      {"ReplacedByARename",
+       [](const fs::path& p) {
+         WriteAll(fs::path(p).concat(".new"), "hq\r\n 9 9 8 8\r\n");
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       true, "another file was put in its place"},
+      {"Truncated", [](const fs::path& p) { fs::resize_file(p, 8); }, true, "its size changed"},
+      {"OverwrittenInPlace",
+       [](const fs::path& p) {
+         std::string same = ScopedTempFolder::ReadFileBytes(p);
+         same[same.size() - 3] = 'X';
+         WriteAll(p, same);
+         // The same size and, after a second, another time.
+         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(1));
+       },
+       true, "its contents were written anew"},
+      {"Removed", [](const fs::path& p) { fs::remove(p); }, true, "it is gone"},
+      {"ReplacedWhileWritingElsewhere",
+       [](const fs::path& p) {
+         WriteAll(fs::path(p).concat(".new"), "hq\r\n");
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       false, "another file was put in its place"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    gSelection = dir_.Native(u"JWC_TEMP.TXT");
+    gChange = row.change;
+    atomic_file_seam::SetFailHook(ChangeAtLastSync);
+    const BatchResult r = row.inPlace ? Batch({u"--reset", dir_.Path(u"")})
+                                      : Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+    atomic_file_seam::SetFailHook(nullptr);
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "another program changed it while it was read")) << r.err;
+    EXPECT_TRUE(Has(r.err, row.what)) << r.err;
+    EXPECT_TRUE(Has(r.err, "nothing was written")) << r.err;
+    EXPECT_EQ(r.out, "");
+    if (fs::exists(gSelection)) {
+      EXPECT_NE(dir_.ReadBytes(u"JWC_TEMP.TXT").substr(0, 2), "hd");
+    }
+    EXPECT_FALSE(fs::exists(dir_.Native(u"out.txt")));
+    std::vector<std::string> entries = dir_.Entries();
+    EXPECT_LE(entries.size(), 1u) << entries.size();  // no temporary file
+  }
+}
+
+// The first interrupt that comes as the file is put in place no longer
+// undoes anything: the run says what it wrote. From the rename on a second
+// one cannot end the process either (it is held); a failed rename lets go.
+TEST_F(BatchSafety, AnInterruptAtTheRenameReportsTheWrittenFile) {
+  const bool heldBefore = InterruptsHeld();
+  atomic_file_seam::SetFailHook([](atomic_file_seam::Step step) {
+    if (step == atomic_file_seam::Step::Rename) SetInterruptStatus(143);
+    return 0;
+  });
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  atomic_file_seam::SetFailHook(nullptr);
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(Has(r.out, "written to:")) << r.out;
+  EXPECT_FALSE(Has(r.err, "nothing was written")) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT").rfind("hd\r\n", 0), 0u);
+  EXPECT_TRUE(InterruptsHeld());
+  ReleaseInterrupts();
+  EXPECT_EQ(InterruptsHeld(), heldBefore);
+
+  SetInterruptStatus(0);
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+  atomic_file_seam::SetFailHook([](atomic_file_seam::Step step) {
+    return step == atomic_file_seam::Step::Rename ? kDiskFull : 0;
+  });
+  EXPECT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitFile);
+  atomic_file_seam::SetFailHook(nullptr);
+  EXPECT_EQ(InterruptsHeld(), heldBefore);
+}
+
+#ifndef _WIN32
+// Only provable leftovers go: the pattern's name, a dead run's, a regular
+// file, and never a file the command line named.
+TEST_F(BatchSafety, LeftoverCleanUpTakesOnlyProvableLeftovers) {
+  const std::u16string dead = atomic_file_os::TempName(u"JWC_TEMP.TXT", 0x7FFFFFF0u, 0);
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;  // with {dead} standing for the leftover's path
+    bool kept;
+  };
+  const std::u16string leftover = dir_.Path(dead);
+  const Row rows[] = {
+      {"TheInputItself", {u"--reset", u"-o", dir_.Path(u"out.txt"), leftover}, true},
+      {"TheOutputItself", {u"--reset", u"-o", leftover, dir_.Path(u"")}, true},
+      {"ABystanderOfTheReading", {u"--report", dir_.Path(u"")}, false},
+      {"ABystanderOfTheSave", {u"--reset", dir_.Path(u"")}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    dir_.WriteBytes(dead, kBatchSelection);
+    const BatchResult r = Batch(row.args);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(fs::exists(dir_.Native(dead)), row.kept);
+    atomic_file_seam::ForgetNamedFiles();
+    fs::remove(dir_.Native(dead));
+    fs::remove(dir_.Native(u"out.txt"));
+  }
+  // A link or a folder of the pattern's name is no save's leftover.
+  fs::create_directory(dir_.Native(dead));
+  const std::u16string deadLink = atomic_file_os::TempName(u"other.txt", 0x7FFFFFF0u, 1);
+  fs::create_symlink(dir_.Native(u"JWC_TEMP.TXT"), dir_.Native(deadLink));
+  ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
+  EXPECT_TRUE(fs::is_directory(dir_.Native(dead)));
+  EXPECT_TRUE(fs::is_symlink(dir_.Native(deadLink)));
+}
+
+// -o through a link to a name where nothing is yet writes that file, as cp
+// does, and keeps the link; a link into a missing folder is refused.
+TEST_F(BatchSafety, OutputThroughALinkToNothingYet) {
+  fs::create_directories(dir_.Native(u"real"));
+  struct Row {
+    const char* name;
+    fs::path linkTo;
+    const char16_t* written;  // nullptr: refused
+  };
+  const Row rows[] = {
+      {"AbsoluteIntoAFolder", dir_.Native(u"real/out.txt"), u"real/out.txt"},
+      {"RelativeIntoAFolder", "real/rel.txt", u"real/rel.txt"},
+      {"ThroughASecondLink", "second", u"real/far.txt"},
+      {"IntoAMissingFolder", dir_.Native(u"nowhere/out.txt"), nullptr},
+  };
+  fs::create_symlink(dir_.Native(u"real/far.txt"), dir_.Native(u"second"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(dir_.Native(u"link.txt"));
+    fs::create_symlink(row.linkTo, dir_.Native(u"link.txt"));
+    const BatchResult r = Batch({u"--reset", u"-o", dir_.Path(u"link.txt"), dir_.Path(u"")});
+    EXPECT_TRUE(fs::is_symlink(dir_.Native(u"link.txt")));
+    if (row.written == nullptr) {
+      EXPECT_EQ(r.code, kExitFile);
+      EXPECT_TRUE(Has(r.err, "whose folder does not exist")) << r.err;
+      EXPECT_FALSE(fs::exists(dir_.Native(u"nowhere")));
+      continue;
+    }
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(dir_.ReadBytes(row.written).rfind("hd\r\n", 0), 0u);
+  }
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
 }
 #endif
