@@ -29,14 +29,14 @@ struct ConversionWhileReading::Impl {
   const TCadStopTest stop;
   const Mode mode;
 
-  TCadData sink;                // the pass's writer: its cache and its output
-  TCadWriterSettings settings;  // the store's values the output is written with
+  TCadData sink;                 // the pass's writer: its cache and its output
+  TCadWriterSettings settings;   // the store's values the output is written with
   OutputEntityCounter streamed;  // what the save wrote, counted on its thread
   bool rewritten = false;        // the output was written again for the save
   ConversionResult result;
-  std::unique_ptr<BackgroundSave> save;  // watches sink's buffer
+  std::unique_ptr<BackgroundSave> save;         // watches sink's buffer
   std::function<void(int32_t, int32_t)> visit;  // VisitAsRead's
-  int32_t visited = 0;                           // entries visit has seen, when reading first
+  int32_t visited = 0;                          // entries visit has seen, when reading first
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
       : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
@@ -78,19 +78,19 @@ struct ConversionWhileReading::Impl {
   void Walk(cad_walk::Loop& loop, Entries&& entries, bool visiting = false) {
     SxfPen pen(sink, mapping);
     result.dropped.clear();
-    result.entitiesWalked =
-        cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
-                            [this, &entries, visiting](int64_t want) {
-                              const int32_t known = entries(want);
-                              if (visiting && visit && visited < known && visited < want) {
-                                // Stretches of a few hundred keep the visit's
-                                // entities in the cache for the walk.
-                                const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
-                                visit(visited, static_cast<int32_t>(to));
-                                visited = static_cast<int32_t>(to);
-                              }
-                              return known;
-                            });
+    result.entitiesWalked = cad_walk::WalkIndex(
+        store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
+        [this, &entries, visiting](int64_t want) {
+          const int32_t known = entries(want);
+          if (visiting && visit && visited < known && visited < want) {
+            // Stretches of a few hundred keep the visit's
+            // entities in the cache for the walk.
+            const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
+            visit(visited, static_cast<int32_t>(to));
+            visited = static_cast<int32_t>(to);
+          }
+          return known;
+        });
   }
 
   // The whole pass again over the whole store (the reading is over), for a

@@ -544,7 +544,8 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     EncodingSink settled;
     if (watch != nullptr) {
       settled = [watch](TextEncoding e) {
-        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark, e == TextEncoding::Utf8);
+        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark,
+                               e == TextEncoding::Utf8);
       };
     }
     if (!LoadTextLines(

@@ -121,6 +121,9 @@ bool AtomicFileWriter::Rewind() {
 
 bool AtomicFileWriter::Commit() {
   Impl& d = *impl_;
+  // The reason of a failure on another thread (a background save's) is
+  // this thread's too once it commits.
+  if (d.failed) gLastError = d.error;
   if (!d.file) return false;
   bool ok = d.Flush();
   if (ok) {

@@ -13,9 +13,9 @@
 #include <system_error>
 
 struct FileIdentity {
-  uint64_t device = 0;  // the device or volume
-  uint64_t file = 0;    // the inode or file index
-  int64_t size = -1;    // bytes; -1: no file was identified
+  uint64_t device = 0;   // the device or volume
+  uint64_t file = 0;     // the inode or file index
+  int64_t size = -1;     // bytes; -1: no file was identified
   int64_t modified = 0;  // the last write time, in the system's own units
   bool Known() const { return size >= 0; }
 };
@@ -23,11 +23,11 @@ struct FileIdentity {
 // What changed between two states of a file, as flags.
 enum FileChange : unsigned {
   kFileUnchanged = 0,
-  kFileReplaced = 1u << 0,   // another file stands under the name now
-  kFileResized = 1u << 1,    // its size changed
-  kFileRewritten = 1u << 2,  // its last write time changed
-  kFileGone = 1u << 3,       // nothing stands under the name now
-  kFileShortRead = 1u << 4,  // the bytes read differ from its size at the open
+  kFileReplaced = 1u << 0,     // another file stands under the name now
+  kFileResized = 1u << 1,      // its size changed
+  kFileRewritten = 1u << 2,    // its last write time changed
+  kFileGone = 1u << 3,         // nothing stands under the name now
+  kFileShortRead = 1u << 4,    // the bytes read differ from its size at the open
   kFileHashDiffers = 1u << 5,  // same size and time, other bytes
 };
 

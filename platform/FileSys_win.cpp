@@ -22,8 +22,8 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   id.device = info.dwVolumeSerialNumber;
   id.file = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   id.size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
-  id.modified =
-      static_cast<int64_t>((uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime);
+  id.modified = static_cast<int64_t>((uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                     info.ftLastWriteTime.dwLowDateTime);
   return id;
 }
 

@@ -1,7 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP noted for the program; a second one ends it at
 // once, unless interrupts are held. Without SA_RESTART, so that a write
-// blocked on a full pipe returns. SIGPIPE is ignored: a write to a closed
-// pipe fails with EPIPE, which the program reports like any failed write.
+// blocked on a full pipe returns. SIGPIPE and SIGXFSZ are ignored: a write
+// to a closed pipe or beyond the file size limit fails (EPIPE, EFBIG), which
+// the program reports like any failed write.
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,4 +30,5 @@ void CatchInterrupts() {
   action.sa_flags = 0;
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }

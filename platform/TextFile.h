@@ -60,7 +60,8 @@ struct TextLoadReport {
 // opened or fails before). hashBytes: the report's fingerprint gets a hash
 // of the file's bytes, for a later CheckFileAsRead.
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                   TextLoadReport* report = nullptr, const EncodingSink& settled = {}, bool hashBytes = false);
+                   TextLoadReport* report = nullptr, const EncodingSink& settled = {},
+                   bool hashBytes = false);
 
 // Reads no more than the first maxLines lines, as LoadTextLines would hand
 // them out, and nothing after them; a line longer than maxLineUnits UTF-16

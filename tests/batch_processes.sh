@@ -2,9 +2,9 @@
 # r318-batch as real processes, stopped and starved as users and systems do:
 # SIGKILL at several points of a large conversion leaves the old or the new
 # whole file and, after the next run, no stray file; SIGTERM and SIGINT stop
-# it with 143 / 130 and the input untouched; running out of memory ends with
-# exit 1 and nothing written; a FIFO as INPUT does not block; a full or
-# closed standard output fails the run.
+# it with 143 / 130 and the input untouched; running out of memory or
+# beyond the file size limit ends with exit 1 and nothing written; a FIFO as
+# INPUT does not block; a full or closed standard output fails the run.
 #
 #   batch_processes.sh R318_BATCH [sanitized]
 set -u
@@ -89,6 +89,31 @@ if [ "$sanitized" != 1 ]; then
     if only_selection "$d"; then ok; else bad "out of memory ($limit KiB): stray files: $(ls -A "$d")"; fi
   done
 fi
+
+# A file size limit: the write fails once (EFBIG, not SIGXFSZ), exit 1 with
+# the reason, nothing written, no temporary file, and no more memory than a
+# run that succeeds (within 10 %).
+d=$work/fsize
+rm -rf "$d" && mkdir "$d" && cp "$work/old.txt" "$d/JWC_TEMP.TXT"
+peak() { tail -n 1 "$work/time.txt"; }
+for cores in one two; do
+  if [ $cores = one ] && command -v taskset >/dev/null; then pin=(taskset -c 0); else pin=(); fi
+  if [ -x /usr/bin/time ]; then timed=(/usr/bin/time -o "$work/time.txt" -f %M); else timed=(); fi
+  "${timed[@]}" "${pin[@]}" "$batch" --reset -o "$d/whole.txt" "$d" >/dev/null 2>&1 || bad "file size limit ($cores core): the unlimited run failed"
+  whole=$([ ${#timed[@]} -gt 0 ] && peak || echo 0)
+  rm -f "$d/whole.txt"
+  (ulimit -f 20000; exec "${timed[@]}" "${pin[@]}" "$batch" --reset "$d") >/dev/null 2>"$work/err.txt"
+  code=$?
+  limited=$([ ${#timed[@]} -gt 0 ] && peak || echo 0)
+  if [ $code -eq 1 ] && grep -q "File too large; nothing was written" "$work/err.txt" &&
+     cmp -s "$d/JWC_TEMP.TXT" "$work/old.txt"; then ok; else
+    bad "file size limit ($cores core): exit $code, $(cat "$work/err.txt")"
+  fi
+  if only_selection "$d"; then ok; else bad "file size limit ($cores core): stray files: $(ls -A "$d")"; fi
+  if [ "$sanitized" = 1 ] || [ $((limited * 10)) -le $((whole * 11)) ]; then ok; else
+    bad "file size limit ($cores core): peak $limited KiB against $whole KiB for a whole run"
+  fi
+done
 
 # A FIFO is refused at once, not waited on.
 mkfifo "$work/fifo"

@@ -168,7 +168,8 @@ TEST_F(BatchSafety, SettingsThatAreNoSettingsAreRefused) {
       {"NulAfterSettings", SettingsWith(3, 2) + std::string(1, '\0'), "it holds a NUL character"},
       {"TooFewLines", thirtyFour, "it holds 34 lines"},
       {"TooManyLines", thirtySix, "it holds more than 35 lines"},
-      {"ALineThatIsNoInteger", SettingsWith(3, 2).replace(3 + 4 + 4 + 3 + 3, 1, "x"), "line 5 is not an integer ('x')"},
+      {"ALineThatIsNoInteger", SettingsWith(3, 2).replace(3 + 4 + 4 + 3 + 3, 1, "x"),
+       "line 5 is not an integer ('x')"},
       {"Settings", SettingsWith(3, 2), nullptr},
       {"SettingsWithoutMark", SettingsWith(3, 2).substr(3), nullptr},
   };
@@ -179,11 +180,13 @@ TEST_F(BatchSafety, SettingsThatAreNoSettingsAreRefused) {
     const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), dir_.Path(u"")});
     if (row.message == nullptr) {
       EXPECT_EQ(r.code, kExitOk) << r.err;
-      EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), dialog_fixture::DialogOutput(kBatchSelection, SettingsWith(3, 2)));
+      EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"),
+                dialog_fixture::DialogOutput(kBatchSelection, SettingsWith(3, 2)));
       continue;
     }
     EXPECT_EQ(r.code, kExitFile);
-    EXPECT_TRUE(Has(r.err, "refusing the settings file '" + Utf16ToUtf8(dir_.Path(u"my.dat")) + "'")) << r.err;
+    EXPECT_TRUE(Has(r.err, "refusing the settings file '" + Utf16ToUtf8(dir_.Path(u"my.dat")) + "'"))
+        << r.err;
     EXPECT_TRUE(Has(r.err, row.message)) << r.err;
     EXPECT_TRUE(Has(r.err, "nothing was written")) << r.err;
     EXPECT_FALSE(Has(r.err, "\x01")) << r.err;
@@ -580,9 +583,8 @@ TEST_F(BatchSafety, AnInterruptAtTheRenameReportsTheWrittenFile) {
 
   SetInterruptStatus(0);
   dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
-  atomic_file_seam::SetFailHook([](atomic_file_seam::Step step) {
-    return step == atomic_file_seam::Step::Rename ? kDiskFull : 0;
-  });
+  atomic_file_seam::SetFailHook(
+      [](atomic_file_seam::Step step) { return step == atomic_file_seam::Step::Rename ? kDiskFull : 0; });
   EXPECT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitFile);
   atomic_file_seam::SetFailHook(nullptr);
   EXPECT_EQ(InterruptsHeld(), heldBefore);

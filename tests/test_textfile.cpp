@@ -589,7 +589,9 @@ TEST(TextFileChanges, WhatAnotherProgramDidIsTold) {
       {"LeftAlone", [](const fs::path&) {}, kFileUnchanged},
       {"Truncated", [](const fs::path& p) { fs::resize_file(p, 100); }, kFileResized | kFileShortRead},
       {"Appended",
-       [](const fs::path& p) { ScopedTempFolder::WriteFileBytes(p, ScopedTempFolder::ReadFileBytes(p) + "more\r\n"); },
+       [](const fs::path& p) {
+         ScopedTempFolder::WriteFileBytes(p, ScopedTempFolder::ReadFileBytes(p) + "more\r\n");
+       },
        kFileResized},
       {"ReplacedByARename",
        [](const fs::path& p) {
@@ -631,7 +633,8 @@ TEST(TextFileChanges, TheHashTellsWhatTheClockMisses) {
   dir.WriteBytes(u"sel.txt", "hq\r\n 0 0 1 1\r\n");
   TextEncoding encoding;
   TextLoadReport report;
-  ASSERT_TRUE(LoadTextLines(dir.Path(u"sel.txt"), encoding, [](std::u16string_view) {}, &report, {}, true));
+  ASSERT_TRUE(LoadTextLines(
+      dir.Path(u"sel.txt"), encoding, [](std::u16string_view) {}, &report, {}, true));
   const fs::file_time_type time = fs::last_write_time(dir.Native(u"sel.txt"));
   dir.WriteBytes(u"sel.txt", "hq\r\n 0 0 1 2\r\n");
   fs::last_write_time(dir.Native(u"sel.txt"), time);

@@ -127,9 +127,10 @@ bool CheckTarget(std::u16string_view target, Failure& failure) {
     if (leadsTo == target) return true;
     const std::u16string folder = DirectoryOf(leadsTo);
     if (folder.empty() || KindOfPath(folder, error) == PathKind::Folder) return true;
-    failure.message = Fill(Say("cannot write {}: it is a symbolic link to {}, whose folder does not exist",
-                               "{} に書き込めません: {} へのシンボリックリンクですが、そのフォルダがありません"),
-                           {Show(target), Show(leadsTo)});
+    failure.message =
+        Fill(Say("cannot write {}: it is a symbolic link to {}, whose folder does not exist",
+                 "{} に書き込めません: {} へのシンボリックリンクですが、そのフォルダがありません"),
+             {Show(target), Show(leadsTo)});
     return false;
   }
   failure.message = Fill(Say("cannot write {}: {}", "{} に書き込めません: {}"),
@@ -230,9 +231,10 @@ std::string ChangedMessage(std::u16string_view file, unsigned change) {
   } else {
     what = Say("its contents were written anew", "中身が書き換えられました");
   }
-  return Fill(Say("refusing {}: another program changed it while it was read ({}); nothing was written",
-                  "{} は変換しません: 読んでいる間に他のプログラムが変更しました（{}）。何も書き込んでいません"),
-              {Show(file), what});
+  return Fill(
+      Say("refusing {}: another program changed it while it was read ({}); nothing was written",
+          "{} は変換しません: 読んでいる間に他のプログラムが変更しました（{}）。何も書き込んでいません"),
+      {Show(file), what});
 }
 
 std::string SaveFailureMessage(std::u16string_view target, bool inPlace) {
@@ -280,9 +282,10 @@ int detail::WriteBytes(std::FILE* stream, std::string_view text) {
 }
 
 std::string SummaryNotWrittenMessage(std::u16string_view target, std::string_view reason) {
-  return Fill(Say("the selection was written to {}, but its summary could not be written to standard output: {}",
-                  "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
-              {Show(target), reason});
+  return Fill(
+      Say("the selection was written to {}, but its summary could not be written to standard output: {}",
+          "選択は {} に書き込みましたが、結果を標準出力に書き込めませんでした: {}"),
+      {Show(target), reason});
 }
 
 bool StdOutput::Write(std::string_view text) {
