@@ -187,6 +187,7 @@ class Runner {
     // the pass left out.
     SxfCensusTaker taker;
     conversion.VisitAsRead([&](int32_t from, int32_t to) { taker.Add(store, from, to); });
+    conversion.StopReadingWhen(StopRequested);
     TempFileReport report;
     const bool read = conversion.Read(input, report);
     if (conversion.Result().stopped || StopRequested()) return Interrupted();

@@ -36,6 +36,7 @@ struct ConversionWhileReading::Impl {
   ConversionResult result;
   std::unique_ptr<BackgroundSave> save;         // watches sink's buffer
   std::function<void(int32_t, int32_t)> visit;  // VisitAsRead's
+  TCadStopTest readStop;                        // StopReadingWhen's
   int32_t visited = 0;                          // entries visit has seen, when reading first
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
@@ -107,7 +108,9 @@ struct ConversionWhileReading::Impl {
   }
 
   bool ReadSequential(std::u16string_view path, TempFileReport& report) {
-    const bool read = store.OpenTempFile(path, &report);
+    bool stopped = false;
+    const bool read = ReadAlong::ReadStoppable(store, path, report, readStop, stopped);
+    if (stopped) result.stopped = true;
     // A selection the caller refuses or does not write is not converted.
     if (read && !report.cutAtNul && report.changed == kFileUnchanged && store.EntN > 0) {
       StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
@@ -130,6 +133,7 @@ struct ConversionWhileReading::Impl {
       cad_walk::Loop loop(store, sink, StopTest([&along] { return along.Interrupted(); }));
       Walk(loop, [&along](int64_t want) { return along.Entries(want); });
       along.EndWalk();
+      if (along.Stopped()) result.stopped = true;
       if (result.stopped) break;
       if (along.Interrupted()) continue;  // outdated (again) or failed (BeginWalk tells)
       // The walk reached the end of the index, so the reading is over: the
@@ -161,7 +165,7 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
   const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
   if (beside) {
     ReadAlong along(impl_->store);
-    if (along.Start(path, impl_->visit)) {
+    if (along.Start(path, impl_->visit, impl_->readStop)) {
       const bool read = impl_->ReadBeside(along, report);
       if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
       return read;
@@ -173,6 +177,8 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
 void ConversionWhileReading::VisitAsRead(std::function<void(int32_t, int32_t)> visit) {
   impl_->visit = std::move(visit);
 }
+
+void ConversionWhileReading::StopReadingWhen(TCadStopTest readStop) { impl_->readStop = std::move(readStop); }
 
 const ConversionResult& ConversionWhileReading::Result() const { return impl_->result; }
 

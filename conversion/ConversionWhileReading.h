@@ -45,6 +45,11 @@ class ConversionWhileReading {
   // census) that should not wait for the end of the reading; it may read
   // the store but not change it. What it throws comes out of Read.
   void VisitAsRead(std::function<void(int32_t from, int32_t to)> visit);
+  // Gives Read a stop test of its own, asked every few thousand lines of the
+  // reading (on the reader's thread beside it), so that a stop is seen
+  // wherever the reader is, within a long run of attribute records too; once
+  // it is true the reading ends and Result().stopped is set.
+  void StopReadingWhen(TCadStopTest readStop);
   // Reads the selection at path into the store as OpenTempFile does (the
   // result and the report alike) and prepares the store's writer (S_Init),
   // converting on the way. After a stop the result is false with no reason

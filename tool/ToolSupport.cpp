@@ -6,6 +6,7 @@
 
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
+#include "exchange/ReadAlong.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
@@ -180,8 +181,15 @@ bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool read,
 
 bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& store, Failure& failure) {
   TempFileReport report;
-  const bool read = store.OpenTempFile(file, &report);
+  // An interrupt is seen while the selection is read, wherever the reader is.
+  bool stopped = false;
+  const bool read = ReadAlong::ReadStoppable(store, file, report, StopRequested, stopped);
   store.S_Init();
+  if (stopped) {
+    failure.message = InterruptedMessage(u"");
+    failure.code = InterruptStatus();
+    return false;
+  }
   return Refusal(file, force, mentionForce, read, report, failure);
 }
 

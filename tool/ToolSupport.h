@@ -68,8 +68,10 @@ bool CheckTarget(std::u16string_view target, Failure& failure);
 bool IsSelectionStart(std::u16string_view firstLine);
 // Reads the selection file into store and prepares its writer (S_Init).
 // Refused: a file that cannot be read (with the system's reason), one that
-// memory does not suffice for, one that a NUL character cuts short, and,
-// unless force is set, one whose first line is not "hq" or "hd".
+// memory does not suffice for, one that a NUL character cuts short, one
+// that another program changed while it was read, and, unless force is
+// set, one whose first line is not "hq" or "hd". An interrupt ends the
+// reading within a few thousand lines (failure.code: InterruptStatus).
 bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure);
 // The same for a tool's command line: its --force, named in the refusal
 // only when the tool has it.
