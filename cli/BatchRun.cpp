@@ -186,7 +186,10 @@ class Runner {
     // The census is taken as the selection is read, and the losses are what
     // the pass left out.
     SxfCensusTaker taker;
-    conversion.VisitAsRead([&](int32_t from, int32_t to) { taker.Add(store, from, to); });
+    conversion.VisitAsRead([&](int32_t from, int32_t to) {
+      if (from == 0) taker = SxfCensusTaker{};  // a reading that started again
+      taker.Add(store, from, to);
+    });
     conversion.StopReadingWhen(StopRequested);
     TempFileReport report;
     const bool read = conversion.Read(input, report);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -107,6 +108,19 @@ struct ConversionWhileReading::Impl {
     return !loop.Close();
   }
 
+  // Forgets a reading beside that memory ran out for: the store, the
+  // output and its save, the result and the visits start from nothing.
+  void StartAgain(TempFileReport& report) {
+    save.reset();
+    sink.StopOutput();
+    store.DataInit();
+    result = ConversionResult{};
+    visited = 0;
+    const bool hashBytes = report.hashBytes;
+    report = TempFileReport{};
+    report.hashBytes = hashBytes;
+  }
+
   bool ReadSequential(std::u16string_view path, TempFileReport& report) {
     bool stopped = false;
     const bool read = ReadAlong::ReadStoppable(store, path, report, readStop, stopped);
@@ -147,6 +161,8 @@ struct ConversionWhileReading::Impl {
     }
     if (result.stopped) along.Cancel();
     const bool read = along.Finish(report, last);
+    // The reading may have stopped before any walk began.
+    if (along.Stopped()) result.stopped = true;
     store.S_Init();
     if (!read || report.cutAtNul || report.changed != kFileUnchanged || result.stopped) save.reset();
     return read && !result.stopped;
@@ -161,15 +177,27 @@ ConversionWhileReading::~ConversionWhileReading() = default;
 
 bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& report) {
   // On one core the reader and the pass would only take turns, at the cost
-  // of their hand-overs.
-  const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
+  // of their hand-overs. Under a memory limit the second thread's stack and
+  // heap could be refused where one thread converts: the result must not
+  // depend on the mode.
+  const bool beside =
+      impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1 && !MemoryLimited());
   if (beside) {
-    ReadAlong along(impl_->store);
-    if (along.Start(path, impl_->visit, impl_->readStop)) {
-      const bool read = impl_->ReadBeside(along, report);
-      if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
-      return read;
+    bool refused = false;
+    try {
+      ReadAlong along(impl_->store);
+      if (along.Start(path, impl_->visit, impl_->readStop)) {
+        const bool read = impl_->ReadBeside(along, report);
+        if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
+        if (read || !report.outOfMemory || impl_->result.stopped) return read;
+        refused = true;
+      }
+    } catch (const std::bad_alloc&) {
+      if (impl_->result.stopped) throw;
+      refused = true;
     }
+    // The extra memory of reading beside was refused: one core reads again.
+    if (refused) impl_->StartAgain(report);
   }
   return impl_->ReadSequential(path, report);
 }

@@ -70,12 +70,24 @@ for signal in TERM INT; do
   done
 done
 
-# Address space too small for the store: a clear failure, nothing written.
+# Address space too small for the store: a clear failure, nothing written;
+# and the same result on one core as on two at every limit (the second
+# thread's stack and heap are never what makes the difference).
 # (AddressSanitizer reserves far more address space than any limit allows.)
 if [ "$sanitized" != 1 ]; then
   d=$work/oom
   rm -rf "$d" && mkdir "$d" && cp "$work/old.txt" "$d/JWC_TEMP.TXT"
-  for limit in 30000 60000 80000 100000 120000; do
+  for limit in 30000 60000 80000 100000 120000 150000 200000 250000; do
+    if command -v taskset >/dev/null; then
+      (ulimit -v $limit; exec taskset -c 0 "$batch" --reset -o "$work/one.txt" "$d") >/dev/null 2>&1
+      one=$?
+      (ulimit -v $limit; exec "$batch" --reset -o "$work/two.txt" "$d") >/dev/null 2>&1
+      two=$?
+      if [ $one -eq $two ] && { [ $one -ne 0 ] || cmp -s "$work/one.txt" "$work/two.txt"; }; then ok; else
+        bad "out of memory ($limit KiB): one core exit $one, two cores exit $two"
+      fi
+      rm -f "$work/one.txt" "$work/two.txt"
+    fi
     (ulimit -v $limit; exec "$batch" --reset "$d") >/dev/null 2>"$work/err.txt"
     code=$?
     if [ $code -eq 0 ]; then
