@@ -225,9 +225,15 @@ class Runner {
     }
     const int32_t written = conversion.Written();
     written_ = true;
-    const std::string summary = Selection(input) +
-                                FormatSummary(store, mapping, census, written, lost, MessageLanguage()) +
-                                Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
+    std::string summary =
+        Selection(input) + FormatSummary(store, mapping, census, written, lost, MessageLanguage());
+    if (!conversion.Utf8Instead().empty()) {
+      // The host then reads the whole file as UTF-8: it must be told why.
+      summary += Fill(Say("written in UTF-8, not in {}: {} cannot hold a character of {}\n",
+                          "{} では書けない文字があるので UTF-8 で書き込みました（{} で書けない文字: {}）\n"),
+                      {AnsiCodePageName(), AnsiCodePageName(), Show(conversion.Utf8Instead())});
+    }
+    summary += Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
     if (!Print(summary)) {
       return Fail(cadtool::SummaryNotWrittenMessage(target_, out_.FailureReason()));
     }

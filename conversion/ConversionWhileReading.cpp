@@ -220,3 +220,5 @@ bool ConversionWhileReading::Save() {
 int32_t ConversionWhileReading::Written() const {
   return impl_->rewritten ? CountOutputEntities(impl_->sink) : impl_->streamed.Count();
 }
+
+const std::u16string& ConversionWhileReading::Utf8Instead() const { return impl_->sink.Utf8Instead; }

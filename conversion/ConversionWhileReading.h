@@ -68,6 +68,9 @@ class ConversionWhileReading {
   bool Save();
   // The entities the saved output holds, as CountOutputEntities counts them.
   int32_t Written() const;
+  // After Save: the first line the ANSI code page cannot hold, when the
+  // output had to be written in UTF-8 instead (TCadData::Utf8Instead).
+  const std::u16string& Utf8Instead() const;
 
  private:
   struct Impl;

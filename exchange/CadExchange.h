@@ -361,6 +361,11 @@ class TCadData {
                  int32_t a8, std::vector<TCadDropped>* dropped = nullptr,
                  const TCadStopTest& stop = EscPressed);
 
+  // After SaveTempFile: the first line that the ANSI code page cannot hold,
+  // when output meant for it had to be written in UTF-8 (with the mark)
+  // instead; empty when the file is in the encoding the input was read in.
+  std::u16string Utf8Instead;
+
   // ---- settings the host sends with the data
   bool MojiCode = false;  // the temp file was read as UTF-8 (and is written back so)
   bool MojiBom = true;    // with MojiCode: it began with the byte-order mark, and so will the output

@@ -661,3 +661,75 @@ TEST_F(BatchSafety, OutputThroughALinkToNothingYet) {
   EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
 }
 #endif
+
+namespace {
+
+std::string FixtureBytes(const char* name) {
+  return ScopedTempFolder::ReadFileBytes(std::filesystem::path(R318_TEST_DATA "/textfile") / name);
+}
+
+// The bytes after the quote of each text record ("ch ... \"text").
+std::vector<std::string> Texts(const std::string& file) {
+  std::vector<std::string> texts;
+  for (std::size_t at = file.find("\r\nch "); at != std::string::npos; at = file.find("\r\nch ", at + 1)) {
+    const std::size_t quote = file.find('"', at);
+    texts.push_back(file.substr(quote + 1, file.find("\r\n", quote) - quote - 1));
+  }
+  return texts;
+}
+
+}  // namespace
+
+// Bytes that code page 932 does not assign (85 40, EB 40, A0, FF), the
+// user-defined area (F0 40) and characters of two forms (ED 40, 87 90,
+// FA 4A) come back byte for byte, through the twin and the dialog's OK, and
+// the file stays in the code page.
+TEST_F(BatchSafety, Cp932TextsComeBackByteForByte) {
+  ASSERT_EQ(AnsiCodePageName().find("932") != std::string::npos, true) << AnsiCodePageName();
+  const std::string selection = FixtureBytes("cp932_unassigned.txt");
+  const std::vector<std::string> texts = Texts(selection);
+  ASSERT_EQ(texts.size(), 2u);
+  dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_FALSE(Has(r.out, "UTF-8")) << r.out;
+  const std::string twin = dir_.ReadBytes(u"JWC_TEMP.TXT");
+  EXPECT_EQ(twin.rfind("hd\r\n", 0), 0u);  // no byte-order mark: still code page 932
+  EXPECT_EQ(Texts(twin), texts);
+  EXPECT_TRUE(Has(twin,
+                  "cn\"$<\x82l\x82r \x83S\x83V\x83"
+                  "b\x83N>\r\n"))
+      << twin;
+
+  dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
+  const std::string dialog = dialog_fixture::DialogOutput(dir_, {u"Button3", u"Button1"});
+  EXPECT_EQ(dialog, twin);
+}
+
+// Only a character the code page truly lacks (from a UTF-16 selection)
+// turns the file to UTF-8, and the summary says so, naming the line.
+TEST_F(BatchSafety, AFileTurnsToUtf8OnlyForACharacterTheCodePageLacks) {
+  const std::u16string text = u"hq\r\nlc103\r\n 0 0 1 1\r\nch 0 0 1 0 \"\u65E5\U0001F600\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t c : text) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  dir_.WriteBytes(u"JWC_TEMP.TXT", utf16);
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(Has(r.out, "written in UTF-8, not in " + AnsiCodePageName() + ": " + AnsiCodePageName() +
+                             " cannot hold a character of 'ch 0 0 1 0 \"\u65E5\U0001F600'"))
+      << r.out;
+  const std::string out = dir_.ReadBytes(u"JWC_TEMP.TXT");
+  EXPECT_EQ(out.rfind("\xEF\xBB\xBFhd\r\n", 0), 0u);
+  EXPECT_TRUE(Has(out, "\u65E5\U0001F600"));
+
+  // The same selection without that character stays in the code page.
+  std::string plain = "\xFF\xFE";
+  for (const char16_t c : std::u16string(u"hq\r\nlc103\r\n 0 0 1 1\r\nch 0 0 1 0 \"\u65E5\r\n")) {
+    plain += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  }
+  dir_.WriteBytes(u"JWC_TEMP.TXT", plain);
+  const BatchResult p = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(p.code, kExitOk) << p.err;
+  EXPECT_FALSE(Has(p.out, "UTF-8")) << p.out;
+  EXPECT_TRUE(Has(dir_.ReadBytes(u"JWC_TEMP.TXT"), "\"\x93\xFA\r\n"));
+}

@@ -50,7 +50,7 @@ const LoadRow kLoadRows[] = {
     {"ansi_mixed.txt", TextEncoding::Ansi, kSample},
     {"ansi_noend.txt", TextEncoding::Ansi, kSample},
     {"ansi_nul.txt", TextEncoding::Ansi, {u"a", u"b"}},
-    {"ansi_invalid.txt", TextEncoding::Ansi, {u"a\xFFFD", u"b\xFFFD c", u"\xFFFD"}},
+    {"ansi_invalid.txt", TextEncoding::Ansi, {u"a\uEF81", u"b\uEF81 c", u"\uEF82"}},
     {"utf8_crlf.txt", TextEncoding::Utf8, kSample},
     {"utf8_lf.txt", TextEncoding::Utf8, kSample},
     {"utf8_cr.txt", TextEncoding::Utf8, kSample},
