@@ -35,6 +35,11 @@ const char* DescribePathKind(PathKind kind);
 // that name; path itself when it is no link or cannot be resolved (a loop).
 std::u16string ResolveLinks(std::u16string_view path);
 
+// True when path names a file marked read-only: on Windows its read-only
+// attribute; elsewhere a file with no write permission for anyone, or one
+// this process may not write (links followed).
+bool IsReadOnlyFile(std::u16string_view path);
+
 // True when path names a file (not a folder); a link counts if its target
 // can be reached.
 bool PathIsFile(std::u16string_view path);

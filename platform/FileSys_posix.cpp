@@ -50,6 +50,15 @@ bool IdentifyFile(std::u16string_view path, FileIdentity& identity, std::error_c
   return true;
 }
 
+bool IsReadOnlyFile(std::u16string_view path) {
+  std::string native;
+  struct stat st;
+  if (!ToNative(path, native) || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The superuser may write anything: the permission bits still say what
+  // the file's owner meant.
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
 bool PathIsFile(std::u16string_view path) {
   std::string native;
   struct stat st;

@@ -56,6 +56,14 @@ bool IdentifyFile(std::u16string_view path, FileIdentity& identity, std::error_c
   return ok;
 }
 
+bool IsReadOnlyFile(std::u16string_view path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 bool PathIsFile(std::u16string_view path) {
   std::wstring wide;
   if (!ToWide(path, wide)) return false;

@@ -465,6 +465,25 @@ TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
   EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
+// A selection its owner marked read-only is not replaced, in place or as
+// -o, even by a process that could (the superuser).
+TEST_F(BatchSafety, AReadOnlyFileIsNotReplaced) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace);
+    dir_.WriteBytes(u"out.txt", "hq\r\n");
+    const fs::path target = dir_.Native(inPlace ? u"JWC_TEMP.TXT" : u"out.txt");
+    const std::string before = ScopedTempFolder::ReadFileBytes(target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+    const BatchResult r = inPlace ? Batch({u"--reset", dir_.Path(u"")})
+                                  : Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "the file is read-only; nothing was written")) << r.err;
+    EXPECT_EQ(ScopedTempFolder::ReadFileBytes(target), before);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ExpectOnly({"out.txt"});
+}
+
 TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {

@@ -119,8 +119,16 @@ bool IsReadableFile(std::u16string_view path, std::string& why) {
 bool CheckTarget(std::u16string_view target, Failure& failure) {
   std::error_code error;
   const PathKind kind = KindOfPath(target, error);
-  if (kind == PathKind::File) ProtectNamedFile(target);
-  if (kind == PathKind::File) return true;
+  if (kind == PathKind::File) {
+    ProtectNamedFile(target);
+    if (!IsReadOnlyFile(target)) return true;
+    // Marked read-only by its owner: not to be replaced, although the
+    // folder would allow it.
+    failure.message = Fill(Say("cannot write {}: the file is read-only; nothing was written",
+                               "{} に書き込めません: 読み取り専用のファイルです。何も書き込んでいません"),
+                           {Show(target)});
+    return false;
+  }
   if (kind == PathKind::Missing) {
     // A link to nothing yet: the file is written where it leads, as long as
     // that folder exists.

@@ -61,8 +61,9 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
 // Whether path names a regular file (or a link to one) that can be opened
 // for reading; why not, when it is not (the system's reason, or what it is).
 bool IsReadableFile(std::u16string_view path, std::string& why);
-// An output target must be a regular file (or a link to one) or not exist
-// yet; an existing one is never taken for a save's leftover.
+// An output target must be a regular file (or a link to one) that is not
+// read-only, or not exist yet; an existing one is never taken for a save's
+// leftover.
 bool CheckTarget(std::u16string_view target, Failure& failure);
 // Whether a first line is the host's "hq" or "hd" (trailing blanks allowed).
 bool IsSelectionStart(std::u16string_view firstLine);
