@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/CodePageOs.h"
 
@@ -194,6 +195,77 @@ void DecodeByCharacter(std::string_view bytes, std::u16string& out) {
   }
 }
 
+// The characters the code page reads from more than one byte form (code
+// page 932: U+7E8A from ED 40 and FA 5C): a text holding one is read again a
+// character at a time, so that the form not written keeps its bytes. Found
+// once, by reading every single byte and every pair of a lead byte and a
+// trail byte in one go and writing them back in another.
+class TwoForms {
+ public:
+  static const TwoForms& Get() {
+    static const TwoForms forms;
+    return forms;
+  }
+  bool Holds(std::u16string_view text) const {
+    for (const char16_t c : text) {
+      if (c >= 0x80 && marked_[c]) return true;
+    }
+    return false;
+  }
+
+ private:
+  TwoForms() {
+    std::string singles;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+      singles += static_cast<char>(byte);
+      singles += '\n';
+    }
+    Mark(singles);
+    // Pairs only of the bytes that are no character alone: the lead bytes.
+    std::u16string alone;
+    code_page_os::DecodeAnsi(singles, alone);
+    std::string pairs;
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      if (!IsRawByte(alone[2 * (lead - 0x80)])) continue;
+      for (unsigned trail = 0x40; trail <= 0xFF; ++trail) {
+        pairs += static_cast<char>(lead);
+        pairs += static_cast<char>(trail);
+        pairs += '\n';
+      }
+    }
+    Mark(pairs);
+  }
+
+  // Marks the characters that lines of all (one character each, or no
+  // character) read as and do not come back as.
+  void Mark(const std::string& all) {
+    std::u16string read;
+    code_page_os::DecodeAnsi(all, read);
+    std::string back;
+    EncodeWithStandIns(read, back);
+    // Line by line: a line read as one character that comes back as other
+    // bytes marks that character.
+    std::size_t from = 0, readFrom = 0, backFrom = 0;
+    while (from < all.size()) {
+      const std::size_t to = all.find('\n', from);
+      const std::size_t readTo = read.find(u'\n', readFrom);
+      const std::size_t backTo = back.find('\n', backFrom);
+      if (readTo == std::u16string::npos || backTo == std::string::npos) break;
+      const std::u16string_view character(read.data() + readFrom, readTo - readFrom);
+      if (character.size() == 1 && !IsRawByte(character[0]) && character[0] != kReplacement &&
+          std::string_view(back).substr(backFrom, backTo - backFrom) !=
+              std::string_view(all).substr(from, to - from)) {
+        marked_[character[0]] = true;
+      }
+      from = to + 1;
+      readFrom = readTo + 1;
+      backFrom = backTo + 1;
+    }
+  }
+
+  std::vector<bool> marked_ = std::vector<bool>(0x10000, false);
+};
+
 }  // namespace
 
 void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
@@ -214,10 +286,10 @@ void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
     const std::string_view stretch = bytes.substr(i, j - i);
     const std::size_t at = out.size();
     code_page_os::DecodeAnsi(stretch, out);
-    // Almost always the text writes back as it was read; where it would
-    // not (a byte of no character, a character of two forms), it is read
-    // again a character at a time.
-    if (!RoundTrips(std::u16string_view(out).substr(at), stretch)) {
+    // Bytes of no character are stand-ins already; a character of two
+    // forms may have come from the form not written: the text is read again
+    // a character at a time.
+    if (TwoForms::Get().Holds(std::u16string_view(out).substr(at))) {
       out.resize(at);
       DecodeByCharacter(stretch, out);
     }
