@@ -18,6 +18,7 @@
 #include "BatchFixture.h"
 #include "DialogFixture.h"
 #include "TempFolder.h"
+#include "app/Unit1.h"
 #include "cli/BatchRun.h"
 #include "conversion/SettingsFile.h"
 #include "platform/AtomicFileOs.h"
@@ -26,6 +27,7 @@
 #include "platform/Interrupt.h"
 #include "platform/KeyState.h"
 #include "platform/SystemError.h"
+#include "platform/ui/headless/HeadlessToolkit.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -751,4 +753,65 @@ TEST_F(BatchSafety, AFileTurnsToUtf8OnlyForACharacterTheCodePageLacks) {
   ASSERT_EQ(p.code, kExitOk) << p.err;
   EXPECT_FALSE(Has(p.out, "UTF-8")) << p.out;
   EXPECT_TRUE(Has(dir_.ReadBytes(u"JWC_TEMP.TXT"), "\"\x93\xFA\r\n"));
+}
+
+// The dialog's OK writes only over the file it read: one that another
+// program replaced or changed while the window was open (also with the same
+// size and time: the hash tells), or one marked read-only, is left as it is
+// with a message saying why.
+TEST(DialogSafety, OkLeavesASelectionChangedUnderTheWindow) {
+  namespace fs = std::filesystem;
+  const std::string other = "hq\r\nlc104\r\n 5 5 6 6\r\n";
+  struct Row {
+    const char* name;
+    void (*change)(const fs::path&, const std::string&);
+    const char* message;
+  };
+  const Row rows[] = {
+      {"ReplacedByARename",
+       [](const fs::path& p, const std::string& bytes) {
+         ScopedTempFolder::WriteFileBytes(fs::path(p).concat(".new"), bytes);
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       "別のファイルに置き換えられています"},
+      {"SameSizeAndTime",
+       [](const fs::path& p, const std::string&) {
+         const fs::file_time_type time = fs::last_write_time(p);
+         std::string same = ScopedTempFolder::ReadFileBytes(p);
+         same[same.size() - 4] = '9';
+         ScopedTempFolder::WriteFileBytes(p, same);
+         fs::last_write_time(p, time);
+       },
+       "中身が書き換えられています"},
+      {"Truncated", [](const fs::path& p, const std::string&) { fs::resize_file(p, 4); },
+       "大きさが変わっています"},
+      {"ReadOnly",
+       [](const fs::path& p, const std::string&) {
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "読み取り専用"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    folder.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    const fs::path path = folder.Native(u"JWC_TEMP.TXT");
+    ui::HeadlessToolkit toolkit;
+    std::vector<std::u16string> errors;
+    std::string before;
+    {
+      TForm1 window(toolkit, folder.Path(u"r318.exe"));
+      ui::HeadlessForm& form = *toolkit.LastForm();
+      ASSERT_TRUE(form.Show());
+      row.change(path, other);
+      before = ScopedTempFolder::ReadFileBytes(path);
+      EXPECT_TRUE(form.Click(u"Button1"));
+      errors = form.Errors();
+    }
+    EXPECT_EQ(ScopedTempFolder::ReadFileBytes(path), before);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(Utf8ToUtf16(row.message)), std::u16string::npos) << Utf16ToUtf8(errors[0]);
+    EXPECT_NE(errors[0].find(u"何も書き込んでいません"), std::u16string::npos);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
