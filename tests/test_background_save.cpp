@@ -332,7 +332,7 @@ TEST(BackgroundSave, AFailedWriteFailsOnce) {
     }
     atomic_file_seam::SetFailHook(nullptr);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(LastSaveError(), std::error_code(EFBIG, std::generic_category()));
+    EXPECT_EQ(LastSaveError().value(), EFBIG);  // the code the seam gave, in the system's category
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(rewrites, 0);
     if (row.reusing) {

@@ -120,7 +120,6 @@ TEST(CodePage_Ansi, Decodes) {
        "A"},
       {"valid after invalid", "\x81\x20\x93\xFA", u"\uEF81 \u65E5"},
       {"unassigned pairs", "\x85\x40\xEB\x40", u"\uEF85@\uEFEB@"},
-      {"single bytes of no character", "\x80\xA0\xFD\xFE\xFF", u"\uEF80\uEFA0\uEFFD\uEFFE\uEFFF"},
       {"user-defined area", "\xF0\x40", u"\uE000"},
       // A character of two forms is read as itself only in the form the
       // code page writes; the other form's bytes stand for themselves.

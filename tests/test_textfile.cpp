@@ -593,6 +593,8 @@ TEST(TextFileChanges, WhatAnotherProgramDidIsTold) {
          ScopedTempFolder::WriteFileBytes(p, ScopedTempFolder::ReadFileBytes(p) + "more\r\n");
        },
        kFileResized},
+#ifndef _WIN32
+      // Windows lets no one rename over or remove a file open for reading.
       {"ReplacedByARename",
        [](const fs::path& p) {
          ScopedTempFolder::WriteFileBytes(fs::path(p).concat(".new"), "other\r\n");
@@ -600,6 +602,7 @@ TEST(TextFileChanges, WhatAnotherProgramDidIsTold) {
        },
        kFileReplaced | kFileResized},
       {"Removed", [](const fs::path& p) { fs::remove(p); }, kFileGone},
+#endif
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -638,6 +641,11 @@ TEST(TextFileChanges, TheHashTellsWhatTheClockMisses) {
   const fs::file_time_type time = fs::last_write_time(dir.Native(u"sel.txt"));
   dir.WriteBytes(u"sel.txt", "hq\r\n 0 0 1 2\r\n");
   fs::last_write_time(dir.Native(u"sel.txt"), time);
+  FileIdentity now;
+  std::error_code error;
+  ASSERT_TRUE(IdentifyFile(dir.Path(u"sel.txt"), now, error));
+  if (now.modified != report.file.identity.modified)
+    GTEST_SKIP() << "the file system does not keep the time given";
   FileFingerprint unhashed = report.file;
   unhashed.hashed = false;
   EXPECT_EQ(CheckFileAsRead(dir.Path(u"sel.txt"), unhashed), kFileUnchanged);
