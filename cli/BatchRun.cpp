@@ -37,6 +37,7 @@ cadtool::CommonOptions FrameOptions(const BatchOptions& options) {
   common.output = options.outputPath;
   common.force = options.force;
   common.dropUnwritable = options.dropUnwritable;
+  common.converts = true;
   return common;
 }
 
@@ -111,7 +112,7 @@ class Runner {
     try {
       return Work();
     } catch (const std::bad_alloc&) {
-      return Fail(cadtool::OutOfMemoryMessage(written_, target_));
+      return Fail(cadtool::OutOfMemoryMessage(written_, target_, /*converts=*/true));
     }
   }
 

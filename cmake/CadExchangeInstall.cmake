@@ -29,6 +29,8 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/exchange/CodeTables.h
           ${PROJECT_SOURCE_DIR}/exchange/CadWalk.h
           ${PROJECT_SOURCE_DIR}/exchange/CadEntities.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadGeometry.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadTransform.h
           ${PROJECT_SOURCE_DIR}/tool/ToolSupport.h
           ${PROJECT_SOURCE_DIR}/tool/ToolOptions.h
           ${PROJECT_SOURCE_DIR}/common/MyFunc.h

@@ -1,5 +1,5 @@
-// Counting SXF colours and line types in a store, and entity records in its
-// output buffer.
+// Counting SXF colours and line types in a store, and the summary of a
+// conversion.
 #include "conversion/Census.h"
 
 #include <array>
@@ -9,11 +9,8 @@
 #include "common/MyFunc.h"
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
-#include "exchange/RecordTable.h"
 
 namespace {
-
-constexpr uint8_t kDimensionText = 2;  // the "cs" text
 
 // Collects the codes of one entity without counting a code twice.
 struct EntityCodes {
@@ -71,12 +68,6 @@ std::string Num(int32_t v) {
 std::string SxfName(int32_t code, int32_t first, int32_t last, int32_t base) {
   if (code >= first && code <= last) return "No. " + Num(code - base) + " (code " + Num(code) + ")";
   return "USER (code " + Num(code) + ")";
-}
-
-bool IsLineRecord(std::string_view line) {
-  if (line.empty()) return false;
-  const char c = line[0];
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ' ';
 }
 
 }  // namespace
@@ -139,39 +130,6 @@ int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t c
 int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code) {
   const int k = SxfLineTypeElement(code);
   return store.LtpIndexToCode(mapping.tp[static_cast<std::size_t>(k)]);
-}
-
-void OutputEntityCounter::Add(std::string_view block) {
-  while (!block.empty()) {
-    const std::size_t end = block.find('\n');
-    std::string_view line = block.substr(0, end == std::string_view::npos ? block.size() : end);
-    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // Most records are line records; they need no keyword.
-    if (!inDimension_ && IsLineRecord(line)) {
-      ++count_;
-      continue;
-    }
-    const Keyword keyword = ClassifyWrittenKeyword(line.substr(0, line.find(' ')));
-    if (keyword.kind == RecordKind::DimStart) {
-      ++count_;
-      inDimension_ = true;
-    } else if (inDimension_) {
-      // The dimension's line and its "cs" text belong to the group just counted.
-      if (keyword.kind == RecordKind::Text && keyword.arg == kDimensionText) inDimension_ = false;
-    } else if (IsEntityRecord(keyword.kind)) {
-      ++count_;
-    }
-  }
-}
-
-int32_t CountOutputEntities(const TCadData& store) {
-  OutputEntityCounter counter;
-  store.t_Mem.ForEachBlock([&](std::string_view block) {
-    counter.Add(block);
-    return true;
-  });
-  return counter.Count();
 }
 
 std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "conversion/Conversion.h"
+#include "exchange/CadEntities.h"
 #include "platform/Language.h"
 
 class TCadData;
@@ -58,21 +59,8 @@ class SxfCensusTaker {
 int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code);
 int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code);
 
-// Entities in the store's output buffer, as the host will read them back: one
-// per entity record, one per dimension group.
-int32_t CountOutputEntities(const TCadData& store);
-
-// The same count over output handed on piece by piece: blocks of whole lines
-// (UTF-8, each ended by CR LF), in order.
-class OutputEntityCounter {
- public:
-  void Add(std::string_view block);
-  int32_t Count() const { return count_; }
-
- private:
-  int32_t count_ = 0;
-  bool inDimension_ = false;
-};
+// The entities an output holds (CountOutputEntities, OutputEntityCounter)
+// are counted by exchange/CadEntities.h.
 
 // The summary lines, UTF-8 with LF, in language. lost: the entities the
 // output leaves out besides the block references (LostEntities).

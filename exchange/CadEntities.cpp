@@ -5,12 +5,21 @@
 #include <utility>
 
 #include "common/MyFunc.h"
+#include "exchange/RecordTable.h"
 
 namespace {
+
+constexpr uint8_t kDimensionText = 2;  // the "cs" text
 
 std::string Num(int32_t v) {
   char digits[kNumberTextMax];
   return std::string(digits, FormatInt(v, digits));
+}
+
+bool IsLineRecord(std::string_view line) {
+  if (line.empty()) return false;
+  const char c = line[0];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ' ';
 }
 
 }  // namespace
@@ -75,7 +84,9 @@ std::string_view DropReasonText(TCadDrop why, Language language) {
   return ja ? "理由不明" : "unknown reason";
 }
 
-std::vector<TCadDropped> LostEntities(const TCadData& store) { return LostEntities(store.UnwritableEntities()); }
+std::vector<TCadDropped> LostEntities(const TCadData& store) {
+  return LostEntities(store.UnwritableEntities());
+}
 
 std::vector<TCadDropped> LostEntities(std::span<const TCadDropped> dropped) {
   std::vector<TCadDropped> lost;
@@ -129,4 +140,46 @@ std::u16string_view LayerGroupName(const TCadData& store, int32_t g) {
 std::u16string_view LayerName(const TCadData& store, int32_t g, int32_t l) {
   if (g < 0 || g > 15 || l < 0 || l > 15) return {};
   return store.LayName[static_cast<std::size_t>(g * 16 + l)];
+}
+
+void OutputEntityCounter::Add(std::string_view block) {
+  while (!block.empty()) {
+    const std::size_t end = block.find('\n');
+    std::string_view line = block.substr(0, end == std::string_view::npos ? block.size() : end);
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Most records are line records; they need no keyword.
+    if (!inDimension_ && IsLineRecord(line)) {
+      ++count_;
+      continue;
+    }
+    const Keyword keyword = ClassifyWrittenKeyword(line.substr(0, line.find(' ')));
+    if (keyword.kind == RecordKind::DimStart) {
+      ++count_;
+      inDimension_ = true;
+    } else if (inDimension_) {
+      // The dimension's line and its "cs" text belong to the group just counted.
+      if (keyword.kind == RecordKind::Text && keyword.arg == kDimensionText) inDimension_ = false;
+    } else if (IsEntityRecord(keyword.kind)) {
+      ++count_;
+    }
+  }
+}
+
+int32_t CountOutputEntities(const TCadData& store) {
+  OutputEntityCounter counter;
+  store.t_Mem.ForEachBlock([&](std::string_view block) {
+    counter.Add(block);
+    return true;
+  });
+  return counter.Count();
+}
+
+bool OutputHoldsEntity(const TCadData& store) {
+  OutputEntityCounter counter;
+  store.t_Mem.ForEachBlock([&](std::string_view block) {
+    counter.Add(block);
+    return counter.Count() == 0;
+  });
+  return counter.Count() > 0;
 }

@@ -1,6 +1,8 @@
 // The entities of a store as a tool sees them: one call visits every entity
-// in the host's order with its kind, place and attributes, to read or to
-// change; another changes the attributes of the entities a test selects.
+// in the host's order (or those a keep-test keeps) with its kind, place,
+// attributes and geometry, to read or to change; another changes the
+// attributes of the entities a test selects. How many entities an output
+// holds, as the host will read it back.
 // And what the user calls things: the kinds, the reasons an entity cannot be
 // written back, the host's names of layer groups and layers (their numbers:
 // LayerText and ParseLayerNumber, CodeTables.h).
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "CadExchange.h"
+#include "CadGeometry.h"
 #include "platform/Language.h"
 
 // One entity as a visit sees it. The pointers lead into the store's lists:
@@ -39,9 +42,20 @@ struct TCadEntityView {
   Ptr<TCadEntText> text = nullptr;
   // A solid's own RGB value, written where pen->Col is 10; null for the other kinds.
   Ptr<int32_t> rgb = nullptr;
+  // The store it lies in.
+  const TCadData* store = nullptr;
+
+  // Its points and measures by name, in the drawing's units and degrees
+  // (CadGeometry.h says what each means): a TCadLineGeometry for a line, a
+  // TCadArcGeometry for an arc, ...; std::monostate outside the index.
+  TCadGeometry Geometry() const { return store != nullptr ? GeometryAt(*store, pos) : TCadGeometry{}; }
+  // The box it covers (empty outside the index).
+  TCadBox Bounds() const { return store != nullptr ? EntityBounds(*store, pos) : TCadBox{}; }
 
   // A view to change is also one to read.
-  operator TCadEntityView<true>() const requires(!Const) { return {pos, kind, no, att, pen, text, rgb}; }
+  operator TCadEntityView<true>() const requires(!Const) {
+    return {pos, kind, no, att, pen, text, rgb, store};
+  }
 };
 using TCadEntity = TCadEntityView<false>;
 using TCadConstEntity = TCadEntityView<true>;
@@ -54,6 +68,7 @@ template <class View, class Store>
 View At(Store& s, int32_t pos) {
   View v{pos};
   if (pos < 0 || pos >= s.EntN) return v;
+  v.store = &s;
   const TCadEntNo entry = s.EntNo[pos];
   v.kind = entry.yn;
   v.no = entry.no;
@@ -113,6 +128,24 @@ bool ForEachEntity(Store& store, Visit&& visit) {
   return true;
 }
 
+// A keep-test: keep(entity) answers whether an entity is kept (visited,
+// written). WriteInOrder takes one too (CadWalk.h).
+template <class Keep>
+concept TCadKeep = std::is_invocable_r_v<bool, Keep&, const TCadConstEntity&>;
+
+// Calls visit(entity) for every entity keep keeps, in index order; the same
+// early end as above.
+template <class Store, TCadKeep Keep, class Visit>
+bool ForEachEntity(Store& store, Keep&& keep, Visit&& visit) {
+  return ForEachEntity(store, [&](const auto& entity) {
+    if constexpr (std::is_same_v<std::invoke_result_t<Visit&, decltype(entity)>, bool>) {
+      return !keep(TCadConstEntity(entity)) || visit(entity);
+    } else {
+      if (keep(TCadConstEntity(entity))) visit(entity);
+    }
+  });
+}
+
 // What ChangeAttributes sets. A layer group or layer outside 0..15 keeps
 // each entity's own; kKeep keeps the others.
 struct TCadAttrChange {
@@ -156,6 +189,24 @@ std::vector<TCadLossGroup> GroupLosses(std::span<const TCadDropped> dropped);
 // One line a group, for a terminal: "  circular solid (sc): 1, fill code not
 // supported (entity 37)"; entities are numbered from 1 in the host's order.
 std::string DescribeLosses(std::span<const TCadDropped> dropped, Language language = Language::English);
+
+// Entities in the store's output buffer, as the host will read them back: one
+// per entity record, one per dimension group.
+int32_t CountOutputEntities(const TCadData& store);
+// Whether the output buffer holds any entity (stops at the first).
+bool OutputHoldsEntity(const TCadData& store);
+
+// The same count over output handed on piece by piece: blocks of whole lines
+// (UTF-8, each ended by CR LF), in order.
+class OutputEntityCounter {
+ public:
+  void Add(std::string_view block);
+  int32_t Count() const { return count_; }
+
+ private:
+  int32_t count_ = 0;
+  bool inDimension_ = false;
+};
 
 // The host's name of layer group g, and of layer l of group g ("lgn" and
 // "lyn" records); empty when it sent none, or outside 0..15.

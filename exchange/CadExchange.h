@@ -9,7 +9,8 @@
 // CadEmitters.cpp (entity records), CadAppenders.cpp (adding entities) and
 // CadReemit.cpp (re-emitting every entity). Beside it: the code space
 // (CodeTables.h), the walk in the host's order that every re-emission shares
-// (CadWalk.h) and the entities as a tool visits them (CadEntities.h).
+// (CadWalk.h), the entities as a tool visits them (CadEntities.h), what
+// their numbers mean (CadGeometry.h) and moving them (CadTransform.h).
 //
 // Nothing here throws on bad data: text that is not a number reads as 0,
 // out-of-range values are replaced by fixed ones, and a failed save leaves
@@ -395,31 +396,32 @@ class TCadData {
   std::array<int32_t, 256> LayStat{};
   std::array<std::u16string, 256> LayName;
 
-  // ---- entity index and lists, whose blocks come from the store's slabs
+  // ---- entity index and lists, whose blocks come from the store's slabs;
+  // each list is a range over the elements its count counts
  private:
   TCadSlabs slabs_;  // before the lists, which it outlives
 
  public:
   int32_t EntN = 0;
-  TCadList<TCadEntNo> EntNo{slabs_};
+  TCadList<TCadEntNo> EntNo{slabs_, EntN};
   int32_t EntLineN = 0, EntCircN = 0, EntArcN = 0, EntTextN = 0, EntPntN = 0, EntMarkN = 0, EntDimN = 0,
           EntBlkN = 0, EntSld2N = 0, EntSld3N = 0, EntSld4N = 0, EntSldCN = 0, EntSldEN = 0, EntSldON = 0,
           EntSldGN = 0;
-  TCadList<TCadEntLine> EntLine{slabs_};
-  TCadList<TCadEntCircle> EntCirc{slabs_};
-  TCadList<TCadEntArc> EntArc{slabs_};
-  TCadList<TCadEntText> EntText{slabs_};
-  TCadList<TCadEntPnt> EntPnt{slabs_};
-  TCadList<TCadEntMark> EntMark{slabs_};
-  TCadList<TCadEntDim> EntDim{slabs_};
-  TCadList<TCadEntBlk> EntBlk{slabs_};
-  TCadList<TCadEntSld2> EntSld2{slabs_};
-  TCadList<TCadEntSld3> EntSld3{slabs_};
-  TCadList<TCadEntSld4> EntSld4{slabs_};
-  TCadList<TCadEntSldC> EntSldC{slabs_};
-  TCadList<TCadEntSldC> EntSldE{slabs_};  // kind 13 keeps TCadEntSldC records
-  TCadList<TCadEntSldD> EntSldO{slabs_};
-  TCadList<TCadEntSldD> EntSldG{slabs_};
+  TCadList<TCadEntLine> EntLine{slabs_, EntLineN};
+  TCadList<TCadEntCircle> EntCirc{slabs_, EntCircN};
+  TCadList<TCadEntArc> EntArc{slabs_, EntArcN};
+  TCadList<TCadEntText> EntText{slabs_, EntTextN};
+  TCadList<TCadEntPnt> EntPnt{slabs_, EntPntN};
+  TCadList<TCadEntMark> EntMark{slabs_, EntMarkN};
+  TCadList<TCadEntDim> EntDim{slabs_, EntDimN};
+  TCadList<TCadEntBlk> EntBlk{slabs_, EntBlkN};
+  TCadList<TCadEntSld2> EntSld2{slabs_, EntSld2N};
+  TCadList<TCadEntSld3> EntSld3{slabs_, EntSld3N};
+  TCadList<TCadEntSld4> EntSld4{slabs_, EntSld4N};
+  TCadList<TCadEntSldC> EntSldC{slabs_, EntSldCN};
+  TCadList<TCadEntSldC> EntSldE{slabs_, EntSldEN};  // kind 13 keeps TCadEntSldC records
+  TCadList<TCadEntSldD> EntSldO{slabs_, EntSldON};
+  TCadList<TCadEntSldD> EntSldG{slabs_, EntSldGN};
 
   TCadEntLine EntSunLine;  // the pending dimension line while reading
 

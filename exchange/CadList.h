@@ -19,11 +19,15 @@
 // slabs of their own would each keep one).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/BlockMemory.h"
@@ -73,11 +77,18 @@ class TCadSlabs {
 
 template <class T>
 class TCadList {
+  template <bool Const>
+  class Iter;
+
  public:
   static constexpr int32_t kStep = 1000;
+  using value_type = T;
+  using iterator = Iter<false>;
+  using const_iterator = Iter<true>;
 
-  // A list of a store, whose blocks come from the store's slabs.
-  explicit TCadList(TCadSlabs& slabs) : slabs_(slabs) {}
+  // A list of a store, whose blocks come from the store's slabs, paired with
+  // its count field.
+  TCadList(TCadSlabs& slabs, const int32_t& count) : slabs_(slabs), count_(count) {}
   // A list's blocks are its store's: it stays where it is.
   TCadList(const TCadList&) = delete;
   TCadList& operator=(const TCadList&) = delete;
@@ -91,6 +102,17 @@ class TCadList {
   }
 
   int32_t Capacity() const { return static_cast<int32_t>(int64_t{blockCount_} * kStep); }
+
+  // The elements its count field counts; a count set by hand beyond the
+  // capacity (or below 0) is taken as far as elements exist.
+  int32_t size() const { return std::clamp(count_, int32_t{0}, Capacity()); }
+  bool empty() const { return size() == 0; }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size()}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
 
   // Applies the growth rule to count (the list's count field) and returns the
   // new last element, which is value-initialised (zero).
@@ -136,7 +158,69 @@ class TCadList {
     ++blockCount_;
   }
 
+  // A random-access iterator: a list and a position in it.
+  template <bool Const>
+  class Iter {
+    using List = std::conditional_t<Const, const TCadList, TCadList>;
+
+   public:
+    using iterator_concept = std::random_access_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::conditional_t<Const, const T*, T*>;
+    using reference = std::conditional_t<Const, const T&, T&>;
+
+    Iter() = default;
+    Iter(List* list, int32_t pos) : list_(list), pos_(pos) {}
+    operator Iter<true>() const requires(!Const) { return {list_, pos_}; }
+
+    reference operator*() const { return (*list_)[pos_]; }
+    pointer operator->() const { return &(*list_)[pos_]; }
+    reference operator[](difference_type n) const { return (*list_)[static_cast<int32_t>(pos_ + n)]; }
+
+    Iter& operator++() {
+      ++pos_;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter was = *this;
+      ++pos_;
+      return was;
+    }
+    Iter& operator--() {
+      --pos_;
+      return *this;
+    }
+    Iter operator--(int) {
+      Iter was = *this;
+      --pos_;
+      return was;
+    }
+    Iter& operator+=(difference_type n) {
+      pos_ = static_cast<int32_t>(pos_ + n);
+      return *this;
+    }
+    Iter& operator-=(difference_type n) {
+      pos_ = static_cast<int32_t>(pos_ - n);
+      return *this;
+    }
+    friend Iter operator+(Iter it, difference_type n) { return it += n; }
+    friend Iter operator+(difference_type n, Iter it) { return it += n; }
+    friend Iter operator-(Iter it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iter& a, const Iter& b) {
+      return difference_type{a.pos_} - difference_type{b.pos_};
+    }
+    friend bool operator==(const Iter& a, const Iter& b) { return a.pos_ == b.pos_; }
+    friend std::strong_ordering operator<=>(const Iter& a, const Iter& b) { return a.pos_ <=> b.pos_; }
+
+   private:
+    List* list_ = nullptr;
+    int32_t pos_ = 0;
+  };
+
   TCadSlabs& slabs_;
+  const int32_t& count_;
   // Every block in order, constructed.
   std::array<std::unique_ptr<T*[]>, kSegments> segments_;
   uint32_t blockCount_ = 0;

@@ -23,21 +23,26 @@
 // ("pl" ... "#"). The host ends a curve at any attribute record, so where the
 // lines of one curve come out with different attributes the curve is closed
 // before their records and opened again after them: what is written reads
-// back as written. An entity its emitter refuses (TCadData::WhyUnwritable)
-// still gets its attribute records, which only set the cache, but no z
-// records, which would qualify the next entity, and the result names it.
-// Every 100th entity the walk asks its stop test; a stop empties the output,
-// as a part of a selection under "hd" would replace the whole of it. At the
-// end, stopped or not, come the records that return to the host's current
-// layer group and layer. The walk writes neither "hd" nor "bz": the caller
-// sends "hd" first.
+// back as written. A keep-test, when given, is asked once for each entity in
+// order; what it answers no for is left out without a record, and a curve
+// ends before a line left out and begins again after it (the host would
+// otherwise join the lines on either side of the gap). An entity its
+// emitter refuses (TCadData::WhyUnwritable) still gets its attribute
+// records, which only set the cache, but no z records, which would qualify
+// the next entity, and the result names it. Every 100th entity the walk
+// asks its stop test; a stop empties the output, as a part of a selection
+// under "hd" would replace the whole of it. At the end, stopped or not, come
+// the records that return to the host's current layer group and layer. The
+// walk writes neither "hd" nor "bz": the caller sends "hd" first.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "CadEntities.h"
 #include "CadExchange.h"
 
 // Told at the steps the stop test is asked at: the index position reached and the entities in all.
@@ -46,8 +51,11 @@ using TCadWalkProgress = std::function<void(int32_t pos, int32_t count)>;
 // What a walk did.
 struct TCadWalkResult {
   int32_t walked = 0;                // index entries handled before the end or the stop
+  int32_t written = 0;               // entities the output holds (0 after a stop)
+  int32_t leftOut = 0;               // entities the keep-test left out
   bool stopped = false;              // the stop test ended the walk; the output holds no entity
-  std::vector<TCadDropped> dropped;  // what the output leaves out (block references too), in index order
+  std::vector<TCadDropped> dropped;  // what the output cannot hold (block references too), in index order;
+                                     // not what the keep-test left out
 };
 
 // The stored attributes, each replaced by its override where one is given:
@@ -317,39 +325,94 @@ struct WholeIndex {
   int32_t operator()(int64_t /*want*/) const { return cad.EntN; }
 };
 
+// The keep-test of a walk that leaves nothing out; it costs nothing.
+struct KeepAll {
+  bool operator()(const TCadConstEntity&) const { return true; }
+};
+
 // Every entry of the index in order, polled by loop: curve lines as
-// polylines (split at attribute records) or as single lines. entries(want)
-// tells how many index entries may be read: at least want, fewer only when
-// the index ends there. Returns the entries handled; dropped, when given,
-// receives what was left out.
-template <class Pen, class Entries>
-int32_t WalkIndex(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
-                  std::vector<TCadDropped>* dropped, Entries&& entries) {
-  int32_t walked = 0;
+// polylines (split at attribute records and at lines left out) or as single
+// lines. entries(want) tells how many index entries may be read: at least
+// want, fewer only when the index ends there. keep(entity) is asked once per
+// entry, in order; what it does not keep is skipped. result receives the
+// counts and, in dropped, what the emitters refused.
+template <class Pen, class Entries, class Keep>
+void WalkKept(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
+              Entries&& entries, Keep&& keep, TCadWalkResult& result) {
+  constexpr bool kKeepsAll = std::is_same_v<std::decay_t<Keep>, KeepAll>;
+  // The answer for one position: a curve line asks about the next entry
+  // before that entry's own turn.
+  int32_t judged = -1;
+  bool judgedKept = true;
+  const auto kept = [&](int32_t pos) {
+    if constexpr (kKeepsAll) {
+      return true;
+    } else {
+      if (pos != judged) {
+        judged = pos;
+        judgedKept = static_cast<bool>(keep(EntityAt(from, pos)));
+      }
+      return judgedKept;
+    }
+  };
   int32_t open = 0;
   for (int32_t i = 0;; ++i) {
     // Entry i, and the one after it for the curve look-ahead.
     const int32_t known = entries(int64_t{i} + 2);
     if (i >= known || !loop.Go(i)) break;
+    result.walked = i + 1;
+    if (!kept(i)) {
+      ++result.leftOut;
+      continue;
+    }
     const TCadEntNo& entry = from.EntNo[i];
     TCadDrop why;
     if (entry.yn != kKindLine) {
       why = WriteEntity(from, to, entry, pen);
     } else if (curvesAsPolylines) {
-      why = WriteCurveLine(from, to, entry, int64_t{i} + 1, known, open, pen, /*split=*/true);
+      // A curve goes on only into a line that is kept.
+      const int64_t next = i + 1 < known && kept(i + 1) ? int64_t{i} + 1 : -1;
+      why = WriteCurveLine(from, to, entry, next, known, open, pen, /*split=*/true);
     } else {
       why = WriteLine(from, to, entry, pen);
     }
-    if (dropped != nullptr && why != TCadDrop::None) dropped->push_back({i, entry.yn, why});
-    walked = i + 1;
+    if (why == TCadDrop::None) {
+      ++result.written;
+    } else {
+      result.dropped.push_back({i, entry.yn, why});
+    }
   }
-  return walked;
+}
+
+// The same for walks that keep everything: returns the entries handled;
+// dropped, when given, receives what was left out.
+template <class Pen, class Entries>
+int32_t WalkIndex(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
+                  std::vector<TCadDropped>* dropped, Entries&& entries) {
+  TCadWalkResult result;
+  if (dropped != nullptr) result.dropped = std::move(*dropped);
+  WalkKept(from, to, pen, curvesAsPolylines, loop, std::forward<Entries>(entries), KeepAll{}, result);
+  if (dropped != nullptr) *dropped = std::move(result.dropped);
+  return result.walked;
 }
 
 template <class Pen>
 int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
                   std::vector<TCadDropped>* dropped) {
   return WalkIndex(cad, cad, pen, curvesAsPolylines, loop, dropped, WholeIndex{cad});
+}
+
+// The walk of WriteInOrder.
+template <class Pen, class Keep>
+TCadWalkResult WriteKept(TCadData& cad, Pen& pen, const TCadStopTest& stop, Keep&& keep,
+                         const TCadWalkProgress& progress) {
+  TCadWalkResult result;
+  Loop loop(cad, stop, progress);
+  WalkKept(cad, cad, pen, /*curvesAsPolylines=*/true, loop, WholeIndex{cad}, std::forward<Keep>(keep),
+           result);
+  result.stopped = loop.Close();
+  if (result.stopped) result.written = 0;
+  return result;
 }
 
 }  // namespace cad_walk
@@ -361,15 +424,24 @@ int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
 template <class Pen>
 TCadWalkResult WriteInOrder(TCadData& cad, Pen& pen, const TCadStopTest& stop,
                             const TCadWalkProgress& progress = {}) {
-  TCadWalkResult result;
-  cad_walk::Loop loop(cad, stop, progress);
-  result.walked = cad_walk::WalkIndex(cad, pen, /*curvesAsPolylines=*/true, loop, &result.dropped);
-  result.stopped = loop.Close();
-  return result;
+  return cad_walk::WriteKept(cad, pen, stop, cad_walk::KeepAll{}, progress);
+}
+
+// The same with only the entities keep keeps: the others are left out (and
+// counted in leftOut), curves end where a left-out line stood.
+template <class Pen, TCadKeep Keep>
+TCadWalkResult WriteInOrder(TCadData& cad, Pen& pen, const TCadStopTest& stop, Keep&& keep,
+                            const TCadWalkProgress& progress = {}) {
+  return cad_walk::WriteKept(cad, pen, stop, std::forward<Keep>(keep), progress);
 }
 
 // The same with every entity as it is stored (TCadPen without overrides).
 inline TCadWalkResult WriteInOrder(TCadData& cad, const TCadStopTest& stop) {
   TCadPen pen(cad);
   return WriteInOrder(cad, pen, stop);
+}
+template <TCadKeep Keep>
+TCadWalkResult WriteInOrder(TCadData& cad, const TCadStopTest& stop, Keep&& keep) {
+  TCadPen pen(cad);
+  return WriteInOrder(cad, pen, stop, std::forward<Keep>(keep));
 }

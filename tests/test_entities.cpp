@@ -1,5 +1,6 @@
 // The entities as a tool sees them (exchange/CadEntities.h): where a visit's
-// pointers lead for every kind, the visit in order and its early end,
+// pointers lead for every kind, the visit in order and its early end, the
+// keep-test, the geometry a view reaches, the entities an output holds,
 // changing the attributes of selected entities, the names of kinds and
 // reasons, the losses told, the host's layer names; and the host's one-digit
 // form of layer numbers (exchange/CodeTables.h).
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "StoreFixture.h"
@@ -121,6 +124,66 @@ TEST(Entities, AVisitChangesWhatTheStoreHolds) {
   EXPECT_EQ(cad.EntSldE[0].Color, 255);
   EXPECT_EQ(cad.EntDim[0].txt.st, u"x");
   EXPECT_EQ(cad.EntText[0].st, u"x");
+}
+
+TEST(Entities, AKeepTestVisitsOnlyWhatItKeeps) {
+  TCadData cad;
+  FillEveryKind(cad);
+  const auto solids = [](const TCadConstEntity& e) { return e.rgb != nullptr; };
+  std::vector<int32_t> kinds;
+  EXPECT_TRUE(ForEachEntity(cad, solids, [&](const TCadEntity& e) {
+    kinds.push_back(e.kind);
+    *e.rgb = 7;
+  }));
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kKindSolid2, kKindSolid3, kKindSolid4, kKindSolidC, kKindSolidD,
+                                         kKindSolidO, kKindSolidG}));
+  EXPECT_EQ(cad.EntSldG[0].Color, 7);
+  // A visit that answers no still ends the walk; what is not kept is not asked.
+  kinds.clear();
+  EXPECT_FALSE(ForEachEntity(static_cast<const TCadData&>(cad), solids, [&](const TCadConstEntity& e) {
+    kinds.push_back(e.kind);
+    return e.kind != kKindSolid3;
+  }));
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kKindSolid2, kKindSolid3}));
+}
+
+// A view reaches its entity's geometry and box (CadGeometry.h).
+TEST(Entities, AViewCarriesItsGeometry) {
+  TCadData cad;
+  FillEveryKind(cad);
+  ForEachEntity(cad, [&](const TCadConstEntity& e) {
+    SCOPED_TRACE(KindName(e.kind));
+    EXPECT_EQ(e.Geometry().index(), GeometryAt(cad, e.pos).index());
+    EXPECT_EQ(e.Bounds(), EntityBounds(cad, e.pos));
+  });
+  const TCadConstEntity arc = EntityAt(static_cast<const TCadData&>(cad), 2);
+  const auto g = std::get<TCadArcGeometry>(arc.Geometry());
+  EXPECT_EQ(std::make_tuple(g.centre.x, g.radius, g.startAngle, g.endAngle),
+            std::make_tuple(0.0, 1.0, 0.0, 90.0));
+  EXPECT_EQ(arc.Bounds(), (TCadBox{0, 0, 1, 1}));
+  const TCadEntity outside = EntityAt(cad, cad.EntN);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(outside.Geometry()));
+  EXPECT_TRUE(outside.Bounds().Empty());
+}
+
+// The entities an output holds, as the host reads it back: a dimension group
+// is one, its line and text no more.
+TEST(Entities, OutputEntitiesAreCountedAsTheHostReadsThem) {
+  TCadData cad;
+  EXPECT_FALSE(OutputHoldsEntity(cad));
+  cad.SendMem(u"hd");
+  cad.S_LGrp(1);
+  cad.S_Col(5, 0);
+  EXPECT_FALSE(OutputHoldsEntity(cad));
+  EXPECT_EQ(CountOutputEntities(cad), 0);
+  cad.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u"");
+  cad.S_PLineStart();
+  cad.S_Line(0, 0, 1, 0);
+  cad.S_Line(-1, 0, 1, 0);
+  cad.S_PLineEnd();
+  cad.S_Text(0, 0, 0, 1, 0, u"t");
+  EXPECT_TRUE(OutputHoldsEntity(cad));
+  EXPECT_EQ(CountOutputEntities(cad), 4);
 }
 
 TEST(Entities, ChangeAttributesSetsWhatItNamesOnTheEntitiesTheTestPicks) {

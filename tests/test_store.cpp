@@ -1,8 +1,12 @@
-// The drawing data store: initial values, reset and release, list growth, and
-// the colour and line-type code tables.
+// The drawing data store: initial values, reset and release, list growth,
+// lists as ranges, and the colour and line-type code tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <ranges>
 #include <string>
+#include <utility>
 
 #include "StoreFixture.h"
 #include "common/MyFunc.h"
@@ -202,6 +206,49 @@ TEST(Store, ListsGrowingInTurnKeepTheirElements) {
   store.DataInit();
   EXPECT_EQ(store.EntLine.Capacity(), 0);
   EXPECT_EQ(store.EntLine.Grow(store.EntLineN).x1, 0.0);
+}
+
+// Every list is a range over the elements its count field counts: read
+// and written in place, across blocks, and with the standard algorithms.
+TEST(Store, ListsAreRangesOverWhatTheirCountCounts) {
+  static_assert(std::random_access_iterator<TCadList<TCadEntLine>::iterator>);
+  static_assert(std::random_access_iterator<TCadList<TCadEntLine>::const_iterator>);
+  static_assert(std::ranges::random_access_range<const TCadList<TCadEntSldC>>);
+  TCadData store;
+  EXPECT_TRUE(store.EntLine.empty());
+  EXPECT_EQ(store.EntLine.begin(), store.EntLine.end());
+  for (int32_t i = 0; i < 2500; ++i) store.EntLine.Grow(store.EntLineN).x1 = i;
+  store.A_Circle(0, 0, 1);
+  EXPECT_EQ(store.EntLine.size(), 2500);
+  EXPECT_EQ(store.EntNo.size(), 1);  // the index counts what the appender added
+  EXPECT_EQ(store.EntSldE.size(), 0);
+
+  double sum = 0;
+  int32_t i = 0;
+  for (const TCadEntLine& line : std::as_const(store).EntLine) {
+    if (line.x1 != i++) FAIL() << "element " << i - 1 << " out of order";
+    sum += line.x1;
+  }
+  EXPECT_EQ(i, 2500);
+  EXPECT_EQ(sum, 2499.0 * 2500 / 2);
+  for (TCadEntLine& line : store.EntLine) line.y2 = line.x1 * 2;
+  EXPECT_EQ(store.EntLine[1999].y2, 3998);
+  EXPECT_EQ(
+      std::count_if(store.EntLine.begin(), store.EntLine.end(), [](const auto& l) { return l.x1 >= 1000; }),
+      1500);
+  const auto last = store.EntLine.end() - 1;
+  EXPECT_EQ(last->x1, 2499);
+  EXPECT_EQ(last - store.EntLine.begin(), 2499);
+  EXPECT_EQ(store.EntLine.begin()[1001].x1, 1001);
+
+  // The count decides: lowered, the range is shorter; set beyond what the
+  // list holds, it ends where the elements end.
+  store.EntLineN = 10;
+  EXPECT_EQ(std::distance(store.EntLine.begin(), store.EntLine.end()), 10);
+  store.EntLineN = 1 << 30;
+  EXPECT_EQ(store.EntLine.size(), store.EntLine.Capacity());
+  store.EntLineN = -5;
+  EXPECT_TRUE(store.EntLine.empty());
 }
 
 TEST(Store, CopyEntAttrCopiesAllSeven) {

@@ -1,10 +1,15 @@
-// The tool frame (tool/): the one command-line grammar with its messages,
-// messages that name only the options a tool has, and a whole run of the
-// tool most authors write (cadtool::Tool) in process: usage, help, version,
-// the refusals, nothing to convert, the losses, an interrupt, the save.
+// The tool frame (tool/): the one command-line grammar with its messages and
+// checks, messages that name only the options a tool has and speak of
+// converting only for a converter, and a whole run of the tool most authors
+// write (cadtool::Tool) in process: usage, help, version, the refusals, a
+// selection of no entity, the work's contract (done, stopped, failed; the
+// losses and an empty output judged on what it wrote), an interrupt, the
+// save.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "exchange/CadWalk.h"
 #include "platform/Interrupt.h"
 #include "tool/ToolSupport.h"
+#include "tool/ToolText.h"
 
 namespace {
 
@@ -27,12 +33,15 @@ struct Declared {
   bool flag = false;
   std::u16string text;
   int32_t number = -1, layer = -1, colour = -1;
+  double real = -1, scale = -1;
+  int32_t group = -1, groupLayer = -1;
 };
 
 CommandLine Line(Declared& d, unsigned frame = cadtool::kAllFrameOptions) {
   CommandLine line(frame);
   line.Flag("--flag", d.flag).Text("--text", d.text).Number("--number", d.number, 0, 30000);
   line.Layer("--layer", d.layer).Colour("--col", d.colour);
+  line.Real("--real", d.real).Real("--scale", d.scale, 0.001, 1000).GroupLayer("--on", d.group, d.groupLayer);
   return line;
 }
 
@@ -47,6 +56,8 @@ TEST(ToolOptions, OneGrammarForEveryTool) {
     bool force = false, drop = false, help = false, version = false, flag = false;
     std::u16string text = {};
     int32_t number = -1, layer = -1, colour = -1;
+    double real = -1, scale = -1;
+    int32_t group = -1, groupLayer = -1;
   };
   const Row rows[] = {
       {.name = "Nothing", .args = {}},
@@ -90,6 +101,31 @@ TEST(ToolOptions, OneGrammarForEveryTool) {
        .args = {u"--col", u"10"},
        .error = "option --col needs a code from 1 on, not 10"},
       {.name = "ColourZero", .args = {u"--col=0"}, .error = "option --col needs a code from 1 on, not 10"},
+      {.name = "Reals", .args = {u"--real", u"-12.5", u"--scale=1e2"}, .real = -12.5, .scale = 100},
+      {.name = "RealWholeAndTiny", .args = {u"--real=3", u"--scale", u".001"}, .real = 3, .scale = 0.001},
+      {.name = "RealWithComma",
+       .args = {u"--real", u"1,5"},
+       .error = "option --real needs a number, such as 12.5 or -3"},
+      {.name = "RealInfinite",
+       .args = {u"--real=1e999"},
+       .error = "option --real needs a number, such as 12.5 or -3"},
+      {.name = "RealNotANumber",
+       .args = {u"--real=nan"},
+       .error = "option --real needs a number, such as 12.5 or -3"},
+      {.name = "RealBelowItsRange",
+       .args = {u"--scale", u"0"},
+       .error = "option --scale needs a number from 0.001 to 1000"},
+      {.name = "GroupAndLayer", .args = {u"--on", u"1f"}, .group = 1, .groupLayer = 15},
+      {.name = "GroupAndLayerUpper", .args = {u"--on=A0"}, .group = 10, .groupLayer = 0},
+      {.name = "GroupAndLayerOneDigit",
+       .args = {u"--on", u"1"},
+       .error = "option --on needs two hexadecimal digits, the layer group and the layer (such as 1F)"},
+      {.name = "GroupAndLayerThreeDigits",
+       .args = {u"--on=10F"},
+       .error = "option --on needs two hexadecimal digits, the layer group and the layer (such as 1F)"},
+      {.name = "GroupAndLayerNotHex",
+       .args = {u"--on", u"1G"},
+       .error = "option --on needs two hexadecimal digits, the layer group and the layer (such as 1F)"},
   };
 
   for (const Row& row : rows) {
@@ -112,7 +148,38 @@ TEST(ToolOptions, OneGrammarForEveryTool) {
     EXPECT_EQ(d.number, row.number);
     EXPECT_EQ(d.layer, row.layer);
     EXPECT_EQ(d.colour, row.colour);
+    EXPECT_EQ(d.real, row.real);
+    EXPECT_EQ(d.scale, row.scale);
+    EXPECT_EQ(d.group, row.group);
+    EXPECT_EQ(d.groupLayer, row.groupLayer);
   }
+}
+
+// Checks run after the whole line, in order, and not for --help.
+TEST(ToolOptions, ChecksWeighTheParsedValues) {
+  double from = 0, to = 0;
+  std::vector<std::string> ran;
+  CommandLine line;
+  line.Real("--from", from).Real("--to", to);
+  line.Check([&] {
+    ran.push_back("order");
+    return from <= to ? std::string() : std::string("--from must not lie beyond --to");
+  });
+  line.Check([&] {
+    ran.push_back("second");
+    return std::string();
+  });
+  CommonOptions common;
+  std::string error;
+  EXPECT_FALSE(line.Parse({u"--to", u"1", u"--from=2"}, common, error));
+  EXPECT_EQ(error, "--from must not lie beyond --to");
+  EXPECT_EQ(ran, std::vector<std::string>{"order"});
+  ran.clear();
+  EXPECT_TRUE(line.Parse({u"--from=1", u"--to", u"2"}, common, error)) << error;
+  EXPECT_EQ(ran, (std::vector<std::string>{"order", "second"}));
+  ran.clear();
+  EXPECT_TRUE(line.Parse({u"--from=3", u"--help"}, common, error));
+  EXPECT_TRUE(ran.empty());
 }
 
 TEST(ToolOptions, AToolHasOnlyTheFrameOptionsItAsksFor) {
@@ -143,6 +210,39 @@ TEST(ToolOptions, ARequiredOptionMustBeGivenUnlessHelpIsAsked) {
   EXPECT_EQ(lay, 3);
   EXPECT_EQ(cadtool::UsageError("t", "option --lay is needed"),
             "t: option --lay is needed\nTry 't --help'.\n");
+}
+
+// A tool that does not convert is not told it would: r318-batch is, in
+// both languages.
+TEST(ToolFrame, MessagesSpeakOfConvertingOnlyForAConverter) {
+  TempFolder dir;
+  dir.WriteBytes(u"notsel.txt", "lg0\r\n 0 0 1 1\r\n");
+  const Language before = cadtool::MessageLanguage();
+  struct Row {
+    bool converts;
+    Language language;
+    const char* says;
+    const char* force;
+  };
+  for (const Row& row :
+       {Row{false, Language::English, "refusing", "; --force takes it anyway"},
+        Row{true, Language::English, "refusing", "; --force converts it anyway"},
+        Row{false, Language::Japanese, "は処理しません", "。--force を指定すると処理します"},
+        Row{true, Language::Japanese, "は変換しません", "。--force を指定すると変換します"}}) {
+    SCOPED_TRACE(row.says);
+    cadtool::SetMessageLanguage(row.language);
+    CommonOptions options;
+    options.converts = row.converts;
+    cadtool::Failure failure;
+    TCadData store;
+    EXPECT_FALSE(cadtool::ReadSelection(dir.Path(u"notsel.txt"), options, store, failure));
+    EXPECT_NE(failure.message.find(row.says), std::string::npos) << failure.message;
+    EXPECT_NE(failure.message.find(row.force), std::string::npos) << failure.message;
+    EXPECT_FALSE(
+        cadtool::CheckLosses({{0, kKindCircle, TCadDrop::NoRadius}}, dir.Path(u"sel.txt"), options, failure));
+    EXPECT_NE(failure.message.find(row.says), std::string::npos) << failure.message;
+  }
+  cadtool::SetMessageLanguage(before);
 }
 
 // The frame's refusals name --force and --drop-unwritable only to a tool that has them.
@@ -262,9 +362,137 @@ TEST_F(ToolRunTest, LeavesASelectionOfNoEntityAsItIs) {
   dir_.WriteBytes(u"JWC_TEMP.TXT", empty);
   const BatchResult r = Run({dir_.Path(u"")});
   EXPECT_EQ(r.code, cadtool::kExitOk) << r.err;
-  EXPECT_NE(r.out.find("nothing to convert"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the selection holds no entity; nothing written"), std::string::npos) << r.out;
   EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), empty);
 }
+
+// The work's contract: done, stopped or failed; the losses and the empty
+// output judged on what it wrote.
+struct ContractCase {
+  const char* name;
+  std::string selection;
+  std::function<cadtool::Tool::Result(TCadData&, std::string&)> work;
+  bool emptyIntended;
+  int code;
+  std::string err;                           // a part of the messages; empty: none
+  std::vector<std::u16string_view> written;  // the output's lines; empty: the selection as it was
+};
+
+void PrintTo(const ContractCase& c, std::ostream* os) { *os << c.name; }
+
+// Leaves out the entities whose kind is kind.
+auto WithoutKind(int32_t kind) {
+  return [kind](TCadData& store, std::string&) -> cadtool::Tool::Result {
+    return WriteInOrder(store, cadtool::StopRequested,
+                        [kind](const TCadConstEntity& e) { return e.kind != kind; });
+  };
+}
+
+const ContractCase kContractCases[] = {
+    {"Failed",
+     kSelection,
+     [](TCadData&, std::string&) { return cadtool::Tool::Failed("no frame found; nothing was written", 3); },
+     false,
+     3,
+     "text-to-layer: no frame found; nothing was written\n",
+     {}},
+    {"FailedWithCodeZeroStillFails",
+     kSelection,
+     [](TCadData&, std::string&) { return cadtool::Tool::Failed("went wrong", 0); },
+     false,
+     cadtool::kExitFile,
+     "text-to-layer: went wrong\n",
+     {}},
+    {"FailedAfterWriting",
+     kSelection,
+     [](TCadData& store, std::string&) -> cadtool::Tool::Result {
+       WriteInOrder(store, cadtool::StopRequested);
+       return cadtool::Tool::Failed("changed its mind");
+     },
+     false,
+     cadtool::kExitFile,
+     "changed its mind",
+     {}},
+    {"StoppedForItsOwnReason",
+     kSelection,
+     [](TCadData&, std::string&) { return cadtool::Tool::Stopped(); },
+     false,
+     130,
+     "interrupted; nothing was written",
+     {}},
+    {"NoEntityWrittenIsRefused",
+     kSelection,
+     [](TCadData&, std::string&) { return cadtool::Tool::Result{}; },
+     false,
+     cadtool::kExitFile,
+     "the output holds no entity, and the host CAD would erase the whole selection",
+     {}},
+    {"EverythingLeftOutIsRefused",
+     kSelection,
+     [](TCadData& store, std::string&) -> cadtool::Tool::Result {
+       return WriteInOrder(store, cadtool::StopRequested, [](const TCadConstEntity&) { return false; });
+     },
+     false,
+     cadtool::kExitFile,
+     "the output holds no entity",
+     {}},
+    {"EverythingLeftOutWhenMeant",
+     kSelection,
+     [](TCadData& store, std::string&) -> cadtool::Tool::Result {
+       return WriteInOrder(store, cadtool::StopRequested, [](const TCadConstEntity&) { return false; });
+     },
+     true,
+     cadtool::kExitOk,
+     "",
+     {u"hd", u"lg0", u"ly0"}},
+    // The circle of no radius is the work's to leave out: no loss then.
+    {"UnwritableLeftOutIsNoLoss",
+     kWithLoss,
+     WithoutKind(kKindCircle),
+     false,
+     cadtool::kExitOk,
+     "",
+     {u"hd", u"lg0", u"ly0", u"lc2", u"lt1", u"pl", u"0 0 10 0", u"10 0 10 10", u"#", u"cn1", u"cc0",
+      u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"note"}},
+    {"UnwritableWrittenIsALoss",
+     kWithLoss,
+     WithoutKind(kKindText),
+     false,
+     cadtool::kExitFile,
+     "1 entity cannot be written back",
+     {}},
+};
+
+class ToolContract : public BatchFolderTest, public testing::WithParamInterface<ContractCase> {
+ protected:
+  ToolContract() : BatchFolderTest(GetParam().selection) {}
+};
+
+TEST_P(ToolContract, NothingIsWrittenUnlessTheWorkIsDoneAndItsOutputWhole) {
+  const ContractCase& c = GetParam();
+  cadtool::Tool tool("text-to-layer", "1.0", "usage\n");
+  tool.emptyResultIntended = c.emptyIntended;
+  BatchResult r;
+  cadtool::StringOutput out(r.out);
+  r.code = tool.Run({dir_.Path(u"")}, out, r.err, c.work);
+  EXPECT_EQ(r.code, c.code) << r.err;
+  if (c.err.empty()) {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  if (c.written.empty()) {
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), c.selection);
+    EXPECT_EQ(r.out, "");
+  } else {
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), EncodeLines(c.written));
+    EXPECT_NE(r.out.find("written to:"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, ToolContract, testing::ValuesIn(kContractCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolRunTest, AnInterruptLeavesTheSelectionAsItWas) {
   SetInterruptStatus(130);

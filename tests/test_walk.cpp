@@ -5,6 +5,7 @@
 // the stop test, the progress steps and the closing records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -212,6 +213,105 @@ TEST_P(WalkCurveSplit, AttributeRecordsNeverStandInsideACurve) {
 
 INSTANTIATE_TEST_SUITE_P(Curves, WalkCurveSplit, ::testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- leaving entities out
+
+struct KeepCase {
+  const char* name;
+  std::vector<int32_t> leftOut;  // index positions the keep-test answers no for
+  Lines expected;                // after "lg0", "ly0", "lc1", "lt1"
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
+// A curve of four lines (positions 0 to 3), then a circle and a curve of two
+// (5, 6) whose first line carries z1.
+const KeepCase kKeepCases[] = {
+    {"KeepsEverything",
+     {},
+     {u"pl", u"0 0 1 0", u"1 0 1 1", u"1 1 0 1", u"0 1 0 0", u"#", u"ci 0 0 5", u"pl", u"z1", u"5 5 6 5",
+      u"6 5 6 6", u"#"}},
+    {"FirstLineOfACurve",
+     {0},
+     {u"pl", u"1 0 1 1", u"1 1 0 1", u"0 1 0 0", u"#", u"ci 0 0 5", u"pl", u"z1", u"5 5 6 5", u"6 5 6 6",
+      u"#"}},
+    {"MiddleLineOfACurve",
+     {1},
+     {u"pl", u"0 0 1 0", u"#", u"pl", u"1 1 0 1", u"0 1 0 0", u"#", u"ci 0 0 5", u"pl", u"z1", u"5 5 6 5",
+      u"6 5 6 6", u"#"}},
+    {"LastLineOfACurve",
+     {3},
+     {u"pl", u"0 0 1 0", u"1 0 1 1", u"1 1 0 1", u"#", u"ci 0 0 5", u"pl", u"z1", u"5 5 6 5", u"6 5 6 6",
+      u"#"}},
+    {"TwoMiddleLinesLeaveTheEnds",
+     {1, 2},
+     {u"pl", u"0 0 1 0", u"#", u"pl", u"0 1 0 0", u"#", u"ci 0 0 5", u"pl", u"z1", u"5 5 6 5", u"6 5 6 6",
+      u"#"}},
+    // A line with z records, left out, leaves none to qualify the next.
+    {"LineWithAttributeBits",
+     {5},
+     {u"pl", u"0 0 1 0", u"1 0 1 1", u"1 1 0 1", u"0 1 0 0", u"#", u"ci 0 0 5", u"pl", u"6 5 6 6", u"#"}},
+    {"EntityBetweenCurves",
+     {4},
+     {u"pl", u"0 0 1 0", u"1 0 1 1", u"1 1 0 1", u"0 1 0 0", u"#", u"pl", u"z1", u"5 5 6 5", u"6 5 6 6",
+      u"#"}},
+    {"Everything", {0, 1, 2, 3, 4, 5, 6}, {}},
+};
+
+class WalkKeep : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(WalkKeep, WhatIsLeftOutLeavesNoRecordAndCurvesEndAtTheGap) {
+  const KeepCase& c = GetParam();
+  TCadData cad;
+  for (const CurveLineSpec& l :
+       {CurveLineSpec{1, Pen(1), 0, 0, 1, 0}, CurveLineSpec{1, Pen(1), 1, 0, 1, 1},
+        CurveLineSpec{1, Pen(1), 1, 1, 0, 1}, CurveLineSpec{1, Pen(1), 0, 1, 0, 0}}) {
+    AddLine(cad, l);
+  }
+  cad.A_Circle(0, 0, 5);
+  AddLine(cad, {2, Pen(1, 0, 1), 5, 5, 6, 5});
+  AddLine(cad, {2, Pen(1), 6, 5, 6, 6});
+  cad.S_Init();
+  std::vector<int32_t> asked;
+  const auto keep = [&](const TCadConstEntity& e) {
+    asked.push_back(e.pos);
+    return std::find(c.leftOut.begin(), c.leftOut.end(), e.pos) == c.leftOut.end();
+  };
+  const TCadWalkResult walk = WriteInOrder(cad, kNeverStop, keep);
+  // With nothing written, the closing records are the first of the output.
+  Lines expected = {u"lg0", u"ly0"};
+  if (!c.expected.empty()) expected.insert(expected.end(), {u"lc1", u"lt1"});
+  expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+  EXPECT_EQ(Output(cad), expected);
+  EXPECT_EQ(walk.walked, 7);
+  EXPECT_EQ(walk.leftOut, static_cast<int32_t>(c.leftOut.size()));
+  EXPECT_EQ(walk.written, 7 - walk.leftOut);
+  EXPECT_TRUE(walk.dropped.empty());
+  // Asked once for each entity, in order.
+  EXPECT_EQ(asked, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, WalkKeep, ::testing::ValuesIn(kKeepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the emitters refuse is dropped; what the test leaves out is not.
+TEST(Walk, LeftOutIsNotDropped) {
+  TCadData cad;
+  cad.A_Line(0, 0, 1, 0);
+  cad.A_Circle(0, 0, 1);
+  cad.EntCirc[0].cr = 0;
+  cad.A_Circle(0, 0, 2);
+  cad.EntCirc[1].cr = -1;
+  cad.S_Init();
+  TCadPen pen(cad);
+  const TCadWalkResult walk =
+      WriteInOrder(cad, pen, kNeverStop, [](const TCadConstEntity& e) { return e.pos != 1; });
+  EXPECT_EQ(walk.leftOut, 1);
+  EXPECT_EQ(walk.written, 1);
+  ASSERT_EQ(walk.dropped.size(), 1u);
+  EXPECT_EQ(walk.dropped[0].pos, 2);
+  EXPECT_EQ(walk.dropped[0].why, TCadDrop::NoRadius);
+}
 
 // ---- pens, stopping, progress
 

@@ -19,6 +19,11 @@ std::string Num(int32_t v) {
   return std::string(digits, FormatInt(v, digits));
 }
 
+std::string Num(double v) {
+  char digits[kNumberTextMax];
+  return std::string(digits, FormatFloat(v, digits));
+}
+
 }  // namespace
 
 CommandLine& CommandLine::Flag(std::string_view name, bool& target) {
@@ -36,8 +41,29 @@ CommandLine& CommandLine::Number(std::string_view name, int32_t& target, int32_t
   return *this;
 }
 
+CommandLine& CommandLine::Real(std::string_view name, double& target) {
+  own_.push_back({std::string(name), &target, Own::Form::Real});
+  return *this;
+}
+
+CommandLine& CommandLine::Real(std::string_view name, double& target, double low, double high) {
+  Own own{std::string(name), &target, Own::Form::Real};
+  own.realLow = low;
+  own.realHigh = high;
+  own.bounded = true;
+  own_.push_back(std::move(own));
+  return *this;
+}
+
 CommandLine& CommandLine::Layer(std::string_view name, int32_t& target) {
   own_.push_back({std::string(name), &target, Own::Form::Layer, 0, 15});
+  return *this;
+}
+
+CommandLine& CommandLine::GroupLayer(std::string_view name, int32_t& group, int32_t& layer) {
+  Own own{std::string(name), &group, Own::Form::GroupLayer};
+  own.layer = &layer;
+  own_.push_back(std::move(own));
   return *this;
 }
 
@@ -54,6 +80,79 @@ CommandLine& CommandLine::LineType(std::string_view name, int32_t& target) {
 CommandLine& CommandLine::Required() {
   if (!own_.empty()) own_.back().required = true;
   return *this;
+}
+
+CommandLine& CommandLine::Check(std::function<std::string()> check) {
+  checks_.push_back(std::move(check));
+  return *this;
+}
+
+bool CommandLine::Take(const Own& own, std::u16string_view text, std::string& error) const {
+  const std::string& name = own.name;
+  int32_t n = 0;
+  switch (own.form) {
+    case Own::Form::Flag:
+    case Own::Form::Text: break;  // taken by Parse
+    case Own::Form::Number:
+      if (!ScanInt(text, n) || n < own.low || n > own.high) {
+        error =
+            own.high == INT32_MAX
+                ? Fill(Say("option {} needs a number from {} on", "{} には {} 以上の数を指定してください"),
+                       {name, Num(own.low)})
+                : Fill(Say("option {} needs a number from {} to {}",
+                           "{} には {} から {} までの数を指定してください"),
+                       {name, Num(own.low), Num(own.high)});
+        return false;
+      }
+      *std::get<int32_t*>(own.target) = n;
+      return true;
+    case Own::Form::Real: {
+      double x = 0;
+      if (!ScanFloat(text, x) || (own.bounded && (x < own.realLow || x > own.realHigh))) {
+        error = own.bounded ? Fill(Say("option {} needs a number from {} to {}",
+                                       "{} には {} から {} までの数を指定してください"),
+                                   {name, Num(own.realLow), Num(own.realHigh)})
+                            : Fill(Say("option {} needs a number, such as 12.5 or -3",
+                                       "{} には数（12.5 や -3 など）を指定してください"),
+                                   {name});
+        return false;
+      }
+      *std::get<double*>(own.target) = x;
+      return true;
+    }
+    case Own::Form::Layer:
+      if (!ParseLayerNumber(text, n)) {
+        error = Fill(Say("option {} needs a hexadecimal digit 0 to F",
+                         "{} には 16 進数 1 桁（0〜F）を指定してください"),
+                     {name});
+        return false;
+      }
+      *std::get<int32_t*>(own.target) = n;
+      return true;
+    case Own::Form::GroupLayer: {
+      int32_t group = 0, layer = 0;
+      if (text.size() != 2 || !ParseLayerNumber(text.substr(0, 1), group) ||
+          !ParseLayerNumber(text.substr(1, 1), layer)) {
+        error = Fill(Say("option {} needs two hexadecimal digits, the layer group and the layer (such as 1F)",
+                         "{} には 16 進数 2 桁（レイヤグループとレイヤ、1F など）を指定してください"),
+                     {name});
+        return false;
+      }
+      *std::get<int32_t*>(own.target) = group;
+      *own.layer = layer;
+      return true;
+    }
+    case Own::Form::Code:
+      if (!ScanInt(text, n) || n < 1 || n == kSolidOwnRgb) {
+        error = Fill(Say("option {} needs a code from 1 on, not 10",
+                         "{} には 10 以外の 1 以上の番号を指定してください"),
+                     {name});
+        return false;
+      }
+      *std::get<int32_t*>(own.target) = n;
+      return true;
+  }
+  return false;
 }
 
 bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& common,
@@ -136,58 +235,27 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
         error = Fill(Say("unknown option '{}'", "知らない指定です: '{}'"), {Narrow(arg)});
         return false;
       }
-      std::u16string text;
-      int32_t n = 0;
-      switch (own->form) {
-        case Own::Form::Flag: ok = flag(*std::get<bool*>(own->target)); break;
-        case Own::Form::Text: ok = value(*std::get<std::u16string*>(own->target)); break;
-        case Own::Form::Number:
-          if (!value(text)) return false;
-          if (!ScanInt(text, n) || n < own->low || n > own->high) {
-            error = own->high == INT32_MAX ? Fill(Say("option {} needs a number from {} on",
-                                                      "{} には {} 以上の数を指定してください"),
-                                                  {name, Num(own->low)})
-                                           : Fill(Say("option {} needs a number from {} to {}",
-                                                      "{} には {} から {} までの数を指定してください"),
-                                                  {name, Num(own->low), Num(own->high)});
-            return false;
-          }
-          *std::get<int32_t*>(own->target) = n;
-          ok = true;
-          break;
-        case Own::Form::Layer:
-          if (!value(text)) return false;
-          if (!ParseLayerNumber(text, n)) {
-            error = Fill(Say("option {} needs a hexadecimal digit 0 to F",
-                             "{} には 16 進数 1 桁（0〜F）を指定してください"),
-                         {name});
-            return false;
-          }
-          *std::get<int32_t*>(own->target) = n;
-          ok = true;
-          break;
-        case Own::Form::Code:
-          if (!value(text)) return false;
-          if (!ScanInt(text, n) || n < 1 || n == kSolidOwnRgb) {
-            error = Fill(Say("option {} needs a code from 1 on, not 10",
-                             "{} には 10 以外の 1 以上の番号を指定してください"),
-                         {name});
-            return false;
-          }
-          *std::get<int32_t*>(own->target) = n;
-          ok = true;
-          break;
+      if (own->form == Own::Form::Flag) {
+        ok = flag(*std::get<bool*>(own->target));
+      } else if (own->form == Own::Form::Text) {
+        ok = value(*std::get<std::u16string*>(own->target));
+      } else {
+        std::u16string text;
+        ok = value(text) && Take(*own, text, error);
       }
     }
     if (!ok) return false;
   }
-  if (!common.help && !common.version) {
-    for (std::size_t k = 0; k < own_.size(); ++k) {
-      if (own_[k].required && !given[k]) {
-        error = Fill(Say("option {} is needed", "{} の指定が要ります"), {own_[k].name});
-        return false;
-      }
+  if (common.help || common.version) return true;
+  for (std::size_t k = 0; k < own_.size(); ++k) {
+    if (own_[k].required && !given[k]) {
+      error = Fill(Say("option {} is needed", "{} の指定が要ります"), {own_[k].name});
+      return false;
     }
+  }
+  for (const std::function<std::string()>& check : checks_) {
+    error = check();
+    if (!error.empty()) return false;
   }
   return true;
 }

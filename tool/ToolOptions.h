@@ -8,9 +8,12 @@
 // --force and --drop-unwritable (those it asks for), -h/--help and
 // --version. The messages about a command line name only options the tool
 // has; they are one line, without the tool's name (UsageError adds it).
+// Checks the tool declares run once the whole line is parsed, so that they
+// may weigh options against each other; their messages are usage errors too.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +38,7 @@ struct CommonOptions {
   bool help = false;
   bool version = false;
   unsigned offered = kAllFrameOptions;  // the frame's options the tool has, for its messages
+  bool converts = false;                // the tool converts the selection, and its messages say so
 };
 
 class CommandLine {
@@ -47,14 +51,25 @@ class CommandLine {
   CommandLine& Text(std::string_view name, std::u16string& target);  // a value that is not empty
   // A decimal integer from low to high.
   CommandLine& Number(std::string_view name, int32_t& target, int32_t low, int32_t high);
+  // A real number in the file's form ("-12.5", "1e3"; a full stop, whatever
+  // the locale), finite; from low to high when they are given.
+  CommandLine& Real(std::string_view name, double& target);
+  CommandLine& Real(std::string_view name, double& target, double low, double high);
   // A layer group or layer as the host writes it: one hexadecimal digit, 0 to F.
   CommandLine& Layer(std::string_view name, int32_t& target);
+  // A layer of a layer group as the host names it: two hexadecimal digits,
+  // the group and the layer ("1F": layer F of group 1).
+  CommandLine& GroupLayer(std::string_view name, int32_t& group, int32_t& layer);
   // A colour or line-type code: 1 or above, but not 10 (which is no line
   // type, and as a colour only says that a solid has an RGB value of its own).
   CommandLine& Colour(std::string_view name, int32_t& target);
   CommandLine& LineType(std::string_view name, int32_t& target);
   // The option declared last must be given (unless --help or --version is).
   CommandLine& Required();
+  // A check of the parsed values: the message when they do not go together,
+  // empty when they do. Checks run in the order declared, after the whole
+  // line is parsed, and not for --help or --version.
+  CommandLine& Check(std::function<std::string()> check);
 
   // Parses the arguments after the program's name into common and the
   // declared targets; false with a message when they are not understood.
@@ -65,14 +80,21 @@ class CommandLine {
  private:
   struct Own {
     std::string name;
-    std::variant<bool*, std::u16string*, int32_t*> target;
-    enum class Form { Flag, Text, Number, Layer, Code } form;
+    std::variant<bool*, std::u16string*, int32_t*, double*> target;
+    enum class Form { Flag, Text, Number, Real, Layer, GroupLayer, Code } form;
     int32_t low = 0, high = 0;
+    double realLow = 0, realHigh = 0;
+    bool bounded = false;      // Real: low and high apply
+    int32_t* layer = nullptr;  // GroupLayer: the layer (target is the group)
     bool required = false;
   };
 
+  // One option's value into its target; false with the message.
+  bool Take(const Own& own, std::u16string_view text, std::string& error) const;
+
   unsigned frame_;
   std::vector<Own> own_;
+  std::vector<std::function<std::string()>> checks_;
 };
 
 // The message for a command line that was not understood: "NAME: error" and

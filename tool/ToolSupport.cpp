@@ -155,8 +155,9 @@ bool IsSelectionStart(std::u16string_view firstLine) {
 
 namespace {
 
-bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool read, const TempFileReport& report,
-             Failure& failure) {
+// converts: the tool converts the selection (r318-batch), and says so.
+bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool converts, bool read,
+             const TempFileReport& report, Failure& failure) {
   if (!read) {
     failure.message =
         report.outOfMemory
@@ -172,22 +173,27 @@ bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool read,
   if (report.cutAtNul) {
     failure.message =
         Fill(Say("refusing {}: it holds a NUL character, which would cut the selection short there",
-                 "{} は変換しません: NUL 文字があり、選択がそこで切れてしまいます"),
+                 converts ? "{} は変換しません: NUL 文字があり、選択がそこで切れてしまいます"
+                          : "{} は処理しません: NUL 文字があり、選択がそこで切れてしまいます"),
              {Show(file)});
     return false;
   }
   if (!force && report.anyLine && !IsSelectionStart(report.firstLine)) {
-    failure.message =
-        Fill(Say("refusing {}: not a selection file written by the host CAD (first line is {}){}",
-                 "{} は変換しません: ホスト CAD の書いた選択ファイルではありません（1 行目が {}）{}"),
-             {Show(file), Show(report.firstLine),
-              mentionForce ? Say("; --force converts it anyway", "。--force を指定すると変換します") : ""});
+    failure.message = Fill(
+        Say("refusing {}: not a selection file written by the host CAD (first line is {}){}",
+            converts ? "{} は変換しません: ホスト CAD の書いた選択ファイルではありません（1 行目が {}）{}"
+                     : "{} は処理しません: ホスト CAD の書いた選択ファイルではありません（1 行目が {}）{}"),
+        {Show(file), Show(report.firstLine),
+         !mentionForce ? ""
+         : converts    ? Say("; --force converts it anyway", "。--force を指定すると変換します")
+                       : Say("; --force takes it anyway", "。--force を指定すると処理します")});
     return false;
   }
   return true;
 }
 
-bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& store, Failure& failure) {
+bool Read(std::u16string_view file, bool force, bool mentionForce, bool converts, TCadData& store,
+          Failure& failure) {
   TempFileReport report;
   // An interrupt is seen while the selection is read, wherever the reader is.
   bool stopped = false;
@@ -198,23 +204,24 @@ bool Read(std::u16string_view file, bool force, bool mentionForce, TCadData& sto
     failure.code = InterruptStatus();
     return false;
   }
-  return Refusal(file, force, mentionForce, read, report, failure);
+  return Refusal(file, force, mentionForce, converts, read, report, failure);
 }
 
 }  // namespace
 
 bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure) {
-  return Read(file, force, /*mentionForce=*/true, store, failure);
+  return Read(file, force, /*mentionForce=*/true, /*converts=*/false, store, failure);
 }
 
 bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadData& store,
                    Failure& failure) {
-  return Read(file, options.force, (options.offered & kForceOption) != 0, store, failure);
+  return Read(file, options.force, (options.offered & kForceOption) != 0, options.converts, store, failure);
 }
 
 bool CheckSelection(std::u16string_view file, const CommonOptions& options, bool read,
                     const TempFileReport& report, Failure& failure) {
-  return Refusal(file, options.force, (options.offered & kForceOption) != 0, read, report, failure);
+  return Refusal(file, options.force, (options.offered & kForceOption) != 0, options.converts, read, report,
+                 failure);
 }
 
 bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file, const CommonOptions& options,
@@ -226,8 +233,11 @@ bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file,
                              "them from the drawing:\n{}nothing was written{}"
                            : "refusing {}: {} entities cannot be written back, and the host CAD would erase "
                              "them from the drawing:\n{}nothing was written{}",
-          "{} は変換しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
-          "{}何も書き込んでいません{}"),
+          options.converts
+              ? "{} は変換しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
+                "{}何も書き込んでいません{}"
+              : "{} は処理しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
+                "{}何も書き込んでいません{}"),
       {Show(file), count, DescribeLosses(lost, MessageLanguage()),
        (options.offered & kDropUnwritableOption) != 0
            ? Say("; --drop-unwritable writes the selection without them",
@@ -280,10 +290,14 @@ std::string InterruptedMessage(std::u16string_view target) {
               {Show(target)});
 }
 
-std::string OutOfMemoryMessage(bool written, std::u16string_view target) {
+std::string OutOfMemoryMessage(bool written, std::u16string_view target, bool converts) {
   if (!written)
     return std::string(
         Say("out of memory; nothing was written", "メモリが足りません。何も書き込んでいません"));
+  if (!converts)
+    return Fill(Say("out of memory after the selection was written to {}",
+                    "選択を {} に書き込んだ後でメモリが足りなくなりました"),
+                {Show(target)});
   return Fill(Say("out of memory after the converted selection was written to {}",
                   "変換した選択を {} に書き込んだ後でメモリが足りなくなりました"),
               {Show(target)});

@@ -109,8 +109,9 @@ bool StopRequested();
 // The message for an interrupted run; target, when not empty, is named as
 // left as it was.
 std::string InterruptedMessage(std::u16string_view target);
-// The message when memory ran out; written: the output was already in place.
-std::string OutOfMemoryMessage(bool written, std::u16string_view target);
+// The message when memory ran out; written: the output was already in
+// place; converts: the tool converts the selection, and says so.
+std::string OutOfMemoryMessage(bool written, std::u16string_view target, bool converts = false);
 // The message when the output is in place but the summary could not be
 // written to standard output, with that stream's reason.
 std::string SummaryNotWrittenMessage(std::u16string_view target, std::string_view reason);
@@ -167,10 +168,32 @@ int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work
 // to OUTPUT, by every rule of the frame.
 class Tool {
  public:
+  // What a work did. Done: the frame checks and saves the output. Stopped:
+  // nothing is written, and the run ends with the interrupt's status (130
+  // when the work stopped for a reason of its own). Failed: nothing is
+  // written, message goes to standard error after the tool's name, and the
+  // run ends with code (1 unless the work says otherwise).
+  struct Result {
+    enum class Outcome { Done, Stopped, Failed };
+    Outcome outcome = Outcome::Done;
+    std::string message;   // Failed: what went wrong, one line without the tool's name
+    int code = kExitFile;  // Failed: the exit code, not 0
+    // What the output cannot hold although the work meant to write it: the
+    // walk's dropped entities (block references among them).
+    std::vector<TCadDropped> dropped;
+
+    Result() = default;
+    // A walk's result: done or stopped, with what it dropped.
+    Result(TCadWalkResult walk);
+  };
+  static Result Failed(std::string message, int code = kExitFile);
+  static Result Stopped();
+
   // The work. The store is read and "hd" sent; the work writes the entities
-  // (WriteInOrder, with StopRequested as the stop test) and returns what the
-  // walk did; summary receives its lines for the user, each ended by LF.
-  using Work = std::function<TCadWalkResult(TCadData& store, std::string& summary)>;
+  // (WriteInOrder, with StopRequested as the stop test) and returns what it
+  // did (a walk's result will do); summary receives its lines for the user,
+  // each ended by LF.
+  using Work = std::function<Result(TCadData& store, std::string& summary)>;
 
   // name: messages begin with it, --version prints it with version; help:
   // printed by --help as it stands. frameOptions: the frame's options the
@@ -179,14 +202,20 @@ class Tool {
 
   // The tool's own options: tool.options.Layer("--lgrp", lgrp).
   CommandLine options;
+  // An output without any entity, from a selection that held some, is what
+  // the tool may mean (the host then erases the whole selection from the
+  // drawing). Unless this is set, the frame refuses to write one.
+  bool emptyResultIntended = false;
 
   // The process (RunToolProcess) around Run, with the arguments of main.
   int Main(int argc, char** argv, const Work& work) const;
   // One run: the command line (usage errors, --help, --version), INPUT and
   // the target checked, the selection read, a selection of no entity left as
-  // it is (nothing to convert), one with entities that cannot be written
-  // back refused unless --drop-unwritable, "hd", the work, the save unless
-  // an interrupt came, then the summary. The result is the exit code.
+  // it is, "hd", the work; then, unless it stopped or failed, its output
+  // refused when it cannot hold entities the work wrote (unless
+  // --drop-unwritable) or holds no entity at all (unless
+  // emptyResultIntended), the save unless an interrupt came, and the
+  // summary. The result is the exit code.
   int Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
           const Work& work) const;
 

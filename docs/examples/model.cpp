@@ -20,5 +20,8 @@ int main() {
   second.att.Lay = 10;
   std::printf("second line at y %g on layer %s-%s\n", second.y1, LayerText(second.att.LGrp).c_str(),
               LayerText(store.EntLine[1].att.Lay).c_str());
+  // Each list is a range over the EntLineN (...) elements its count counts.
+  for (TCadEntLine& line : store.EntLine) line.x2 += 5;
+  for (const TCadEntLine& line : store.EntLine) std::printf("line to x %g\n", line.x2);
   return 0;
 }

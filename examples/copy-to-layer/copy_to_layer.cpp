@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     if (kept.stopped) return kept;
     ChangeAttributes(store, [](const TCadConstEntity&) { return true; }, {.LGrp = lgrp, .Lay = lay});
     const TCadWalkResult copied = WriteInOrder(store, cadtool::StopRequested);
-    const std::string n = std::to_string(kept.walked - kept.dropped.size());
+    const std::string n = std::to_string(kept.written);
     summary = "entities: " + n + " kept, " + n + " copied to layer group " + LayerText(lgrp) + ", layer " +
               LayerText(lay) + "\n";
     return copied;

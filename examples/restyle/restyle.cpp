@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     pen.wid = wid;
     pen.textCol = col;
     const TCadWalkResult walk = WriteInOrder(store, pen, cadtool::StopRequested);
-    summary = "entities: " + std::to_string(walk.walked - walk.dropped.size()) + " restyled\n";
+    summary = "entities: " + std::to_string(walk.written) + " restyled\n";
     if (wid != TCadPen::kKeep && !store.WidF)
       summary += "widths: the selection carries none, so none were written\n";
     return walk;

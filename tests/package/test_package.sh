@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The exchange library as tool authors get it: installs the package of a
-# finished build into a temporary prefix, builds the three example tools and
+# finished build into a temporary prefix, builds the five example tools and
 # the guide's examples from copies of their sources against that prefix
 # alone, and runs them on fixtures with byte-exact expected outputs.
 #
@@ -29,7 +29,7 @@ fi
 echo "installed:"
 (cd "$prefix" && find . -type f | sort | sed 's/^\.\//  /')
 pkg=lib/cmake/CadExchange
-headers="CadExchange CodeTables CadWalk CadEntities ToolSupport ToolOptions MyFunc"
+headers="CadExchange CodeTables CadWalk CadEntities CadGeometry CadTransform ToolSupport ToolOptions MyFunc"
 for f in lib/libCadExchange.a lib/libCadTool.a $pkg/CadExchangeConfig.cmake \
          $pkg/CadExchangeConfigVersion.cmake $pkg/CadExchangeTargets.cmake; do
   [ -f "$prefix/$f" ] && ok || bad "not installed: $f"
@@ -66,7 +66,8 @@ fi
 # --- building against it ----------------------------------------------------------
 src=$work/src
 mkdir -p "$src"
-cp -R "$source/examples/restyle" "$source/examples/copy-to-layer" "$source/examples/text-to-layer" "$src/"
+examples="restyle copy-to-layer text-to-layer move-by drop-layer"
+for e in $examples; do cp -R "$source/examples/$e" "$src/"; done
 cp -R "$source/docs/examples" "$src/guide"
 cat >"$src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
@@ -74,6 +75,8 @@ project(cadexchange_package_test LANGUAGES CXX)
 add_subdirectory(restyle)
 add_subdirectory(copy-to-layer)
 add_subdirectory(text-to-layer)
+add_subdirectory(move-by)
+add_subdirectory(drop-layer)
 # The guide's examples once, in the native build.
 if(NOT CMAKE_CROSSCOMPILING)
   add_subdirectory(guide)
@@ -107,6 +110,8 @@ bin=$work/build
 restyle=$bin/restyle/restyle$exe
 copytolayer=$bin/copy-to-layer/copy-to-layer$exe
 texttolayer=$bin/text-to-layer/text-to-layer$exe
+moveby=$bin/move-by/move-by$exe
+droplayer=$bin/drop-layer/drop-layer$exe
 
 # Runs a built program; under wine for the Windows build, paths through Z:.
 run() {
@@ -170,6 +175,40 @@ check_output "text-to-layer --drop-unwritable" "$data/text-to-layer-utf8.txt" "$
   "$work/out"
 grep -q "circular solid (se): 1, fill code not supported (entity 16)" "$work/out" && ok ||
   { bad "text-to-layer does not name what it left out"; cat "$work/out"; }
+run "$moveby" --dx 10.5 --dy -3 -o "$work/moved.txt" "$sample" >"$work/out" 2>&1
+check_output "move-by" "$data/move-by.txt" "$work/moved.txt" $? "$work/out"
+grep -q "entities moved: 26" "$work/out" && ok || { bad "move-by's summary"; cat "$work/out"; }
+run "$droplayer" --layer A2 -o "$work/dropped.txt" "$sample" >"$work/out" 2>&1
+check_output "drop-layer" "$data/drop-layer.txt" "$work/dropped.txt" $? "$work/out"
+grep -q "left out: 9 on layer group A, layer 2" "$work/out" && ok || { bad "drop-layer's summary"; cat "$work/out"; }
+# Nothing to do writes the selection as read back: a move by (0, 0) and the
+# drop of a layer that holds nothing give restyle's output without overrides.
+run "$restyle" -o "$work/as-read.txt" "$sample" >"$work/out" 2>&1 || { bad "restyle without overrides"; cat "$work/out"; }
+run "$moveby" --dx 0 --dy=-0 -o "$work/moved0.txt" "$sample" >"$work/out" 2>&1
+check_output "move-by by (0, 0)" "$work/as-read.txt" "$work/moved0.txt" $? "$work/out"
+run "$droplayer" --layer ff -o "$work/dropped-none.txt" "$sample" >"$work/out" 2>&1
+check_output "drop-layer of an empty layer" "$work/as-read.txt" "$work/dropped-none.txt" $? "$work/out"
+grep -q "left out: 0 on layer group F, layer F" "$work/out" && ok || { bad "drop-layer's summary, empty layer"; cat "$work/out"; }
+# The losses are judged on what a tool writes: what drop-layer leaves out
+# is no loss, what it keeps is.
+printf 'hq\r\nlg1\r\nly2\r\nci 1 1 0\r\nlg0\r\nly0\r\n 0 0 1 1\r\n' >"$work/loss.txt"
+run "$droplayer" --layer 12 -o "$work/loss-dropped.txt" "$work/loss.txt" >"$work/out" 2>&1
+code=$?
+[ "$code" -eq 0 ] && [ "$(tr -d '\r' <"$work/loss-dropped.txt" | tr '\n' ' ')" = "hd lg0 ly0 lc1 lt1 0 0 1 1 lg1 ly2 " ] && ok ||
+  { bad "drop-layer refused or kept an unwritable entity it left out: exit $code"; cat "$work/out"; }
+run "$droplayer" --layer 00 -o "$work/loss-kept.txt" "$work/loss.txt" >"$work/out" 2>&1
+code=$?
+if [ "$code" -eq 1 ] && grep -q "1 entity cannot be written back" "$work/out" && ! grep -q -- "--drop-unwritable" "$work/out" &&
+   [ ! -e "$work/loss-kept.txt" ]; then ok; else bad "drop-layer took an unwritable entity it kept: exit $code"; cat "$work/out"; fi
+# A layer holding everything: drop-layer means to erase the selection, so
+# it writes an output of no entity, which the frame refuses of other tools.
+printf 'hq\r\nlg1\r\nly2\r\n 0 0 1 1\r\nci 5 5 2\r\n' >"$work/one-layer.txt"
+run "$droplayer" --layer 12 -o "$work/all-dropped.txt" "$work/one-layer.txt" >"$work/out" 2>&1
+code=$?
+[ "$code" -eq 0 ] && [ "$(tr -d '\r' <"$work/all-dropped.txt" | tr '\n' ' ')" = "hd lg1 ly2 " ] && ok ||
+  { bad "drop-layer of the only layer: exit $code"; cat "$work/out"; }
+run "$droplayer" --layer 3-0 "$sample" >"$work/out" 2>&1
+[ $? -eq 2 ] && grep -q "option --layer needs two hexadecimal digits" "$work/out" && ok || { bad "drop-layer --layer 3-0"; cat "$work/out"; }
 run "$texttolayer" --version >"$work/out" 2>&1
 [ "$(tr -d '\r' <"$work/out")" = "text-to-layer 1.0" ] && ok || { bad "text-to-layer --version"; cat "$work/out"; }
 
@@ -200,13 +239,20 @@ cases=(
   "--lay=G $f/sel.txt|2|option --lay needs a hexadecimal digit 0 to F|$f/sel.txt"
   "$f/sel.txt $f/sel.txt|2|more than one INPUT given|$f/sel.txt"
 )
-for tool in restyle copytolayer texttolayer; do
+for tool in restyle copytolayer texttolayer moveby droplayer; do
   prog=${!tool}
+  case $tool in
+    moveby) base="--dx 1 --dy 1" ;;
+    droplayer) base="--layer 11" ;;
+    *) base="--lgrp 1 --lay 1" ;;
+  esac
   for row in "${cases[@]}"; do
     IFS='|' read -r a code part keep <<<"$row"
+    # The rows of --lgrp and --lay are for the tools that have them.
+    case $a in --lgrp* | --lay*) [ "$base" = "--lgrp 1 --lay 1" ] || continue ;; esac
     [ -n "$keep" ] && cp "$keep" "$work/before"
     # shellcheck disable=SC2086
-    timeout 20 "$prog" --lgrp 1 --lay 1 $a >"$work/out" 2>&1
+    timeout 20 "$prog" $base $a >"$work/out" 2>&1
     got=$?
     if [ "$got" -ne "$code" ] || ! grep -qF -- "$part" "$work/out"; then
       bad "$tool $a: exit $got, wanted $code with '$part'"
@@ -219,7 +265,8 @@ for tool in restyle copytolayer texttolayer; do
   done
   # --force takes a file that is no selection; nothing stray is left beside it.
   cp "$f/notsel.txt" "$f/forced.txt"
-  if "$prog" --lgrp 1 --lay 1 --force "$f/forced.txt" >"$work/out" 2>&1 &&
+  # shellcheck disable=SC2086
+  if "$prog" $base --force "$f/forced.txt" >"$work/out" 2>&1 &&
      head -c 2 "$f/forced.txt" | grep -q hd; then
     ok
   else
@@ -233,6 +280,17 @@ timeout 20 "$copytolayer" --lgrp 1 "$f/sel.txt" >"$work/out" 2>&1
 [ $? -eq 2 ] && grep -q "option --lay is needed" "$work/out" && ok || bad "copy-to-layer without --lay"
 timeout 20 "$restyle" --col=10 "$f/sel.txt" >"$work/out" 2>&1
 [ $? -eq 2 ] && grep -q "option --col needs a code from 1 on, not 10" "$work/out" && ok || bad "restyle --col 10"
+for row in "--dx 1|option --dy is needed" "--dx 1,5 --dy 0|option --dx needs a number, such as 12.5 or -3" \
+           "--dx 1 --dy inf|option --dy needs a number, such as 12.5 or -3"; do
+  IFS='|' read -r a part <<<"$row"
+  # shellcheck disable=SC2086
+  timeout 20 "$moveby" $a "$f/sel.txt" >"$work/out" 2>&1
+  [ $? -eq 2 ] && grep -qF -- "$part" "$work/out" && ok || { bad "move-by $a"; cat "$work/out"; }
+done
+# The frame's messages speak to a tool that does not convert.
+timeout 20 "$droplayer" --layer 11 "$f/notsel.txt" >"$work/out" 2>&1
+grep -q "; --force takes it anyway" "$work/out" && ! grep -q "convert" "$work/out" && ok ||
+  { bad "drop-layer's refusal speaks of converting"; cat "$work/out"; }
 
 # An interrupt while reading or re-emitting leaves the selection as it was
 # and ends with 130; one that comes later lets the save finish whole.
@@ -270,7 +328,7 @@ done
 g=$work/guide-run
 mkdir "$g"
 cp "$sample" "$g/JWC_TEMP.TXT"
-for name in model read walk write append reemit pen encoding errors threads perf tool; do
+for name in model read walk geometry write append reemit pen keep transform encoding errors threads perf tool; do
   a=()
   [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
   if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
@@ -281,11 +339,35 @@ done
 grep -q "after an e-acute, UTF-8 mark: 1" "$work/guide-encoding.out" && ok ||
   bad "the encoding example's fallback"
 grep -q "^27 entities" "$work/guide-tool.out" && ok || bad "the tool example's count"
+# The read-only tool honours --help and --version, and says why when standard
+# output fails.
+(cd "$g" && "$bin/guide/guide_tool" --help) | grep -q "^usage: count" && ok || bad "the tool example's --help"
+[ "$(cd "$g" && "$bin/guide/guide_tool" --version)" = "count 1.0" ] && ok || bad "the tool example's --version"
+if [ -w /dev/full ]; then
+  (cd "$g" && "$bin/guide/guide_tool" >/dev/full 2>"$work/full.err")
+  code=$?
+  [ "$code" -eq 1 ] && grep -q "^count: cannot write to standard output: " "$work/full.err" && ok ||
+    { bad "the tool example on a full standard output: exit $code"; cat "$work/full.err"; }
+fi
+grep -q "^written back: from (-5000, -5000) to (1e+06, 5000)" "$work/guide-geometry.out" && ok ||
+  bad "the geometry example's box"
+grep -q "^arc about (2500, 0), radius 400, 0 to 90 degrees (a sweep of 90)" "$work/guide-geometry.out" && ok ||
+  bad "the geometry example's arc"
+grep -q "^mirror refused: a text cannot be mirrored (entity 15); nothing changed" "$work/guide-transform.out" &&
+  grep -q "^turned 27 entities; the first text now runs along (0, 1)" "$work/guide-transform.out" && ok ||
+  { bad "the transform example"; cat "$work/guide-transform.out"; }
 grep -qF 'layer A-2 "外壁": arc 1, circle 2, line 6,' "$work/guide-walk.out" && ok || bad "the walk example's census"
 grep -q "^walked 27, left out 1, stopped 0" "$work/guide-pen.out" && ok || bad "the pen example's walk"
+# The keep example prints what the guide says it prints.
+awk '$0 == "<!-- example: keep.cpp -->" { seen = 1 } seen && /^This prints$/ { grab = 1; next }
+     grab == 1 && /^```$/ { grab = 2; next } grab == 2 && /^```$/ { exit } grab == 2 { print }' \
+  "$source/docs/library.md" >"$work/keep.shown"
+cmp -s "$work/keep.shown" "$work/guide-keep.out" && ok ||
+  { bad "the keep example prints other than the guide says"; diff "$work/keep.shown" "$work/guide-keep.out"; }
 # The guide shows each example whole: its code blocks are the files.
 guide=$source/docs/library.md
-for file in "$source"/docs/examples/*.cpp "$source/examples/text-to-layer/text_to_layer.cpp"; do
+for file in "$source"/docs/examples/*.cpp "$source/examples/text-to-layer/text_to_layer.cpp" \
+            "$source/examples/move-by/move_by.cpp" "$source/examples/drop-layer/drop_layer.cpp"; do
   name=$(basename "$file")
   awk -v want="$name" '
     $0 == "<!-- example: " want " -->" { grab = 1; next }
