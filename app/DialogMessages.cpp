@@ -6,6 +6,7 @@
 #include "common/MyFunc.h"
 #include "exchange/CadEntities.h"
 #include "platform/CodePage.h"
+#include "platform/FileIdentity.h"
 #include "platform/SystemError.h"
 
 namespace dialog_messages {
@@ -71,6 +72,25 @@ std::u16string LossQuestion(std::span<const TCadDropped> lost) {
 std::u16string SaveFailed(std::u16string_view path, std::error_code error) {
   return Failure(u"変換した図形を書き込めませんでした。", path, error,
                  u"図面は変更されていません（元のままです）。");
+}
+
+std::u16string SelectionChanged(std::u16string_view path, unsigned change) {
+  std::u16string_view what = u"中身が書き換えられています";
+  if (change & kFileGone) {
+    what = u"ファイルがなくなっています";
+  } else if (change & kFileReplaced) {
+    what = u"別のファイルに置き換えられています";
+  } else if (change & (kFileResized | kFileShortRead)) {
+    what = u"大きさが変わっています";
+  }
+  return Failure(u"選択ファイルが、読み込んだ後で他のプログラムに変更されたため、変換しませんでした（" +
+                     std::u16string(what) + u"）。",
+                 path, {}, u"何も書き込んでいません。");
+}
+
+std::u16string SelectionReadOnly(std::u16string_view path) {
+  return Failure(u"選択ファイルが読み取り専用のため、変換しませんでした。", path, {},
+                 u"何も書き込んでいません（図面は元のままです）。");
 }
 
 std::u16string OutOfMemory() {

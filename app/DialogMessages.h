@@ -27,6 +27,11 @@ std::u16string LossQuestion(std::span<const TCadDropped> lost);
 std::u16string SaveFailed(std::u16string_view path, std::error_code error);
 // Memory ran out while converting; the drawing stays as it was.
 std::u16string OutOfMemory();
+// At OK the selection file is no longer the one that was read (another
+// program replaced or changed it: FileChange flags); nothing is written.
+std::u16string SelectionChanged(std::u16string_view path, unsigned change);
+// The selection file is marked read-only; nothing is written.
+std::u16string SelectionReadOnly(std::u16string_view path);
 // Escape stopped the conversion; nothing changed.
 std::u16string Stopped();
 

@@ -65,6 +65,21 @@ void TForm1::Button1Click() {
     Button2Click();
     return;
   }
+  // The file in place must still be the one read (another program may have
+  // changed it while the window was open), and its owner may forbid it.
+  if (MayConvert(selection_)) {
+    const std::u16string path = SelectionPath();
+    if (const unsigned change = CheckFileAsRead(path, read_); change != kFileUnchanged) {
+      form_->ShowError(dialog_messages::SelectionChanged(path, change));
+      Button2Click();
+      return;
+    }
+    if (IsReadOnlyFile(path)) {
+      form_->ShowError(dialog_messages::SelectionReadOnly(path));
+      Button2Click();
+      return;
+    }
+  }
   OKflag = true;
   form_->Close();
 }
@@ -120,7 +135,12 @@ void TForm1::ShowSelection() {
 
 void TForm1::StoreStart() {
   Store = std::make_unique<TCadData>();
-  selection_ = LoadSelection(*Store, SelectionPath());
+  TempFileReport report;
+  report.hashBytes = true;
+  selection_ = LoadSelection(*Store, SelectionPath(), &report);
+  read_ = report.file;
+  // Changed while it was read: not a selection to write back.
+  if (report.changed != kFileUnchanged && MayConvert(selection_)) selection_ = SelectionState::Unreadable;
   lost_.clear();
   if (MayConvert(selection_)) lost_ = LostEntities(*Store);
 }
@@ -138,6 +158,8 @@ void TForm1::Convert() {
   // and repainting it 10,000 times would cost more than the pass itself.
   ProgressThrottle throttle;
   ConversionResult result;
+  // Taken again just before the rename: a file changed after OK stays too.
+  const SaveOnlyIfUnchanged unchanged(SelectionPath(), read_.identity);
   try {
     result = RunConversionPass(*Store, mapping_, SelectionPath(), [&](std::u16string_view text) {
       if (progressWatcher_) progressWatcher_(text);
@@ -163,7 +185,14 @@ void TForm1::Convert() {
     form_->ShowInfo(dialog_messages::Stopped());
   } else if (!result.saved) {
     show(dialog_messages::kNotSavedLabel);
-    form_->ShowError(dialog_messages::SaveFailed(SelectionPath(), result.saveError));
+    if (result.saveError == FileChangedError()) {
+      FileIdentity now;
+      std::error_code error;
+      IdentifyFile(SelectionPath(), now, error);
+      form_->ShowError(dialog_messages::SelectionChanged(SelectionPath(), CompareFiles(read_.identity, now)));
+    } else {
+      form_->ShowError(dialog_messages::SaveFailed(SelectionPath(), result.saveError));
+    }
   }
 }
 

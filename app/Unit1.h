@@ -97,4 +97,7 @@ class TForm1 : public ui::FormEvents {
   // entities a conversion would lose are asked about before OK converts.
   SelectionState selection_ = SelectionState::Absent;
   std::vector<TCadDropped> lost_;
+  // The selection file as it was read (with a hash of its bytes), which OK
+  // checks is still the one in place.
+  FileFingerprint read_;
 };

@@ -43,6 +43,32 @@ cadtool::CommonOptions FrameOptions(const BatchOptions& options) {
   return common;
 }
 
+// What a file named as settings holds instead, for the refusal.
+std::string DescribeFault(const SettingsFault& fault) {
+  switch (fault.kind) {
+    case SettingsFault::Kind::Empty: return std::string(Say("it is empty", "空のファイルです"));
+    case SettingsFault::Kind::LineCount:
+      if (fault.lines > kSettingsLineCount) {
+        return std::string(Say("it holds more than 35 lines", "35 行より多くの行があります"));
+      }
+      return Fill(Say("it holds {} lines", "{} 行しかありません"), {std::to_string(fault.lines)});
+    case SettingsFault::Kind::NotInteger: {
+      // Control characters of a binary file would garble the terminal.
+      std::u16string text = fault.text;
+      for (char16_t& c : text) {
+        if (c < u' ' || c == 0x7F) c = u'?';
+      }
+      return Fill(Say("line {} is not an integer ({})", "{} 行目が整数ではありません（{}）"),
+                  {std::to_string(fault.line), Show(text)});
+    }
+    case SettingsFault::Kind::Binary:
+      return std::string(
+          Say("it holds a NUL character, which no text holds", "テキストにはない NUL 文字があります"));
+    case SettingsFault::Kind::None: break;
+  }
+  return {};
+}
+
 bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& failure) {
   if (options.reset) {
     mapping = ResetMapping();
@@ -59,9 +85,20 @@ bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& fail
   }
   std::error_code error;
   DialogSettings settings;
-  if (!ReadSettingsFile(options.settingsPath, settings, &error)) {
-    failure.message = Fill(cannot, {Show(options.settingsPath), Reason(error)});
-    return false;
+  SettingsFault fault;
+  switch (ReadPresetFile(options.settingsPath, settings, &error, &fault)) {
+    case PresetRead::Read: break;
+    case PresetRead::Unreadable:
+      failure.message = Fill(cannot, {Show(options.settingsPath), Reason(error)});
+      return false;
+    case PresetRead::NotSettings:
+      // As the dialog's import refuses it: the file is no settings text.
+      failure.message = Fill(Say("refusing the settings file {}: {}, but settings are 35 lines of integers; "
+                                 "nothing was written",
+                                 "設定ファイル {} は使えません: {}。設定は整数 35 行のファイルです。"
+                                 "何も書き込んでいません"),
+                             {Show(options.settingsPath), DescribeFault(fault)});
+      return false;
   }
   // As the dialog's lists would show them: a position a list lacks is none.
   mapping = AsListsShowIt(settings.mapping);
@@ -193,7 +230,11 @@ class Runner {
     // The census is taken as the selection is read, and the losses are what
     // the pass left out.
     SxfCensusTaker taker;
-    conversion.VisitAsRead([&](int32_t from, int32_t to) { taker.Add(store, from, to); });
+    conversion.VisitAsRead([&](int32_t from, int32_t to) {
+      if (from == 0) taker = SxfCensusTaker{};  // a reading that started again
+      taker.Add(store, from, to);
+    });
+    conversion.StopReadingWhen(StopRequested);
     TempFileReport report;
     const bool read = conversion.Read(input, report);
     if (conversion.Result().stopped || StopRequested()) return Interrupted();
@@ -213,16 +254,30 @@ class Runner {
     if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
 
     // Once the file is in place a late interrupt no longer undoes anything:
-    // the run reports what it wrote.
+    // the run reports what it wrote. Just before the rename the selection
+    // is taken again: one that another program changed is not replaced.
+    const SaveOnlyIfUnchanged unchanged(input, report.file.identity);
     if (!conversion.Save()) {
       if (conversion.Result().stopped || StopRequested()) return Interrupted();
+      if (LastSaveError() == FileChangedError()) {
+        FileIdentity now;
+        std::error_code error;
+        IdentifyFile(input, now, error);
+        return Fail(cadtool::ChangedMessage(input, CompareFiles(report.file.identity, now)));
+      }
       return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
     }
     const int32_t written = conversion.Written();
     written_ = true;
-    const std::string summary = Selection(input) +
-                                FormatSummary(store, mapping, census, written, lost, MessageLanguage()) +
-                                Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
+    std::string summary =
+        Selection(input) + FormatSummary(store, mapping, census, written, lost, MessageLanguage());
+    if (!conversion.Utf8Instead().empty()) {
+      // The host then reads the whole file as UTF-8: it must be told why.
+      summary += Fill(Say("written in UTF-8, not in {}: {} cannot hold a character of {}\n",
+                          "{} では書けない文字があるので UTF-8 で書き込みました（{} で書けない文字: {}）\n"),
+                      {AnsiCodePageName(), AnsiCodePageName(), Show(conversion.Utf8Instead())});
+    }
+    summary += Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
     if (!Print(summary)) {
       return Fail(cadtool::SummaryNotWrittenMessage(target_, out_.FailureReason()));
     }

@@ -41,6 +41,7 @@ install(FILES
 install(FILES ${PROJECT_SOURCE_DIR}/exchange/CadList.h ${PROJECT_SOURCE_DIR}/exchange/OutBuf.h
         DESTINATION ${CADEXCHANGE_DETAIL_DIR}/exchange COMPONENT ${CADEXCHANGE_COMPONENT})
 install(FILES ${PROJECT_SOURCE_DIR}/platform/BlockMemory.h ${PROJECT_SOURCE_DIR}/platform/Language.h
+              ${PROJECT_SOURCE_DIR}/platform/FileIdentity.h
         DESTINATION ${CADEXCHANGE_DETAIL_DIR}/platform COMPONENT ${CADEXCHANGE_COMPONENT})
 
 install(EXPORT CadExchangeTargets NAMESPACE CadExchange:: FILE CadExchangeTargets.cmake

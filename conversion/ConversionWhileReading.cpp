@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -29,14 +30,15 @@ struct ConversionWhileReading::Impl {
   const TCadStopTest stop;
   const Mode mode;
 
-  TCadData sink;                // the pass's writer: its cache and its output
-  TCadWriterSettings settings;  // the store's values the output is written with
+  TCadData sink;                 // the pass's writer: its cache and its output
+  TCadWriterSettings settings;   // the store's values the output is written with
   OutputEntityCounter streamed;  // what the save wrote, counted on its thread
   bool rewritten = false;        // the output was written again for the save
   ConversionResult result;
-  std::unique_ptr<BackgroundSave> save;  // watches sink's buffer
+  std::unique_ptr<BackgroundSave> save;         // watches sink's buffer
   std::function<void(int32_t, int32_t)> visit;  // VisitAsRead's
-  int32_t visited = 0;                           // entries visit has seen, when reading first
+  TCadStopTest readStop;                        // StopReadingWhen's
+  int32_t visited = 0;                          // entries visit has seen, when reading first
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
       : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
@@ -78,19 +80,19 @@ struct ConversionWhileReading::Impl {
   void Walk(cad_walk::Loop& loop, Entries&& entries, bool visiting = false) {
     SxfPen pen(sink, mapping);
     result.dropped.clear();
-    result.entitiesWalked =
-        cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
-                            [this, &entries, visiting](int64_t want) {
-                              const int32_t known = entries(want);
-                              if (visiting && visit && visited < known && visited < want) {
-                                // Stretches of a few hundred keep the visit's
-                                // entities in the cache for the walk.
-                                const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
-                                visit(visited, static_cast<int32_t>(to));
-                                visited = static_cast<int32_t>(to);
-                              }
-                              return known;
-                            });
+    result.entitiesWalked = cad_walk::WalkIndex(
+        store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
+        [this, &entries, visiting](int64_t want) {
+          const int32_t known = entries(want);
+          if (visiting && visit && visited < known && visited < want) {
+            // Stretches of a few hundred keep the visit's
+            // entities in the cache for the walk.
+            const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
+            visit(visited, static_cast<int32_t>(to));
+            visited = static_cast<int32_t>(to);
+          }
+          return known;
+        });
   }
 
   // The whole pass again over the whole store (the reading is over), for a
@@ -106,10 +108,25 @@ struct ConversionWhileReading::Impl {
     return !loop.Close();
   }
 
+  // Forgets a reading beside that memory ran out for: the store, the
+  // output and its save, the result and the visits start from nothing.
+  void StartAgain(TempFileReport& report) {
+    save.reset();
+    sink.StopOutput();
+    store.DataInit();
+    result = ConversionResult{};
+    visited = 0;
+    const bool hashBytes = report.hashBytes;
+    report = TempFileReport{};
+    report.hashBytes = hashBytes;
+  }
+
   bool ReadSequential(std::u16string_view path, TempFileReport& report) {
-    const bool read = store.OpenTempFile(path, &report);
+    bool stopped = false;
+    const bool read = ReadAlong::ReadStoppable(store, path, report, readStop, stopped);
+    if (stopped) result.stopped = true;
     // A selection the caller refuses or does not write is not converted.
-    if (read && !report.cutAtNul && store.EntN > 0) {
+    if (read && !report.cutAtNul && report.changed == kFileUnchanged && store.EntN > 0) {
       StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
       cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
       Walk(loop, cad_walk::WholeIndex{store}, /*visiting=*/true);
@@ -130,6 +147,7 @@ struct ConversionWhileReading::Impl {
       cad_walk::Loop loop(store, sink, StopTest([&along] { return along.Interrupted(); }));
       Walk(loop, [&along](int64_t want) { return along.Entries(want); });
       along.EndWalk();
+      if (along.Stopped()) result.stopped = true;
       if (result.stopped) break;
       if (along.Interrupted()) continue;  // outdated (again) or failed (BeginWalk tells)
       // The walk reached the end of the index, so the reading is over: the
@@ -143,8 +161,10 @@ struct ConversionWhileReading::Impl {
     }
     if (result.stopped) along.Cancel();
     const bool read = along.Finish(report, last);
+    // The reading may have stopped before any walk began.
+    if (along.Stopped()) result.stopped = true;
     store.S_Init();
-    if (!read || report.cutAtNul || result.stopped) save.reset();
+    if (!read || report.cutAtNul || report.changed != kFileUnchanged || result.stopped) save.reset();
     return read && !result.stopped;
   }
 };
@@ -157,15 +177,27 @@ ConversionWhileReading::~ConversionWhileReading() = default;
 
 bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& report) {
   // On one core the reader and the pass would only take turns, at the cost
-  // of their hand-overs.
-  const bool beside = impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1);
+  // of their hand-overs. Under a memory limit the second thread's stack and
+  // heap could be refused where one thread converts: the result must not
+  // depend on the mode.
+  const bool beside =
+      impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1 && !MemoryLimited());
   if (beside) {
-    ReadAlong along(impl_->store);
-    if (along.Start(path, impl_->visit)) {
-      const bool read = impl_->ReadBeside(along, report);
-      if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
-      return read;
+    bool refused = false;
+    try {
+      ReadAlong along(impl_->store);
+      if (along.Start(path, impl_->visit, impl_->readStop)) {
+        const bool read = impl_->ReadBeside(along, report);
+        if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
+        if (read || !report.outOfMemory || impl_->result.stopped) return read;
+        refused = true;
+      }
+    } catch (const std::bad_alloc&) {
+      if (impl_->result.stopped) throw;
+      refused = true;
     }
+    // The extra memory of reading beside was refused: one core reads again.
+    if (refused) impl_->StartAgain(report);
   }
   return impl_->ReadSequential(path, report);
 }
@@ -173,6 +205,8 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
 void ConversionWhileReading::VisitAsRead(std::function<void(int32_t, int32_t)> visit) {
   impl_->visit = std::move(visit);
 }
+
+void ConversionWhileReading::StopReadingWhen(TCadStopTest readStop) { impl_->readStop = std::move(readStop); }
 
 const ConversionResult& ConversionWhileReading::Result() const { return impl_->result; }
 
@@ -186,3 +220,5 @@ bool ConversionWhileReading::Save() {
 int32_t ConversionWhileReading::Written() const {
   return impl_->rewritten ? CountOutputEntities(impl_->sink) : impl_->streamed.Count();
 }
+
+const std::u16string& ConversionWhileReading::Utf8Instead() const { return impl_->sink.Utf8Instead; }

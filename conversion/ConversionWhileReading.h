@@ -25,6 +25,7 @@ class ConversionWhileReading {
   // How the pass runs beside the reading; tests and benchmarks choose.
   enum class Mode {
     Auto,        // beside the reading when the process may use more than one core
+                 // and no memory limit holds it (MemoryLimited)
     Sequential,  // after the reading
     Beside,      // beside the reading (after it where no thread can be started)
   };
@@ -43,8 +44,15 @@ class ConversionWhileReading {
   // thread as the entries are stored (while they are in its cache), after
   // it on the calling thread as the pass goes. For work on each entity (a
   // census) that should not wait for the end of the reading; it may read
-  // the store but not change it. What it throws comes out of Read.
+  // the store but not change it. What it throws comes out of Read. A
+  // reading beside that memory runs out for is done again on one core; the
+  // visits then start again from entry 0.
   void VisitAsRead(std::function<void(int32_t from, int32_t to)> visit);
+  // Gives Read a stop test of its own, asked every few thousand lines of the
+  // reading (on the reader's thread beside it), so that a stop is seen
+  // wherever the reader is, within a long run of attribute records too; once
+  // it is true the reading ends and Result().stopped is set.
+  void StopReadingWhen(TCadStopTest readStop);
   // Reads the selection at path into the store as OpenTempFile does (the
   // result and the report alike) and prepares the store's writer (S_Init),
   // converting on the way. After a stop the result is false with no reason
@@ -60,6 +68,9 @@ class ConversionWhileReading {
   bool Save();
   // The entities the saved output holds, as CountOutputEntities counts them.
   int32_t Written() const;
+  // After Save: the first line the ANSI code page cannot hold, when the
+  // output had to be written in UTF-8 instead (TCadData::Utf8Instead).
+  const std::u16string& Utf8Instead() const;
 
  private:
   struct Impl;

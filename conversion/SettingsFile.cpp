@@ -39,12 +39,13 @@ namespace {
 // Only the lines the settings use (and maxLines in all), each of a sane
 // length: whatever the file holds, reading it costs next to nothing.
 bool LoadSettingsLines(std::u16string_view path, std::size_t maxLines, std::vector<std::u16string>& lines,
-                       std::error_code* error) {
+                       std::error_code* error, bool* nul = nullptr) {
   TextEncoding encoding;
   TextLoadReport report;
   if (LoadTextLinesBounded(
           path, encoding, [&](std::u16string_view line) { lines.emplace_back(line); }, maxLines,
           kSettingsLineLimit, &report)) {
+    if (nul) *nul = report.cutAtNul;
     return true;
   }
   if (error) *error = report.error;
@@ -75,16 +76,39 @@ bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings, std::e
 }
 
 bool IsSettingsText(const std::vector<std::u16string>& lines) {
-  return lines.size() == kSettingsLineCount &&
-         std::all_of(lines.begin(), lines.end(), [](const auto& line) { return IsDecimalInteger(line); });
+  return FindSettingsFault(lines).kind == SettingsFault::Kind::None;
 }
 
-PresetRead ReadPresetFile(std::u16string_view path, DialogSettings& settings, std::error_code* error) {
+SettingsFault FindSettingsFault(const std::vector<std::u16string>& lines) {
+  SettingsFault fault;
+  const std::size_t n = lines.size();
+  fault.lines = static_cast<int>(std::min<std::size_t>(n, kSettingsLineCount + 1));
+  if (n == 0) {
+    fault.kind = SettingsFault::Kind::Empty;
+    return fault;
+  }
+  for (std::size_t i = 0; i < n && i < kSettingsLineCount; ++i) {
+    if (IsDecimalInteger(lines[i])) continue;
+    fault.kind = SettingsFault::Kind::NotInteger;
+    fault.line = static_cast<int>(i + 1);
+    fault.text = lines[i].substr(0, SettingsFault::kFaultTextKept);
+    return fault;
+  }
+  if (n != kSettingsLineCount) fault.kind = SettingsFault::Kind::LineCount;
+  return fault;
+}
+
+PresetRead ReadPresetFile(std::u16string_view path, DialogSettings& settings, std::error_code* error,
+                          SettingsFault* fault) {
   settings = DialogSettings{};
   std::vector<std::u16string> lines;
   // One line more than settings have, to tell a longer file.
-  if (!LoadSettingsLines(path, kSettingsLineCount + 1, lines, error)) return PresetRead::Unreadable;
-  if (!IsSettingsText(lines)) return PresetRead::NotSettings;
+  bool nul = false;
+  if (!LoadSettingsLines(path, kSettingsLineCount + 1, lines, error, &nul)) return PresetRead::Unreadable;
+  SettingsFault found = FindSettingsFault(lines);
+  if (nul) found.kind = SettingsFault::Kind::Binary;
+  if (fault) *fault = found;
+  if (found.kind != SettingsFault::Kind::None) return PresetRead::NotSettings;
   settings = ParseSettingsLines(lines);
   return PresetRead::Read;
 }

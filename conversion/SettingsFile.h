@@ -39,6 +39,24 @@ bool ReadSettingsFile(std::u16string_view path, DialogSettings& settings, std::e
 // decimal integer (a minus sign and digits) that fits 32 bits.
 bool IsSettingsText(const std::vector<std::u16string>& lines);
 
+// What keeps lines from being settings text: the first line that is no
+// integer, else a wrong number of lines.
+struct SettingsFault {
+  enum class Kind {
+    None,        // settings text
+    Empty,       // no line at all
+    LineCount,   // lines lines of integers, not 35 (36: more than 35)
+    NotInteger,  // line `line` (from 1) is no integer; text: its start
+    Binary,      // a NUL character among the lines read: no text at all
+  };
+  Kind kind = Kind::None;
+  int lines = 0;
+  int line = 0;
+  std::u16string text;  // at most kFaultTextKept code units
+  static constexpr std::size_t kFaultTextKept = 40;
+};
+SettingsFault FindSettingsFault(const std::vector<std::u16string>& lines);
+
 enum class PresetRead {
   Read,         // settings holds the file's values
   Unreadable,   // the file could not be read (error says why)
@@ -47,5 +65,6 @@ enum class PresetRead {
 // Reads a file the user named as settings: like ReadSettingsFile, but a file
 // that is not settings text is refused rather than read as defaults and
 // zeros. settings stays at its defaults unless the file is read.
+// fault, when given, says what the file holds instead of settings.
 PresetRead ReadPresetFile(std::u16string_view path, DialogSettings& settings,
-                          std::error_code* error = nullptr);
+                          std::error_code* error = nullptr, SettingsFault* fault = nullptr);

@@ -43,6 +43,7 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
   std::deque<std::string_view> queue;
   std::deque<const char*> done;  // written blocks to give back, oldest first
   bool valid = true;             // the stream still stands for SaveTempFile
+  bool writeFailed = false;      // the file could not be made or written: the save fails
   bool busy = false;             // the save thread holds a block
   bool ending = false;           // no more blocks will come
   std::thread thread;
@@ -55,8 +56,16 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
         reuse(std::move(r)),
         reusing(static_cast<bool>(reuse.rewrite)) {
     // Lines gone from the buffer can no longer be streamed.
-    valid = store.t_Mem.Whole() && file.Open(path) && (!utf8 || !mark || file.Write(kUtf8Mark));
-    if (!valid) return;
+    valid = store.t_Mem.Whole();
+    if (valid && (!file.Open(path) || (utf8 && mark && !file.Write(kUtf8Mark)))) {
+      valid = false;
+      writeFailed = true;
+    }
+    if (!valid) {
+      // A save that has failed still takes the blocks, to give them back.
+      if (writeFailed && reusing) store.t_Mem.SetWatcher(this, kReusedBlock);
+      return;
+    }
     try {
       store.t_Mem.ForEachSealedBlock([this](std::string_view block) {
         if (!block.empty()) queue.push_back(block);
@@ -73,7 +82,12 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
   void BlockSealed(std::string_view block) override {
     if (block.empty()) return;
     std::unique_lock<std::mutex> lock(mutex);
-    if (!valid) return;
+    if (!valid) {
+      // Written again by the owner or not at all: the block goes back as it
+      // is, so that the pass's memory stays flat to its end.
+      if (reusing) GiveBack(block);
+      return;
+    }
     try {
       queue.push_back(block);
     } catch (...) {
@@ -91,6 +105,15 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
     queue.clear();
     done.clear();
     changed.wait(lock, [this] { return !busy; });
+  }
+
+  // Under mutex.
+  void GiveBack(std::string_view block) {
+    try {
+      done.push_back(block.data());
+    } catch (...) {
+      // Not given back: the buffer takes a new block instead.
+    }
   }
 
   const char* DoneWith() override {
@@ -122,14 +145,14 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
       busy = false;
       if (result != BodyResult::Written) {
         valid = false;
-        queue.clear();
-        done.clear();
-      } else if (reusing && valid) {
-        try {
-          done.push_back(block.data());
-        } catch (...) {
-          // Not given back: the buffer takes a new block instead.
+        writeFailed = writeFailed || result == BodyResult::Failed;
+        if (reusing) {
+          GiveBack(block);
+          for (const std::string_view waiting : queue) GiveBack(waiting);
         }
+        queue.clear();
+      } else if (reusing && valid) {
+        GiveBack(block);
       }
       changed.notify_all();
     }
@@ -167,7 +190,9 @@ struct BackgroundSave::Impl final : TOutBuf::BlockWatcher {
       queue.clear();
     }
     Stop(whole ? store.t_Mem.OpenBlock() : std::string_view());
-    if (whole && valid && file.Commit()) return true;
+    // A file that could not be written fails once, with the system's
+    // reason; only an output the stream cannot stand for is saved again.
+    if (writeFailed || (whole && valid)) return file.Commit();
     file.Abort();
     // The buffer may have given blocks back: it is written again first.
     if (reusing && !reuse.rewrite()) return false;

@@ -6,15 +6,19 @@
 // block and puts the file in place. What ends on disk, and the result, are
 // exactly those of calling store.SaveTempFile(path) at the time of Finish:
 // whenever the stream cannot stand for that (the buffer was emptied or cut
-// back, the ANSI code page cannot hold a character, a write failed), Finish
-// drops the stream and calls SaveTempFile itself.
+// back, the ANSI code page cannot hold a character), Finish drops the stream
+// and calls SaveTempFile itself. A file that cannot be made or written
+// fails the save once, with the system's reason (LastSaveError), and leaves
+// no file: saving it again would fail again, at the cost of a second file.
 //
 // For an output its owner can write again, the save may give every block it
 // has written back to the buffer, to be filled again: the output then takes
 // a few blocks of memory however long it grows, and fewer fresh pages. The
 // buffer then no longer holds the whole output, so when the stream cannot
 // stand for it at the end, Finish asks the owner to empty the output and
-// write it again before it saves as SaveTempFile does.
+// write it again before it saves as SaveTempFile does. Once the stream has
+// ended (written again or failed) the blocks go back unwritten, so memory
+// stays flat to the end of the output either way.
 //
 // The store must outlive the save, and only one save may watch a store.
 #pragma once

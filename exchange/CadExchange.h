@@ -33,6 +33,7 @@
 #include "CodeTables.h"
 #include "exchange/CadList.h"
 #include "exchange/OutBuf.h"
+#include "platform/FileIdentity.h"
 
 // The file the host CAD writes the selection into, in the tool's folder.
 inline constexpr std::u16string_view kSelectionFileName = u"JWC_TEMP.TXT";
@@ -209,6 +210,12 @@ struct TempFileReport {
   bool anyLine = false;      // the file held at least one line
   std::u16string firstLine;  // the file's first line, at most kFirstLineKept code units
   static constexpr std::size_t kFirstLineKept = 64;
+  // The file as it was opened (with a hash of its bytes when hashBytes was
+  // set before the reading), and what another program changed while it was
+  // read (FileChange flags; a changed file is no selection to write back).
+  bool hashBytes = false;
+  FileFingerprint file;
+  unsigned changed = kFileUnchanged;
 };
 
 class TCadData {
@@ -354,6 +361,11 @@ class TCadData {
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                  int32_t a8, std::vector<TCadDropped>* dropped = nullptr,
                  const TCadStopTest& stop = EscPressed);
+
+  // After SaveTempFile: the first line that the ANSI code page cannot hold,
+  // when output meant for it had to be written in UTF-8 (with the mark)
+  // instead; empty when the file is in the encoding the input was read in.
+  std::u16string Utf8Instead;
 
   // ---- settings the host sends with the data
   bool MojiCode = false;  // the temp file was read as UTF-8 (and is written back so)

@@ -523,7 +523,9 @@ bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
 bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, TempReadWatch* watch) {
   TempFileReport ignored;
   TempFileReport& r = report ? *report : ignored;
+  const bool hashBytes = r.hashBytes;
   r = TempFileReport{};
+  r.hashBytes = hashBytes;
   MojiCode = false;
   MojiBom = true;
   if (!FileExist(fn)) {
@@ -542,7 +544,8 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     EncodingSink settled;
     if (watch != nullptr) {
       settled = [watch](TextEncoding e) {
-        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark, e == TextEncoding::Utf8);
+        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark,
+                               e == TextEncoding::Utf8);
       };
     }
     if (!LoadTextLines(
@@ -553,13 +556,15 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
               ReadTempData(line);
               if (watch != nullptr) watch->LineRead();
             },
-            &load, settled)) {
+            &load, settled, hashBytes)) {
       r.error = load.error;
       // A file that failed part way must not pass for the whole selection.
       if (read) reset();
       return false;
     }
     r.cutAtNul = load.cutAtNul;
+    r.file = load.file;
+    r.changed = load.changed;
     MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
     MojiBom = encoding == TextEncoding::Utf8;
     return true;

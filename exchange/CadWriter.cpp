@@ -95,7 +95,23 @@ void TCadData::S_Init() {
   w_SlCol = 0;
 }
 
+namespace {
+
+// The first of the first `lines` buffered lines that the ANSI code page
+// cannot hold.
+std::u16string FirstUnrepresentableLine(const TOutBuf& buf, int32_t lines) {
+  std::string scratch;
+  for (int32_t i = 0; i < lines; ++i) {
+    scratch.clear();
+    if (!Utf8ToAnsi(buf.LineUtf8(i), scratch)) return buf.Line(i);
+  }
+  return {};
+}
+
+}  // namespace
+
 bool TCadData::SaveTempFile(std::u16string_view fn) {
+  Utf8Instead.clear();
   // Lines a background save has written and handed back are not here to save.
   if (!t_Mem.Whole()) return false;
   const int32_t stored = t_Mem.Count();
@@ -108,6 +124,7 @@ bool TCadData::SaveTempFile(std::u16string_view fn) {
       // UTF-8 with the mark is how a UTF-8 input comes back, so the host
       // reads it, and nothing of the drawing is replaced by '?'.
       result = file.Rewind() ? WriteBody(file, t_Mem, lines, true, true) : BodyResult::Failed;
+      if (result == BodyResult::Written) Utf8Instead = FirstUnrepresentableLine(t_Mem, lines);
     }
     ok = result == BodyResult::Written && file.Commit();
   }

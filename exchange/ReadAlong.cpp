@@ -57,18 +57,58 @@ bool TCadWriterSettings::WritesAs(const TCadWriterSettings& o) const {
 
 ReadAlong::ReadAlong(TCadData& store) : store_(store) {}
 
+namespace {
+
+// Asks readStop every few thousand lines of a reading on the calling thread.
+class StopWatch final : public TempReadWatch {
+ public:
+  StopWatch(const std::function<bool()>& readStop, uint32_t every) : readStop_(readStop), every_(every) {}
+  void EncodingSettled(bool, bool) override {}
+  void LineRead() override {
+    if (++lines_ < every_) return;
+    lines_ = 0;
+    if (readStop_()) {
+      stopped = true;
+      throw ReadCancelled{};
+    }
+  }
+  void Failing() override {}
+  bool stopped = false;
+
+ private:
+  const std::function<bool()>& readStop_;
+  const uint32_t every_;
+  uint32_t lines_ = 0;
+};
+
+}  // namespace
+
+bool ReadAlong::ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report,
+                              const std::function<bool()>& readStop, bool& stopped) {
+  stopped = false;
+  if (!readStop) return store.OpenTempFile(path, &report);
+  StopWatch watch(readStop, kAskEveryLines);
+  const bool read = store.ReadTempFile(path, &report, &watch);
+  stopped = watch.stopped;
+  if (stopped) report = TempFileReport{};
+  return read && !stopped;
+}
+
 ReadAlong::~ReadAlong() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     walking_ = false;
     cancel_ = true;
   }
+  cancelAsked_ = true;
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
-bool ReadAlong::Start(std::u16string_view path, std::function<void(int32_t, int32_t)> visit) {
+bool ReadAlong::Start(std::u16string_view path, std::function<void(int32_t, int32_t)> visit,
+                      std::function<bool()> readStop) {
   visit_ = std::move(visit);
+  readStop_ = std::move(readStop);
   try {
     thread_ = std::thread(&ReadAlong::Read, this, std::u16string(path));
     return true;
@@ -140,6 +180,13 @@ void ReadAlong::EncodingSettled(bool utf8, bool mark) {
 }
 
 void ReadAlong::LineRead() {
+  // Between entities too (a long run of attribute records), a stop or a
+  // cancel is seen within a few thousand lines.
+  if (++lines_ >= kAskEveryLines) {
+    lines_ = 0;
+    if (readStop_ && !stopped_ && readStop_()) stopped_ = true;
+    if (stopped_ || cancelAsked_) throw ReadCancelled{};
+  }
   // The first publication comes after the header, whose records settle the
   // writer's values in the host's files.
   if (store_.EntN < toPublish_) return;
@@ -211,6 +258,9 @@ bool ReadAlong::Finish(TempFileReport& report, TCadWriterSettings& settings) {
 }
 
 void ReadAlong::Cancel() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  cancel_ = true;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    cancel_ = true;
+  }
+  cancelAsked_ = true;
 }

@@ -19,6 +19,7 @@
 // nothing is started (Start is false).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -77,7 +78,19 @@ class ReadAlong final : private TempReadWatch {
   // are still in its cache); after a whole reading it has seen them all. It
   // may read the store but not change it; what it throws ends its visits
   // and is kept for VisitFailed.
-  bool Start(std::u16string_view path, std::function<void(int32_t from, int32_t to)> visit = {});
+  // readStop, when given, is asked on that thread every few thousand lines
+  // (wherever the reader is: between entities too); once it is true the
+  // reading ends as Cancel ends it, and Stopped tells so.
+  bool Start(std::u16string_view path, std::function<void(int32_t from, int32_t to)> visit = {},
+             std::function<bool()> readStop = {});
+  // The reading ended because readStop was true.
+  bool Stopped() const { return stopped_.load(); }
+
+  // Reads path into store on the calling thread as OpenTempFile does,
+  // asking readStop as Start's reading does; false, with stopped set, when
+  // it ended the reading (the store is then reset, as after any failure).
+  static bool ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report,
+                            const std::function<bool()>& readStop, bool& stopped);
   // What visit threw, once Finish has returned; null when nothing.
   std::exception_ptr VisitFailed() const { return visitFailed_; }
 
@@ -125,6 +138,10 @@ class ReadAlong final : private TempReadWatch {
   // closely, many enough that the lock costs nothing.
   static constexpr int32_t kPublishEvery = 4096;
 
+  // Lines between two questions to readStop and to Cancel: a few thousand
+  // lines take well under a millisecond.
+  static constexpr uint32_t kAskEveryLines = 4096;
+
   TCadData& store_;
   std::thread thread_;
 
@@ -134,6 +151,8 @@ class ReadAlong final : private TempReadWatch {
   std::function<void(int32_t, int32_t)> visit_;
   int32_t visited_ = 0;             // entries visit_ has seen
   std::exception_ptr visitFailed_;  // what visit_ threw
+  std::function<bool()> readStop_;
+  uint32_t lines_ = 0;  // lines read since the last question
 
   // The walk's own (the calling thread only).
   int32_t known_ = 0;
@@ -142,15 +161,18 @@ class ReadAlong final : private TempReadWatch {
   // Shared, under mutex_.
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  int32_t published_ = 0;              // complete index entries
-  TCadWriterSettings settings_;        // as of the last publication
-  uint32_t version_ = 0;               // raised when settings_ write otherwise
-  bool started_ = false;               // a first publication or the end
-  bool ended_ = false;                 // the reading has ended
-  bool failed_ = false;                // it failed: the store is (to be) reset
-  bool walking_ = false;               // a walk holds the store
-  bool cancel_ = false;                // the reading is to end early
-  bool interrupt_ = false;             // failed_ or version_ moved past the walk's
-  bool read_ = false;                  // OpenTempFile's result
+  int32_t published_ = 0;        // complete index entries
+  TCadWriterSettings settings_;  // as of the last publication
+  uint32_t version_ = 0;         // raised when settings_ write otherwise
+  bool started_ = false;         // a first publication or the end
+  bool ended_ = false;           // the reading has ended
+  bool failed_ = false;          // it failed: the store is (to be) reset
+  bool walking_ = false;         // a walk holds the store
+  bool cancel_ = false;          // the reading is to end early
+  bool interrupt_ = false;       // failed_ or version_ moved past the walk's
+  bool read_ = false;            // OpenTempFile's result
   TempFileReport report_;
+
+  std::atomic<bool> cancelAsked_{false};  // cancel_, for the reader's questions between publications
+  std::atomic<bool> stopped_{false};      // readStop ended the reading
 };

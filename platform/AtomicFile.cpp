@@ -27,6 +27,20 @@ std::set<std::u16string>& LiveNames() {
   return names;
 }
 
+// Files named on the command line, by device and file number.
+std::set<std::pair<uint64_t, uint64_t>>& ProtectedFiles() {
+  static std::set<std::pair<uint64_t, uint64_t>> files;
+  return files;
+}
+
+thread_local SaveOnlyIfUnchanged* gGuards = nullptr;
+
+class FileChangedCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "r318 file"; }
+  std::string message(int) const override { return "the file changed while it was read"; }
+};
+
 }  // namespace
 
 struct AtomicFileWriter::Impl {
@@ -107,6 +121,9 @@ bool AtomicFileWriter::Rewind() {
 
 bool AtomicFileWriter::Commit() {
   Impl& d = *impl_;
+  // The reason of a failure on another thread (a background save's) is
+  // this thread's too once it commits.
+  if (d.failed) gLastError = d.error;
   if (!d.file) return false;
   bool ok = d.Flush();
   if (ok) {
@@ -124,6 +141,28 @@ std::error_code AtomicFileWriter::Error() const { return impl_->error; }
 
 std::error_code LastSaveError() { return gLastError; }
 
+std::error_code FileChangedError() {
+  static const FileChangedCategory category;
+  return std::error_code(1, category);
+}
+
+SaveOnlyIfUnchanged::SaveOnlyIfUnchanged(std::u16string_view path, const FileIdentity& identity)
+    : path_(path), identity_(identity), outer_(gGuards) {
+  gGuards = this;
+}
+
+SaveOnlyIfUnchanged::~SaveOnlyIfUnchanged() { gGuards = outer_; }
+
+void ProtectNamedFile(std::u16string_view path) {
+  FileIdentity identity;
+  std::error_code error;
+  if (!IdentifyFile(path, identity, error)) return;
+  const std::lock_guard<std::mutex> lock(gLiveMutex);
+  ProtectedFiles().emplace(identity.device, identity.file);
+}
+
+void RemoveSaveLeftovers(std::u16string_view path) { atomic_file_os::RemoveLeftovers(path); }
+
 namespace atomic_file_seam {
 
 void SetFailHook(FailHook hook) { gHook = hook; }
@@ -131,6 +170,11 @@ void SetFailHook(FailHook hook) { gHook = hook; }
 int Fail(Step step) {
   const FailHook hook = gHook.load();
   return hook ? hook(step) : 0;
+}
+
+void ForgetNamedFiles() {
+  const std::lock_guard<std::mutex> lock(gLiveMutex);
+  ProtectedFiles().clear();
 }
 
 }  // namespace atomic_file_seam
@@ -187,6 +231,29 @@ void MarkLive(const std::u16string& path, bool live) {
 bool IsLive(const std::u16string& path) {
   const std::lock_guard<std::mutex> lock(gLiveMutex);
   return LiveNames().count(path) != 0;
+}
+
+// A friend's view of the guards' list.
+struct GuardWalk {
+  static bool Hold(std::error_code& error) {
+    for (const SaveOnlyIfUnchanged* g = gGuards; g != nullptr; g = g->outer_) {
+      FileIdentity now;
+      std::error_code ignored;
+      IdentifyFile(g->path_, now, ignored);
+      if (CompareFiles(g->identity_, now) != kFileUnchanged) {
+        error = FileChangedError();
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+bool GuardsHold(std::error_code& error) { return GuardWalk::Hold(error); }
+
+bool IsProtected(const FileIdentity& identity) {
+  const std::lock_guard<std::mutex> lock(gLiveMutex);
+  return ProtectedFiles().count({identity.device, identity.file}) != 0;
 }
 
 }  // namespace atomic_file_os

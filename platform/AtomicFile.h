@@ -13,7 +13,10 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <string>
 #include <system_error>
+
+#include "platform/FileIdentity.h"
 
 class AtomicFileWriter {
  public:
@@ -46,3 +49,36 @@ class AtomicFileWriter {
 // The reason of the last failed Open or Commit on this thread, for callers
 // that only see a save's true or false (SaveTempFile, SaveTextFile).
 std::error_code LastSaveError();
+
+// While one lives, every save on this thread puts its file in place only
+// if the file at path is still the one identity describes, taken again just
+// before the rename: a conversion never replaces a newer file that another
+// program put in the selection's place, nor stands for a selection that
+// changed. A save refused so fails with FileChangedError().
+namespace atomic_file_os {
+struct GuardWalk;
+}
+
+class SaveOnlyIfUnchanged {
+ public:
+  SaveOnlyIfUnchanged(std::u16string_view path, const FileIdentity& identity);
+  ~SaveOnlyIfUnchanged();
+  SaveOnlyIfUnchanged(const SaveOnlyIfUnchanged&) = delete;
+  SaveOnlyIfUnchanged& operator=(const SaveOnlyIfUnchanged&) = delete;
+
+ private:
+  friend struct atomic_file_os::GuardWalk;
+  std::u16string path_;
+  FileIdentity identity_;
+  SaveOnlyIfUnchanged* outer_;
+};
+std::error_code FileChangedError();
+
+// Files a command line named (a tool's INPUT and OUTPUT): never removed as
+// leftovers of a save, whatever their names, for the rest of the process.
+void ProtectNamedFile(std::u16string_view path);
+// Removes the provable leftovers of dead runs' saves beside path: files of
+// the temporary files' name pattern whose run no longer exists, that are
+// regular files and no file ProtectNamedFile named. Saves do it in their
+// target's folder; a run that reads a file may do it in that file's folder.
+void RemoveSaveLeftovers(std::u16string_view path);

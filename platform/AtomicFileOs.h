@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/AtomicFileSeam.h"
+#include "platform/FileIdentity.h"
 
 namespace atomic_file_os {
 
@@ -43,8 +44,14 @@ bool Write(TempFile& file, const char* data, std::size_t size, atomic_file_seam:
            std::error_code& error);
 // Empties the file, to be written again from its start.
 bool Truncate(TempFile& file, std::error_code& error);
-// Syncs and closes the file and renames it over the target.
+// Syncs and closes the file and renames it over the target; just before
+// the rename, GuardsHold must.
 bool Commit(TempFile& file, std::error_code& error);
+// Removes the leftovers of dead runs in the folder of path (see
+// RemoveSaveLeftovers): names ParseTempName takes, of runs that no longer
+// exist (or this process's own not in use), regular files (no links), and
+// none that IsProtected.
+void RemoveLeftovers(std::u16string_view path);
 
 // ---- supplied by the shared part.
 
@@ -56,5 +63,11 @@ bool ParseTempName(std::u16string_view name, uint32_t& pid);
 // process is one that is not in use.
 void MarkLive(const std::u16string& path, bool live);
 bool IsLive(const std::u16string& path);
+
+// Whether the files of this thread's SaveOnlyIfUnchanged are still as they
+// were; else false with FileChangedError.
+bool GuardsHold(std::error_code& error);
+// Whether a file is one ProtectNamedFile named.
+bool IsProtected(const FileIdentity& identity);
 
 }  // namespace atomic_file_os

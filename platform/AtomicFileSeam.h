@@ -24,4 +24,8 @@ void SetFailHook(FailHook hook);
 // What the hook says of step; 0 without a hook.
 int Fail(Step step);
 
+// Forgets the files ProtectNamedFile named: a test process runs many
+// command lines, whose deleted files' numbers the system gives out again.
+void ForgetNamedFiles();
+
 }  // namespace atomic_file_seam

@@ -21,6 +21,7 @@
 #include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
+#include "platform/Interrupt.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ bool ProcessIsGone(uint32_t pid) {
 }
 
 // Removes the temporary files of runs that died before cleaning up (and of
-// this process's own failed removals).
-void RemoveLeftovers(const std::string& folder) {
+// this process's own failed removals): only what is provably such a file.
+void RemoveLeftoversIn(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   const uint32_t self = static_cast<uint32_t>(::getpid());
@@ -90,7 +91,16 @@ void RemoveLeftovers(const std::string& folder) {
     if (!atomic_file_os::ParseTempName(name, pid)) continue;
     const std::string path = folder + "/" + entry->d_name;
     const bool stale = pid == self ? !atomic_file_os::IsLive(Utf8ToUtf16(path)) : ProcessIsGone(pid);
-    if (stale) StepFails(Step::Remove, [&] { return ::unlink(path.c_str()) == 0; });
+    if (!stale) continue;
+    // A save makes regular files; a link or anything else of that name is
+    // someone's own, and so is a file the command line named.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    FileIdentity identity;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.file = static_cast<uint64_t>(st.st_ino);
+    if (atomic_file_os::IsProtected(identity)) continue;
+    StepFails(Step::Remove, [&] { return ::unlink(path.c_str()) == 0; });
   }
   ::closedir(dir);
 }
@@ -194,6 +204,12 @@ namespace atomic_file_os {
 
 void TempFileDelete::operator()(TempFile* file) const { delete file; }
 
+void RemoveLeftovers(std::u16string_view path) {
+  const std::string native = NativePath(path);
+  if (native.empty()) return;
+  RemoveLeftoversIn(FolderOf(native));
+}
+
 std::error_code InvalidPathError() { return std::error_code(EINVAL, std::generic_category()); }
 
 TempFilePtr Create(std::u16string_view target, std::error_code& error) {
@@ -208,7 +224,7 @@ TempFilePtr Create(std::u16string_view target, std::error_code& error) {
     error = std::error_code(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL, std::generic_category());
     return nullptr;
   }
-  RemoveLeftovers(file->folder);
+  RemoveLeftoversIn(file->folder);
   if (StepFails(Step::Create, [&] { return file->OpenUnnamed() || file->OpenNamed(); })) {
     error = LastError();
     return nullptr;
@@ -264,9 +280,21 @@ bool Truncate(TempFile& file, std::error_code& error) {
 }
 
 bool Commit(TempFile& file, std::error_code& error) {
-  if (StepFails(Step::Sync, [&] { return ::fsync(file.fd) == 0; }) || !file.Name() ||
+  if (StepFails(Step::Sync, [&] { return ::fsync(file.fd) == 0; })) {
+    error = LastError();
+    return false;
+  }
+  // From here on the file may be in place: a second interrupt must not end
+  // the run before it says so (nor leave the named file behind).
+  HoldInterrupts();
+  if (!GuardsHold(error)) {
+    ReleaseInterrupts();
+    return false;
+  }
+  if (!file.Name() ||
       StepFails(Step::Rename, [&] { return ::rename(file.temp.c_str(), file.target.c_str()) == 0; })) {
     error = LastError();
+    ReleaseInterrupts();
     return false;
   }
   ::close(file.fd);

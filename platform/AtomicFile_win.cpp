@@ -10,6 +10,7 @@
 
 #include "platform/AtomicFileOs.h"
 #include "platform/AtomicFileSeam.h"
+#include "platform/Interrupt.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ bool ProcessIsGone(uint32_t pid) {
 
 // Removes the temporary files of runs that died before cleaning up (and of
 // this process's own failed removals).
-void RemoveLeftovers(const std::wstring& folder) {
+void RemoveLeftoversIn(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW((folder + L"*.r318-*.tmp").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return;
@@ -78,9 +79,15 @@ void RemoveLeftovers(const std::wstring& folder) {
   do {
     uint32_t pid = 0;
     if (!atomic_file_os::ParseTempName(FromWide(found.cFileName), pid)) continue;
+    // A save makes plain files; a folder or link of that name is someone's own.
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
     const std::wstring path = folder + found.cFileName;
     const bool stale = pid == self ? !atomic_file_os::IsLive(FromWide(path)) : ProcessIsGone(pid);
-    if (stale) StepFails(Step::Remove, [&] { return DeleteFileW(path.c_str()) != 0; });
+    if (!stale) continue;
+    FileIdentity identity;
+    std::error_code error;
+    if (!IdentifyFile(FromWide(path), identity, error) || atomic_file_os::IsProtected(identity)) continue;
+    StepFails(Step::Remove, [&] { return DeleteFileW(path.c_str()) != 0; });
   } while (FindNextFileW(find, &found));
   FindClose(find);
 }
@@ -127,6 +134,11 @@ namespace atomic_file_os {
 
 void TempFileDelete::operator()(TempFile* file) const { delete file; }
 
+void RemoveLeftovers(std::u16string_view path) {
+  const std::wstring wide = ToWide(path);
+  RemoveLeftoversIn(wide.substr(0, NameStart(wide)));
+}
+
 std::error_code InvalidPathError() { return std::error_code(ERROR_INVALID_NAME, std::system_category()); }
 
 TempFilePtr Create(std::u16string_view target, std::error_code& error) {
@@ -139,7 +151,7 @@ TempFilePtr Create(std::u16string_view target, std::error_code& error) {
     error = std::error_code(ERROR_ACCESS_DENIED, std::system_category());
     return nullptr;
   }
-  RemoveLeftovers(file->target.substr(0, NameStart(file->target)));
+  RemoveLeftoversIn(file->target.substr(0, NameStart(file->target)));
   if (StepFails(Step::Create, [&] { return file->Open(); })) {
     error = LastError();
     return nullptr;
@@ -167,11 +179,19 @@ bool Commit(TempFile& file, std::error_code& error) {
   }
   CloseHandle(file.handle);
   file.handle = INVALID_HANDLE_VALUE;
+  // From here on the file may be in place: a second interrupt must not end
+  // the run before it says so.
+  HoldInterrupts();
+  if (!GuardsHold(error)) {
+    ReleaseInterrupts();
+    return false;
+  }
   if (StepFails(Step::Rename, [&] {
         return MoveFileExW(file.temp.c_str(), file.target.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
     error = LastError();
+    ReleaseInterrupts();
     return false;
   }
   atomic_file_os::MarkLive(FromWide(file.temp), false);

@@ -2,13 +2,26 @@
 //
 // On Windows the ANSI code page is the process's own (CP_ACP). Elsewhere it is
 // code page 932 (iconv "CP932"), or the iconv name given in the environment
-// variable R318_ANSI_CODEPAGE. Conversions never fail outright: invalid input
-// becomes U+FFFD, and characters the code page cannot represent become its
-// default character while the result reports the loss.
+// variable R318_ANSI_CODEPAGE. Conversions never fail outright: characters
+// the code page cannot represent become its default character while the
+// result reports the loss, and invalid UTF-8 becomes U+FFFD.
+//
+// ANSI bytes come back as they were read. A byte that stands for no
+// character (an unassigned pair such as 85 40 in code page 932, a lone lead
+// byte, a single byte such as A0), or that belongs to a character the code
+// page would write back as other bytes (code page 932 reads ED 40 and FA 5C
+// both as U+7E8A and writes FA 5C), is read as a stand-in: the code point
+// U+EF00 + the byte (U+EF80..U+EFFF), private-use code points that no ANSI
+// code page maps to. Written in the ANSI code page, a stand-in becomes its
+// byte again, whatever text holds it.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// The stand-ins of bytes 0x80..0xFF.
+inline constexpr char16_t kRawByteBase = 0xEF00;
+inline constexpr bool IsRawByte(char16_t c) { return c >= 0xEF80 && c <= 0xEFFF; }
 
 // Where the run of ASCII bytes of s that starts at i ends (eight bytes at a
 // time while eight remain).

@@ -1,8 +1,8 @@
 // The ANSI code page on POSIX systems, through iconv: CP932 unless the
 // environment variable R318_ANSI_CODEPAGE names another. A name iconv does not
 // know, or a code page that is not ASCII-compatible, falls back to CP932; if
-// even that is missing, non-ASCII bytes decode to U+FFFD and non-ASCII
-// characters encode to '?'. Converters are opened once per thread.
+// even that is missing, non-ASCII bytes decode to their stand-ins and other
+// non-ASCII characters encode to '?'. Converters are opened once per thread.
 #include <iconv.h>
 
 #include <bit>
@@ -138,7 +138,8 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
   out.resize(at + bytes.size() + 8);
   if (!conv.Ok()) {
     for (const char c : bytes) {
-      out[at++] = static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : kReplacement;
+      const auto b = static_cast<unsigned char>(c);
+      out[at++] = b < 0x80 ? static_cast<char16_t>(b) : static_cast<char16_t>(kRawByteBase + b);
     }
     out.resize(at);
     return;
@@ -155,10 +156,11 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
       out.resize(out.size() * 2 + 8);
       continue;
     }
-    // An invalid or truncated sequence: one replacement for its first byte,
+    // An invalid or truncated sequence: its first byte stands for itself,
     // then go on with the next.
     if (at == out.size()) out.resize(out.size() * 2 + 8);
-    out[at++] = kReplacement;
+    const auto b = static_cast<unsigned char>(*inp);
+    out[at++] = b >= 0x80 ? static_cast<char16_t>(kRawByteBase + b) : kReplacement;
     ++inp;
     --inLeft;
     conv.Reset();

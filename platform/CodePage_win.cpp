@@ -1,6 +1,6 @@
 // The ANSI code page on Windows: the process's own (CP_ACP), converted by
-// MultiByteToWideChar / WideCharToMultiByte. Invalid byte sequences become
-// U+FFFD one character at a time, as elsewhere; encoding uses no best-fit
+// MultiByteToWideChar / WideCharToMultiByte. The bytes of invalid sequences
+// become their stand-ins one at a time, as elsewhere; encoding uses no best-fit
 // look-alikes, so every character that is not in the code page is reported.
 #include <windows.h>
 
@@ -83,7 +83,7 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     std::size_t length = IsDBCSLeadByteEx(CP_ACP, b) && i + 1 < bytes.size() ? 2 : 1;
     if (!DecodeStrict(bytes.substr(i, length), out)) {
-      out.push_back(kReplacement);
+      out.push_back(b >= 0x80 ? static_cast<char16_t>(kRawByteBase + b) : kReplacement);
       length = 1;
     }
     i += length;

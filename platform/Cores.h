@@ -4,3 +4,8 @@
 #pragma once
 
 unsigned UsableCores();
+
+// Whether the process's memory is held to a limit of address space or data
+// (ulimit -v, ulimit -d; a job object's memory limit on Windows): then a
+// second thread's stack and heap may be refused where one thread would do.
+bool MemoryLimited();

@@ -1,6 +1,8 @@
-// Usable processors on Linux and the like; see Cores.h.
+// Usable processors and memory limits on Linux and the like; see Cores.h.
 #include <sched.h>
+#include <sys/resource.h>
 
+#include <initializer_list>
 #include <thread>
 
 #include "platform/Cores.h"
@@ -16,4 +18,12 @@ unsigned UsableCores() {
 #endif
   const unsigned all = std::thread::hardware_concurrency();
   return all > 0 ? all : 1;
+}
+
+bool MemoryLimited() {
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
 }

@@ -1,4 +1,4 @@
-// Usable processors on Windows; see Cores.h.
+// Usable processors and memory limits on Windows; see Cores.h.
 #include <windows.h>
 
 #include <bit>
@@ -14,4 +14,13 @@ unsigned UsableCores() {
   }
   const unsigned all = std::thread::hardware_concurrency();
   return all > 0 ? all : 1;
+}
+
+bool MemoryLimited() {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+  if (!QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &info, sizeof info, nullptr)) {
+    return false;
+  }
+  return (info.BasicLimitInformation.LimitFlags &
+          (JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_JOB_MEMORY)) != 0;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/FileIdentity.h"
+
 // What a path names, symbolic links followed.
 enum class PathKind {
   Missing,  // nothing there (or a link whose target is missing)
@@ -29,9 +31,14 @@ PathKind KindOfPath(std::u16string_view path, std::error_code& error);
 const char* DescribePathKind(PathKind kind);
 
 // The file a symbolic link leads to (links resolved all the way), so that
-// replacing it keeps the link; path itself when it is no link or cannot be
-// resolved.
+// replacing it keeps the link; for a link to a name where nothing is yet,
+// that name; path itself when it is no link or cannot be resolved (a loop).
 std::u16string ResolveLinks(std::u16string_view path);
+
+// True when path names a file marked read-only: on Windows its read-only
+// attribute; elsewhere a file with no write permission for anyone, or one
+// this process may not write (links followed).
+bool IsReadOnlyFile(std::u16string_view path);
 
 // True when path names a file (not a folder); a link counts if its target
 // can be reached.
@@ -65,8 +72,16 @@ class FileReader {
   std::ptrdiff_t Read(char* data, std::size_t size);
   // The system's reason for the last failed Open or Read.
   std::error_code Error() const { return error_; }
+  // The open file as it was when it was opened.
+  const FileIdentity& Identity() const { return identity_; }
+  // The open file as it is now (not Known when that cannot be told).
+  FileIdentity IdentityNow() const;
+  // The bytes Read has handed out.
+  int64_t BytesRead() const { return bytesRead_; }
 
  private:
   std::intptr_t handle_ = -1;  // the descriptor or handle; -1 when closed
   std::error_code error_;
+  FileIdentity identity_;
+  int64_t bytesRead_ = 0;
 };

@@ -1,6 +1,7 @@
 // File-system facts on POSIX systems. Paths travel as UTF-8; a path with a
 // NUL inside is rejected rather than cut short. Failures give false or "".
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,41 @@ bool ToNative(std::u16string_view path, std::string& out) {
   return true;
 }
 
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.file = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<int64_t>(st.st_size);
+  id.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
 }  // namespace
+
+bool IdentifyFile(std::u16string_view path, FileIdentity& identity, std::error_code& error) {
+  identity = FileIdentity{};
+  std::string native;
+  if (!ToNative(path, native)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) {
+    error = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  identity = IdentityOf(st);
+  return true;
+}
+
+bool IsReadOnlyFile(std::u16string_view path) {
+  std::string native;
+  struct stat st;
+  if (!ToNative(path, native) || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The superuser may write anything: the permission bits still say what
+  // the file's owner meant.
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
 
 bool PathIsFile(std::u16string_view path) {
   std::string native;
@@ -57,7 +92,25 @@ std::u16string ResolveLinks(std::u16string_view path) {
     return std::u16string(path);
   }
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(native.c_str(), nullptr), &std::free);
-  return real ? Utf8ToUtf16(real.get()) : std::u16string(path);
+  if (real) return Utf8ToUtf16(real.get());
+  // A link to nothing yet: the name it leads to, one link at a time (as
+  // many as the system follows in one path).
+  std::string at = native;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::string next(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), next.data(), next.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= next.size()) return std::u16string(path);
+    next.resize(static_cast<std::size_t>(n));
+    if (next.empty()) return std::u16string(path);
+    if (next[0] != '/') {
+      const std::size_t slash = at.rfind('/');
+      if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+    }
+    at = std::move(next);
+    if (::lstat(at.c_str(), &st) != 0) return errno == ENOENT ? Utf8ToUtf16(at) : std::u16string(path);
+    if (!S_ISLNK(st.st_mode)) break;
+  }
+  return std::u16string(path);
 }
 
 bool DeleteFilePath(std::u16string_view path) {
@@ -99,6 +152,7 @@ bool FileReader::Open(std::u16string_view path) {
     return false;
   }
   struct stat st;
+  bytesRead_ = 0;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error_ = S_ISDIR(st.st_mode) ? std::make_error_code(std::errc::is_a_directory)
                                  : std::make_error_code(std::errc::invalid_argument);
@@ -110,14 +164,24 @@ bool FileReader::Open(std::u16string_view path) {
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
   handle_ = fd;
+  identity_ = IdentityOf(st);
   return true;
+}
+
+FileIdentity FileReader::IdentityNow() const {
+  struct stat st;
+  if (handle_ < 0 || ::fstat(static_cast<int>(handle_), &st) != 0) return {};
+  return IdentityOf(st);
 }
 
 std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
   if (handle_ < 0) return -1;
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(handle_), data, size);
-    if (n >= 0) return n;
+    if (n >= 0) {
+      bytesRead_ += n;
+      return n;
+    }
     if (errno != EINTR) {
       error_ = std::error_code(errno, std::generic_category());
       return -1;

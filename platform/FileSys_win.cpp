@@ -17,7 +17,52 @@ bool ToWide(std::u16string_view path, std::wstring& out) {
   return true;
 }
 
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity id;
+  id.device = info.dwVolumeSerialNumber;
+  id.file = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  id.size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  id.modified = static_cast<int64_t>((uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                     info.ftLastWriteTime.dwLowDateTime);
+  return id;
+}
+
+bool IdentifyHandle(HANDLE h, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  identity = IdentityOf(info);
+  return true;
+}
+
 }  // namespace
+
+bool IdentifyFile(std::u16string_view path, FileIdentity& identity, std::error_code& error) {
+  identity = FileIdentity{};
+  std::wstring wide;
+  if (!ToWide(path, wide)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  // No access asked: this opens whatever sharing the file's users allow.
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return false;
+  }
+  const bool ok = IdentifyHandle(h, identity);
+  if (!ok) error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+  CloseHandle(h);
+  return ok;
+}
+
+bool IsReadOnlyFile(std::u16string_view path) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
 
 bool PathIsFile(std::u16string_view path) {
   std::wstring wide;
@@ -99,8 +144,17 @@ bool FileReader::Open(std::u16string_view path) {
     error_ = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
+  bytesRead_ = 0;
+  identity_ = FileIdentity{};
+  IdentifyHandle(h, identity_);
   handle_ = reinterpret_cast<std::intptr_t>(h);
   return true;
+}
+
+FileIdentity FileReader::IdentityNow() const {
+  FileIdentity now;
+  if (handle_ != -1) IdentifyHandle(reinterpret_cast<HANDLE>(handle_), now);
+  return now;
 }
 
 std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
@@ -111,5 +165,6 @@ std::ptrdiff_t FileReader::Read(char* data, std::size_t size) {
     error_ = std::error_code(static_cast<int>(GetLastError()), std::system_category());
     return -1;
   }
+  bytesRead_ += got;
   return static_cast<std::ptrdiff_t>(got);
 }

@@ -1,5 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP noted for the program; a second one ends it at
-// once. Without SA_RESTART, so that a write blocked on a full pipe returns.
+// once, unless interrupts are held. Without SA_RESTART, so that a write
+// blocked on a full pipe returns. SIGPIPE and SIGXFSZ are ignored: a write
+// to a closed pipe or beyond the file size limit fails (EPIPE, EFBIG), which
+// the program reports like any failed write.
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,8 +14,11 @@ namespace {
 
 extern "C" void OnSignal(int signal) {
   const int status = 128 + signal;
-  if (InterruptStatus() != 0) _exit(status);
-  SetInterruptStatus(status);
+  if (InterruptStatus() == 0) {
+    SetInterruptStatus(status);
+  } else if (!InterruptsHeld()) {
+    _exit(status);
+  }
 }
 
 }  // namespace
@@ -23,4 +29,6 @@ void CatchInterrupts() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }

@@ -327,13 +327,55 @@ void AppendUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// What another program did to the file while it was read: the open file
+// against itself at the open, the name against it, and, for a reading that
+// reached the end, the bytes read against the size.
+unsigned ChangesWhileRead(const FileReader& file, std::u16string_view path, bool whole) {
+  const FileIdentity& opened = file.Identity();
+  unsigned change = CompareFiles(opened, file.IdentityNow());
+  if (whole && file.BytesRead() != opened.size) change |= kFileShortRead;
+  FileIdentity named;
+  std::error_code error;
+  IdentifyFile(path, named, error);
+  return change | CompareFiles(opened, named);
+}
+
+// Reads pieces of the file, hashing them when asked.
+class HashingReader {
+ public:
+  HashingReader(FileReader& file, bool hash) : file_(file), hash_(hash) {}
+  std::ptrdiff_t Read(char* data, std::size_t size) {
+    const std::ptrdiff_t got = file_.Read(data, size);
+    if (hash_ && got > 0) bytes_.Feed(data, static_cast<std::size_t>(got));
+    return got;
+  }
+  // The report's fingerprint and changes, once the reading is over.
+  void Report(std::u16string_view path, bool whole, TextLoadReport& r) const {
+    r.file.identity = file_.Identity();
+    r.file.hashed = hash_ && whole;
+    if (r.file.hashed) r.file.hash = bytes_.Value();
+    r.changed = ChangesWhileRead(file_, path, whole);
+  }
+
+ private:
+  FileReader& file_;
+  bool hash_;
+  ByteHash bytes_;
+};
+
+}  // namespace
+
 bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding,
                                            const LineSink& sink, std::size_t pieceSize,
-                                           TextLoadReport* report, const EncodingSink& settled) {
+                                           TextLoadReport* report, const EncodingSink& settled,
+                                           bool hashBytes) {
   TextLoadReport ignored;
   TextLoadReport& r = report ? *report : ignored;
-  FileReader file;
-  if (!OpenForLoad(path, file, encoding, r)) return false;
+  FileReader opened;
+  if (!OpenForLoad(path, opened, encoding, r)) return false;
+  HashingReader file(opened, hashBytes);
   std::size_t capacity = pieceSize == 0 ? 1 : pieceSize;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes at the front of buffer not yet handed out
@@ -351,7 +393,7 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
     }
     const std::ptrdiff_t got = file.Read(buffer.get() + held, capacity - held);
     if (got < 0) {
-      r.error = file.Error();
+      r.error = opened.Error();
       return false;
     }
     const bool last = got == 0;
@@ -369,7 +411,7 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
           for (;;) {
             const std::ptrdiff_t n = file.Read(buffer.get(), capacity);
             if (n < 0) {
-              r.error = file.Error();
+              r.error = opened.Error();
               return false;
             }
             if (n == 0) break;
@@ -377,6 +419,7 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
           }
         }
         r.cutAtNul = SplitUtf16(all, encoding == TextEncoding::Utf16BE, sink);
+        file.Report(path, /*whole=*/true, r);
         return true;
       }
     }
@@ -392,7 +435,10 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
     const std::size_t used = SplitBytes(text, encoding, line, sink, last, stopped);
     r.cutAtNul = stopped;
     if (stopped && undecided && settled) settled(encoding);  // the text ended at a NUL
-    if (stopped || last) return true;
+    if (stopped || last) {
+      file.Report(path, last, r);
+      return true;
+    }
     const std::size_t rest = text.size() - used;
     std::memmove(buffer.get(), text.data() + used, rest);
     held = rest;
@@ -400,8 +446,8 @@ bool text_file_seam::LoadTextLinesInPieces(std::u16string_view path, TextEncodin
 }
 
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                   TextLoadReport* report, const EncodingSink& settled) {
-  return text_file_seam::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report, settled);
+                   TextLoadReport* report, const EncodingSink& settled, bool hashBytes) {
+  return text_file_seam::LoadTextLinesInPieces(path, encoding, sink, kLoadPiece, report, settled, hashBytes);
 }
 
 bool LoadTextLinesBounded(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,

@@ -23,6 +23,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/FileIdentity.h"
+
 enum class TextEncoding {
   Ansi,        // no byte-order mark: the ANSI code page
   Utf8,        // EF BB BF
@@ -42,6 +44,11 @@ using EncodingSink = std::function<void(TextEncoding encoding)>;
 struct TextLoadReport {
   std::error_code error;  // why the file could not be opened or read
   bool cutAtNul = false;  // a NUL ended the text before the end of the file
+  // The file as it was opened (hashed: when asked and read to its end), and
+  // what another program changed while it was read (FileChange flags): in
+  // its place, under its name, or the bytes read against its size.
+  FileFingerprint file;
+  unsigned changed = kFileUnchanged;
 };
 
 // Reads the file and hands each line to sink. Returns false when the file
@@ -50,9 +57,11 @@ struct TextLoadReport {
 // encoding was used. Only regular files are read: a folder, FIFO or device
 // is refused without waiting on it. settled, when given, is told the
 // encoding as soon as it is settled (not at all when the file cannot be
-// opened or fails before).
+// opened or fails before). hashBytes: the report's fingerprint gets a hash
+// of the file's bytes, for a later CheckFileAsRead.
 bool LoadTextLines(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
-                   TextLoadReport* report = nullptr, const EncodingSink& settled = {});
+                   TextLoadReport* report = nullptr, const EncodingSink& settled = {},
+                   bool hashBytes = false);
 
 // Reads no more than the first maxLines lines, as LoadTextLines would hand
 // them out, and nothing after them; a line longer than maxLineUnits UTF-16

@@ -13,6 +13,6 @@ namespace text_file_seam {
 // LoadTextLines reading pieces of pieceSize bytes (at least 1).
 bool LoadTextLinesInPieces(std::u16string_view path, TextEncoding& encoding, const LineSink& sink,
                            std::size_t pieceSize, TextLoadReport* report = nullptr,
-                           const EncodingSink& settled = {});
+                           const EncodingSink& settled = {}, bool hashBytes = false);
 
 }  // namespace text_file_seam

@@ -11,6 +11,7 @@
 
 #include "TempFolder.h"
 #include "cli/BatchRun.h"
+#include "platform/AtomicFileSeam.h"
 #include "platform/Interrupt.h"
 #include "platform/KeyState.h"
 
@@ -60,6 +61,7 @@ class BatchFolderTest : public ::testing::Test {
   void TearDown() override {
     SetEscapeSource(previousEscape_);
     SetInterruptStatus(0);
+    atomic_file_seam::ForgetNamedFiles();
   }
 
   std::string selection_;

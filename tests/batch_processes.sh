@@ -2,9 +2,9 @@
 # r318-batch as real processes, stopped and starved as users and systems do:
 # SIGKILL at several points of a large conversion leaves the old or the new
 # whole file and, after the next run, no stray file; SIGTERM and SIGINT stop
-# it with 143 / 130 and the input untouched; running out of memory ends with
-# exit 1 and nothing written; a FIFO as INPUT does not block; a full standard
-# output fails the run.
+# it with 143 / 130 and the input untouched; running out of memory or
+# beyond the file size limit ends with exit 1 and nothing written; a FIFO as
+# INPUT does not block; a full or closed standard output fails the run.
 #
 #   batch_processes.sh R318_BATCH [sanitized]
 set -u
@@ -70,12 +70,24 @@ for signal in TERM INT; do
   done
 done
 
-# Address space too small for the store: a clear failure, nothing written.
+# Address space too small for the store: a clear failure, nothing written;
+# and the same result on one core as on two at every limit (the second
+# thread's stack and heap are never what makes the difference).
 # (AddressSanitizer reserves far more address space than any limit allows.)
 if [ "$sanitized" != 1 ]; then
   d=$work/oom
   rm -rf "$d" && mkdir "$d" && cp "$work/old.txt" "$d/JWC_TEMP.TXT"
-  for limit in 30000 60000 80000 100000 120000; do
+  for limit in 30000 60000 80000 100000 120000 150000 200000 250000; do
+    if command -v taskset >/dev/null; then
+      (ulimit -v $limit; exec taskset -c 0 "$batch" --reset -o "$work/one.txt" "$d") >/dev/null 2>&1
+      one=$?
+      (ulimit -v $limit; exec "$batch" --reset -o "$work/two.txt" "$d") >/dev/null 2>&1
+      two=$?
+      if [ $one -eq $two ] && { [ $one -ne 0 ] || cmp -s "$work/one.txt" "$work/two.txt"; }; then ok; else
+        bad "out of memory ($limit KiB): one core exit $one, two cores exit $two"
+      fi
+      rm -f "$work/one.txt" "$work/two.txt"
+    fi
     (ulimit -v $limit; exec "$batch" --reset "$d") >/dev/null 2>"$work/err.txt"
     code=$?
     if [ $code -eq 0 ]; then
@@ -89,6 +101,31 @@ if [ "$sanitized" != 1 ]; then
     if only_selection "$d"; then ok; else bad "out of memory ($limit KiB): stray files: $(ls -A "$d")"; fi
   done
 fi
+
+# A file size limit: the write fails once (EFBIG, not SIGXFSZ), exit 1 with
+# the reason, nothing written, no temporary file, and no more memory than a
+# run that succeeds (within 10 %).
+d=$work/fsize
+rm -rf "$d" && mkdir "$d" && cp "$work/old.txt" "$d/JWC_TEMP.TXT"
+peak() { tail -n 1 "$work/time.txt"; }
+for cores in one two; do
+  if [ $cores = one ] && command -v taskset >/dev/null; then pin=(taskset -c 0); else pin=(); fi
+  if [ -x /usr/bin/time ]; then timed=(/usr/bin/time -o "$work/time.txt" -f %M); else timed=(); fi
+  "${timed[@]}" "${pin[@]}" "$batch" --reset -o "$d/whole.txt" "$d" >/dev/null 2>&1 || bad "file size limit ($cores core): the unlimited run failed"
+  whole=$([ ${#timed[@]} -gt 0 ] && peak || echo 0)
+  rm -f "$d/whole.txt"
+  (ulimit -f 20000; exec "${timed[@]}" "${pin[@]}" "$batch" --reset "$d") >/dev/null 2>"$work/err.txt"
+  code=$?
+  limited=$([ ${#timed[@]} -gt 0 ] && peak || echo 0)
+  if [ $code -eq 1 ] && grep -q "File too large; nothing was written" "$work/err.txt" &&
+     cmp -s "$d/JWC_TEMP.TXT" "$work/old.txt"; then ok; else
+    bad "file size limit ($cores core): exit $code, $(cat "$work/err.txt")"
+  fi
+  if only_selection "$d"; then ok; else bad "file size limit ($cores core): stray files: $(ls -A "$d")"; fi
+  if [ "$sanitized" = 1 ] || [ $((limited * 10)) -le $((whole * 11)) ]; then ok; else
+    bad "file size limit ($cores core): peak $limited KiB against $whole KiB for a whole run"
+  fi
+done
 
 # A FIFO is refused at once, not waited on.
 mkfifo "$work/fifo"
@@ -107,6 +144,30 @@ if [ -w /dev/full ]; then
     [ $code -eq 1 ] && ok || bad "$option to a full device: exit $code"
   done
 fi
+
+# A standard output whose reader is gone (SIGPIPE as the shell leaves it):
+# exit 1 and the message, which says whether the selection was written.
+small=$work/small
+mkdir "$small"
+printf 'hq\r\nlc103\r\n 0 0 1 1\r\n' >"$small/JWC_TEMP.TXT"
+"$batch" --reset -o "$work/small-new.txt" "$small" >/dev/null || bad "small reference conversion"
+for option in --reset --dump; do
+  cp "$small/JWC_TEMP.TXT" "$work/small-old.txt"
+  # The reader ends at once; the program writes a moment later.
+  { sleep 0.3; env --default-signal=PIPE "$batch" --reset $option "$small" 2>"$work/err.txt"; echo $? >"$work/code.txt"; } | true
+  code=$(cat "$work/code.txt")
+  if [ $option = --reset ]; then
+    want="the selection was written to '$small/JWC_TEMP.TXT', but its summary could not be written to standard output: Broken pipe"
+    cmp -s "$small/JWC_TEMP.TXT" "$work/small-new.txt" || bad "closed standard output ($option): the selection was not written"
+  else
+    want="cannot write the listing to standard output: Broken pipe"
+    cmp -s "$small/JWC_TEMP.TXT" "$work/small-old.txt" || bad "closed standard output ($option): the selection changed"
+  fi
+  if [ "$code" -eq 1 ] && grep -qF "$want" "$work/err.txt"; then ok; else
+    bad "closed standard output ($option): exit $code, $(cat "$work/err.txt")"
+  fi
+  printf 'hq\r\nlc103\r\n 0 0 1 1\r\n' >"$small/JWC_TEMP.TXT"
+done
 
 echo "batch processes: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

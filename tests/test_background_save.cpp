@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "common/MyFunc.h"
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
+#include "platform/AtomicFile.h"
+#include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -275,6 +278,69 @@ TEST(BackgroundSave, ReusingBlocksAStoppedRewriteSavesNothing) {
   EXPECT_FALSE(save.Finish());
   EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), "hq\r\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+// A file that cannot be written fails the save once, with the system's
+// reason: no second file, no second pass, and the blocks keep going back.
+TEST(BackgroundSave, AFailedWriteFailsOnce) {
+  struct Row {
+    const char* name;
+    atomic_file_seam::Step step;
+    bool reusing;
+  };
+  const Row rows[] = {
+      {"WriteReusing", atomic_file_seam::Step::Write, true},
+      {"WriteWhole", atomic_file_seam::Step::Write, false},
+      {"CreateReusing", atomic_file_seam::Step::Create, true},
+      {"RenameReusing", atomic_file_seam::Step::Rename, true},
+  };
+  static atomic_file_seam::Step failing;
+  static int creates;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    folder.WriteBytes(u"JWC_TEMP.TXT", "hq\r\n");
+    TCadData d;
+    int rewrites = 0;
+    BackgroundSave::Reuse reuse;
+    if (row.reusing) {
+      reuse.rewrite = [&] {
+        ++rewrites;
+        return true;
+      };
+    }
+    failing = row.step;
+    creates = 0;
+    atomic_file_seam::SetFailHook([](atomic_file_seam::Step step) {
+      if (step == atomic_file_seam::Step::Create) ++creates;
+      return step == failing ? EFBIG : 0;
+    });
+    std::size_t most = 0;
+    bool ok = false;
+    {
+      BackgroundSave save(d, folder.Path(u"JWC_TEMP.TXT"), reuse);
+      for (int i = 0; i < 4 * kManyLines; i += 10000) {
+        ManyLines(d, i, i + 10000);
+        std::size_t held = 0;
+        d.t_Mem.ForEachBlock([&](std::string_view block) {
+          held += block.size();
+          return true;
+        });
+        most = std::max(most, held);
+      }
+      ok = save.Finish();
+    }
+    atomic_file_seam::SetFailHook(nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(LastSaveError().value(), EFBIG);  // the code the seam gave, in the system's category
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(rewrites, 0);
+    if (row.reusing) {
+      EXPECT_LT(most, std::size_t{8} << 20);
+    }
+    EXPECT_EQ(folder.ReadBytes(u"JWC_TEMP.TXT"), "hq\r\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  }
 }
 
 TEST(BackgroundSave, ReplacesAnExistingFile) {

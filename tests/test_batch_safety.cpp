@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "BatchFixture.h"
 #include "DialogFixture.h"
 #include "TempFolder.h"
+#include "app/Unit1.h"
 #include "cli/BatchRun.h"
 #include "conversion/SettingsFile.h"
 #include "platform/AtomicFileOs.h"
@@ -25,6 +27,7 @@
 #include "platform/Interrupt.h"
 #include "platform/KeyState.h"
 #include "platform/SystemError.h"
+#include "platform/ui/headless/HeadlessToolkit.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -143,6 +146,55 @@ TEST_F(BatchSafety, SettingsPositionsFollowTheDialogsListRule) {
       ASSERT_EQ(r.code, kExitOk) << r.err;
       EXPECT_EQ(dir_.ReadBytes(u"out.txt"), dialog_fixture::DialogOutput(kBatchSelection, settings));
     }
+  }
+}
+
+// --settings takes what the dialog's import takes, and refuses the rest
+// before anything is read or written.
+TEST_F(BatchSafety, SettingsThatAreNoSettingsAreRefused) {
+  std::string thirtyFour, thirtySix;
+  for (int i = 0; i < 34; ++i) thirtyFour += "1\r\n";
+  thirtySix = thirtyFour + "1\r\n1\r\n";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* message;  // nullptr: accepted
+  };
+  const Row rows[] = {
+      {"ReadMe", "\xEF\xBB\xBFr318 \xE3\x81\xAE\xE4\xBD\xBF\xE3\x81\x84\xE6\x96\xB9\r\n\r\n1. ...\r\n",
+       "line 1 is not an integer ('r318 "},
+      {"Empty", "", "it is empty"},
+      {"TheSelection", kBatchSelection, "line 1 is not an integer ('hq')"},
+      {"Binary", std::string("\x00\x01\x7F\xFF\xFE\x12\r\n\x05", 9), "it holds a NUL character"},
+      {"BinaryWithoutNul", "\x01\x02\x90\x1B[2J\r\n", "line 1 is not an integer ('??"},
+      {"NulAfterSettings", SettingsWith(3, 2) + std::string(1, '\0'), "it holds a NUL character"},
+      {"TooFewLines", thirtyFour, "it holds 34 lines"},
+      {"TooManyLines", thirtySix, "it holds more than 35 lines"},
+      {"ALineThatIsNoInteger", SettingsWith(3, 2).replace(3 + 4 + 4 + 3 + 3, 1, "x"),
+       "line 5 is not an integer ('x')"},
+      {"Settings", SettingsWith(3, 2), nullptr},
+      {"SettingsWithoutMark", SettingsWith(3, 2).substr(3), nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    dir_.WriteBytes(u"my.dat", row.bytes);
+    const BatchResult r = Batch({u"--settings", dir_.Path(u"my.dat"), dir_.Path(u"")});
+    if (row.message == nullptr) {
+      EXPECT_EQ(r.code, kExitOk) << r.err;
+      EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"),
+                dialog_fixture::DialogOutput(kBatchSelection, SettingsWith(3, 2)));
+      continue;
+    }
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "refusing the settings file '" + Utf16ToUtf8(dir_.Path(u"my.dat")) + "'"))
+        << r.err;
+    EXPECT_TRUE(Has(r.err, row.message)) << r.err;
+    EXPECT_TRUE(Has(r.err, "nothing was written")) << r.err;
+    EXPECT_FALSE(Has(r.err, "\x01")) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
+    EXPECT_EQ(dir_.ReadBytes(u"my.dat"), row.bytes);
   }
 }
 
@@ -415,6 +467,25 @@ TEST_F(BatchSafety, OnlyRegularFilesAreReadOrReplaced) {
   EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
+// A selection its owner marked read-only is not replaced, in place or as
+// -o, even by a process that could (the superuser).
+TEST_F(BatchSafety, AReadOnlyFileIsNotReplaced) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace);
+    dir_.WriteBytes(u"out.txt", "hq\r\n");
+    const fs::path target = dir_.Native(inPlace ? u"JWC_TEMP.TXT" : u"out.txt");
+    const std::string before = ScopedTempFolder::ReadFileBytes(target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+    const BatchResult r = inPlace ? Batch({u"--reset", dir_.Path(u"")})
+                                  : Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "the file is read-only; nothing was written")) << r.err;
+    EXPECT_EQ(ScopedTempFolder::ReadFileBytes(target), before);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ExpectOnly({"out.txt"});
+}
+
 TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
@@ -434,3 +505,313 @@ TEST_F(BatchSafety, InPlaceKeepsModeAndLinks) {
   EXPECT_EQ(fs::directory_iterator(dir_.Native(u"real"))->path().filename(), "sel.txt");
 }
 #endif
+
+namespace {
+
+// What the seam does to the selection just before the rename (at the last
+// sync of the save), as another program would.
+std::filesystem::path gSelection;
+void (*gChange)(const std::filesystem::path&) = nullptr;
+int ChangeAtLastSync(atomic_file_seam::Step step) {
+  if (step == atomic_file_seam::Step::Sync && gChange != nullptr) {
+    gChange(gSelection);
+    gChange = nullptr;
+  }
+  return 0;
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+  ScopedTempFolder::WriteFileBytes(path, bytes);
+}
+
+}  // namespace
+
+// A selection that another program changes after it was read is never
+// replaced by the conversion of its old state, nor converted elsewhere.
+TEST_F(BatchSafety, ASelectionChangedBeforeTheRenameIsNotWritten) {
+  struct Row {
+    const char* name;
+    void (*change)(const std::filesystem::path&);
+    bool inPlace;
+    const char* what;
+  };
+  const Row rows[] = {
+      {"ReplacedByARename",
+       [](const fs::path& p) {
+         WriteAll(fs::path(p).concat(".new"), "hq\r\n 9 9 8 8\r\n");
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       true, "another file was put in its place"},
+      {"Truncated", [](const fs::path& p) { fs::resize_file(p, 8); }, true, "its size changed"},
+      {"OverwrittenInPlace",
+       [](const fs::path& p) {
+         std::string same = ScopedTempFolder::ReadFileBytes(p);
+         same[same.size() - 3] = 'X';
+         WriteAll(p, same);
+         // The same size and, after a second, another time.
+         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(1));
+       },
+       true, "its contents were written anew"},
+      {"Removed", [](const fs::path& p) { fs::remove(p); }, true, "it is gone"},
+      {"ReplacedWhileWritingElsewhere",
+       [](const fs::path& p) {
+         WriteAll(fs::path(p).concat(".new"), "hq\r\n");
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       false, "another file was put in its place"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    gSelection = dir_.Native(u"JWC_TEMP.TXT");
+    gChange = row.change;
+    atomic_file_seam::SetFailHook(ChangeAtLastSync);
+    const BatchResult r = row.inPlace ? Batch({u"--reset", dir_.Path(u"")})
+                                      : Batch({u"--reset", u"-o", dir_.Path(u"out.txt"), dir_.Path(u"")});
+    atomic_file_seam::SetFailHook(nullptr);
+    EXPECT_EQ(r.code, kExitFile);
+    EXPECT_TRUE(Has(r.err, "another program changed it while it was read")) << r.err;
+    EXPECT_TRUE(Has(r.err, row.what)) << r.err;
+    EXPECT_TRUE(Has(r.err, "nothing was written")) << r.err;
+    EXPECT_EQ(r.out, "");
+    if (fs::exists(gSelection)) {
+      EXPECT_NE(dir_.ReadBytes(u"JWC_TEMP.TXT").substr(0, 2), "hd");
+    }
+    EXPECT_FALSE(fs::exists(dir_.Native(u"out.txt")));
+    std::vector<std::string> entries = dir_.Entries();
+    EXPECT_LE(entries.size(), 1u) << entries.size();  // no temporary file
+  }
+}
+
+// The first interrupt that comes as the file is put in place no longer
+// undoes anything: the run says what it wrote. From the rename on a second
+// one cannot end the process either (it is held); a failed rename lets go.
+TEST_F(BatchSafety, AnInterruptAtTheRenameReportsTheWrittenFile) {
+  const bool heldBefore = InterruptsHeld();
+  atomic_file_seam::SetFailHook([](atomic_file_seam::Step step) {
+    if (step == atomic_file_seam::Step::Rename) SetInterruptStatus(143);
+    return 0;
+  });
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  atomic_file_seam::SetFailHook(nullptr);
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(Has(r.out, "written to:")) << r.out;
+  EXPECT_FALSE(Has(r.err, "nothing was written")) << r.err;
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT").rfind("hd\r\n", 0), 0u);
+  EXPECT_TRUE(InterruptsHeld());
+  ReleaseInterrupts();
+  EXPECT_EQ(InterruptsHeld(), heldBefore);
+
+  SetInterruptStatus(0);
+  dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+  atomic_file_seam::SetFailHook(
+      [](atomic_file_seam::Step step) { return step == atomic_file_seam::Step::Rename ? kDiskFull : 0; });
+  EXPECT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitFile);
+  atomic_file_seam::SetFailHook(nullptr);
+  EXPECT_EQ(InterruptsHeld(), heldBefore);
+}
+
+#ifndef _WIN32
+// Only provable leftovers go: the pattern's name, a dead run's, a regular
+// file, and never a file the command line named.
+TEST_F(BatchSafety, LeftoverCleanUpTakesOnlyProvableLeftovers) {
+  const std::u16string dead = atomic_file_os::TempName(u"JWC_TEMP.TXT", 0x7FFFFFF0u, 0);
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> args;  // with {dead} standing for the leftover's path
+    bool kept;
+  };
+  const std::u16string leftover = dir_.Path(dead);
+  const Row rows[] = {
+      {"TheInputItself", {u"--reset", u"-o", dir_.Path(u"out.txt"), leftover}, true},
+      {"TheOutputItself", {u"--reset", u"-o", leftover, dir_.Path(u"")}, true},
+      {"ABystanderOfTheReading", {u"--report", dir_.Path(u"")}, false},
+      {"ABystanderOfTheSave", {u"--reset", dir_.Path(u"")}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    dir_.WriteBytes(dead, kBatchSelection);
+    const BatchResult r = Batch(row.args);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(fs::exists(dir_.Native(dead)), row.kept);
+    atomic_file_seam::ForgetNamedFiles();
+    fs::remove(dir_.Native(dead));
+    fs::remove(dir_.Native(u"out.txt"));
+  }
+  // A link or a folder of the pattern's name is no save's leftover.
+  fs::create_directory(dir_.Native(dead));
+  const std::u16string deadLink = atomic_file_os::TempName(u"other.txt", 0x7FFFFFF0u, 1);
+  fs::create_symlink(dir_.Native(u"JWC_TEMP.TXT"), dir_.Native(deadLink));
+  ASSERT_EQ(Batch({u"--reset", dir_.Path(u"")}).code, kExitOk);
+  EXPECT_TRUE(fs::is_directory(dir_.Native(dead)));
+  EXPECT_TRUE(fs::is_symlink(dir_.Native(deadLink)));
+}
+
+// -o through a link to a name where nothing is yet writes that file, as cp
+// does, and keeps the link; a link into a missing folder is refused.
+TEST_F(BatchSafety, OutputThroughALinkToNothingYet) {
+  fs::create_directories(dir_.Native(u"real"));
+  struct Row {
+    const char* name;
+    fs::path linkTo;
+    const char16_t* written;  // nullptr: refused
+  };
+  const Row rows[] = {
+      {"AbsoluteIntoAFolder", dir_.Native(u"real/out.txt"), u"real/out.txt"},
+      {"RelativeIntoAFolder", "real/rel.txt", u"real/rel.txt"},
+      {"ThroughASecondLink", "second", u"real/far.txt"},
+      {"IntoAMissingFolder", dir_.Native(u"nowhere/out.txt"), nullptr},
+  };
+  fs::create_symlink(dir_.Native(u"real/far.txt"), dir_.Native(u"second"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(dir_.Native(u"link.txt"));
+    fs::create_symlink(row.linkTo, dir_.Native(u"link.txt"));
+    const BatchResult r = Batch({u"--reset", u"-o", dir_.Path(u"link.txt"), dir_.Path(u"")});
+    EXPECT_TRUE(fs::is_symlink(dir_.Native(u"link.txt")));
+    if (row.written == nullptr) {
+      EXPECT_EQ(r.code, kExitFile);
+      EXPECT_TRUE(Has(r.err, "whose folder does not exist")) << r.err;
+      EXPECT_FALSE(fs::exists(dir_.Native(u"nowhere")));
+      continue;
+    }
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(dir_.ReadBytes(row.written).rfind("hd\r\n", 0), 0u);
+  }
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kBatchSelection);
+}
+#endif
+
+namespace {
+
+std::string FixtureBytes(const char* name) {
+  return ScopedTempFolder::ReadFileBytes(std::filesystem::path(R318_TEST_DATA "/textfile") / name);
+}
+
+// The bytes after the quote of each text record ("ch ... \"text").
+std::vector<std::string> Texts(const std::string& file) {
+  std::vector<std::string> texts;
+  for (std::size_t at = file.find("\r\nch "); at != std::string::npos; at = file.find("\r\nch ", at + 1)) {
+    const std::size_t quote = file.find('"', at);
+    texts.push_back(file.substr(quote + 1, file.find("\r\n", quote) - quote - 1));
+  }
+  return texts;
+}
+
+}  // namespace
+
+// Bytes that code page 932 does not assign (85 40, EB 40, A0, FF), the
+// user-defined area (F0 40) and characters of two forms (ED 40, 87 90,
+// FA 4A) come back byte for byte, through the twin and the dialog's OK, and
+// the file stays in the code page.
+TEST_F(BatchSafety, Cp932TextsComeBackByteForByte) {
+  ASSERT_EQ(AnsiCodePageName().find("932") != std::string::npos, true) << AnsiCodePageName();
+  const std::string selection = FixtureBytes("cp932_unassigned.txt");
+  const std::vector<std::string> texts = Texts(selection);
+  ASSERT_EQ(texts.size(), 2u);
+  dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_FALSE(Has(r.out, "UTF-8")) << r.out;
+  const std::string twin = dir_.ReadBytes(u"JWC_TEMP.TXT");
+  EXPECT_EQ(twin.rfind("hd\r\n", 0), 0u);  // no byte-order mark: still code page 932
+  EXPECT_EQ(Texts(twin), texts);
+  EXPECT_TRUE(Has(twin,
+                  "cn\"$<\x82l\x82r \x83S\x83V\x83"
+                  "b\x83N>\r\n"))
+      << twin;
+
+  dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
+  const std::string dialog = dialog_fixture::DialogOutput(dir_, {u"Button3", u"Button1"});
+  EXPECT_EQ(dialog, twin);
+}
+
+// Only a character the code page truly lacks (from a UTF-16 selection)
+// turns the file to UTF-8, and the summary says so, naming the line.
+TEST_F(BatchSafety, AFileTurnsToUtf8OnlyForACharacterTheCodePageLacks) {
+  const std::u16string text = u"hq\r\nlc103\r\n 0 0 1 1\r\nch 0 0 1 0 \"\u65E5\U0001F600\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t c : text) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  dir_.WriteBytes(u"JWC_TEMP.TXT", utf16);
+  const BatchResult r = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(Has(r.out, "written in UTF-8, not in " + AnsiCodePageName() + ": " + AnsiCodePageName() +
+                             " cannot hold a character of 'ch 0 0 1 0 \"\u65E5\U0001F600'"))
+      << r.out;
+  const std::string out = dir_.ReadBytes(u"JWC_TEMP.TXT");
+  EXPECT_EQ(out.rfind("\xEF\xBB\xBFhd\r\n", 0), 0u);
+  EXPECT_TRUE(Has(out, "\u65E5\U0001F600"));
+
+  // The same selection without that character stays in the code page.
+  std::string plain = "\xFF\xFE";
+  for (const char16_t c : std::u16string(u"hq\r\nlc103\r\n 0 0 1 1\r\nch 0 0 1 0 \"\u65E5\r\n")) {
+    plain += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  }
+  dir_.WriteBytes(u"JWC_TEMP.TXT", plain);
+  const BatchResult p = Batch({u"--reset", dir_.Path(u"")});
+  ASSERT_EQ(p.code, kExitOk) << p.err;
+  EXPECT_FALSE(Has(p.out, "UTF-8")) << p.out;
+  EXPECT_TRUE(Has(dir_.ReadBytes(u"JWC_TEMP.TXT"), "\"\x93\xFA\r\n"));
+}
+
+// The dialog's OK writes only over the file it read: one that another
+// program replaced or changed while the window was open (also with the same
+// size and time: the hash tells), or one marked read-only, is left as it is
+// with a message saying why.
+TEST(DialogSafety, OkLeavesASelectionChangedUnderTheWindow) {
+  namespace fs = std::filesystem;
+  const std::string other = "hq\r\nlc104\r\n 5 5 6 6\r\n";
+  struct Row {
+    const char* name;
+    void (*change)(const fs::path&, const std::string&);
+    const char* message;
+  };
+  const Row rows[] = {
+      {"ReplacedByARename",
+       [](const fs::path& p, const std::string& bytes) {
+         ScopedTempFolder::WriteFileBytes(fs::path(p).concat(".new"), bytes);
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       "別のファイルに置き換えられています"},
+      {"SameSizeAndTime",
+       [](const fs::path& p, const std::string&) {
+         const fs::file_time_type time = fs::last_write_time(p);
+         std::string same = ScopedTempFolder::ReadFileBytes(p);
+         same[same.size() - 4] = '9';
+         ScopedTempFolder::WriteFileBytes(p, same);
+         fs::last_write_time(p, time);
+       },
+       "中身が書き換えられています"},
+      {"Truncated", [](const fs::path& p, const std::string&) { fs::resize_file(p, 4); },
+       "大きさが変わっています"},
+      {"ReadOnly",
+       [](const fs::path& p, const std::string&) {
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "読み取り専用"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    folder.WriteBytes(u"JWC_TEMP.TXT", kBatchSelection);
+    const fs::path path = folder.Native(u"JWC_TEMP.TXT");
+    ui::HeadlessToolkit toolkit;
+    std::vector<std::u16string> errors;
+    std::string before;
+    {
+      TForm1 window(toolkit, folder.Path(u"r318.exe"));
+      ui::HeadlessForm& form = *toolkit.LastForm();
+      ASSERT_TRUE(form.Show());
+      row.change(path, other);
+      before = ScopedTempFolder::ReadFileBytes(path);
+      EXPECT_TRUE(form.Click(u"Button1"));
+      errors = form.Errors();
+    }
+    EXPECT_EQ(ScopedTempFolder::ReadFileBytes(path), before);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(Utf8ToUtf16(row.message)), std::u16string::npos) << Utf16ToUtf8(errors[0]);
+    EXPECT_NE(errors[0].find(u"何も書き込んでいません"), std::u16string::npos);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}

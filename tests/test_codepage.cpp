@@ -110,20 +110,54 @@ TEST(CodePage_Ansi, Decodes) {
       {"NEC circled digit", "\x87\x40", u"\u2460"},
       {"font name", "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
        u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"},
-      {"lone lead byte at the end", "a\x81", u"a\xFFFD"},
-      {"lead byte before a blank", "b\x81 c", u"b\xFFFD c"},
+      // Bytes of no character stand for themselves (U+EF00 + the byte).
+      {"lone lead byte at the end", "a\x81", u"a\uEF81"},
+      {"lead byte before a blank", "b\x81 c", u"b\uEF81 c"},
       {"invalid second byte keeps the next character",
        "\x81\x7F"
        "A",
-       u"\xFFFD\x7F"
+       u"\uEF81\x7F"
        "A"},
-      {"valid after invalid", "\x81\x20\x93\xFA", u"\xFFFD \u65E5"},
+      {"valid after invalid", "\x81\x20\x93\xFA", u"\uEF81 \u65E5"},
+      {"unassigned pairs", "\x85\x40\xEB\x40", u"\uEF85@\uEFEB@"},
+      {"user-defined area", "\xF0\x40", u"\uE000"},
+      // A character of two forms is read as itself only in the form the
+      // code page writes; the other form's bytes stand for themselves.
+      {"NEC-selected IBM form", "\xED\x40\xFA\x5C", u"\uEFED@\u7E8A"},
+      {"NEC row 13 duplicate", "\x87\x90\x81\xE0", u"\uEF87\uEF90\u2252"},
+      {"IBM form of a roman numeral", "\xFA\x4A\x87\x54", u"\uEFFAJ\u2160"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::u16string out = u"<";
     AnsiToUtf16(row.bytes, out);
     EXPECT_EQ(out, u"<" + std::u16string(row.expected));
+  }
+}
+
+// Every byte string of code page 932 comes back byte for byte: every pair
+// of a lead and a trail byte, and every single byte, alone and between
+// characters.
+TEST(CodePage_Ansi, EveryByteComesBackAsItWas) {
+  REQUIRE_CP932();
+  std::string all;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0x20; trail <= 0xFF; ++trail) {
+      all += static_cast<char>(lead);
+      all += static_cast<char>(trail);
+      all += "\x93\xFA";  // a character between the pairs
+    }
+  }
+  for (const std::string_view bytes :
+       {std::string_view(all), std::string_view("\xFF"), std::string_view("a\x81")}) {
+    std::u16string text;
+    AnsiToUtf16(bytes, text);
+    std::string back;
+    EXPECT_TRUE(Utf16ToAnsi(text, back));
+    EXPECT_TRUE(back == bytes) << back.size() << " " << bytes.size();
+    std::string throughUtf8;
+    EXPECT_TRUE(Utf8ToAnsi(Utf16ToUtf8(text), throughUtf8));
+    EXPECT_TRUE(throughUtf8 == bytes);
   }
 }
 
@@ -151,6 +185,9 @@ TEST(CodePage_Ansi, Encodes) {
       {"lone high surrogate", u"\xD83Dx", "?x", false},
       {"lone low surrogate", u"x\xDE00", "x?", false},
       {"loss in the middle keeps the rest", u"\u65E5\u20AC\u672C", "\x93\xFA?\x96\x7B", false},
+      {"stand-ins are their bytes", u"\uEF85@\uEF80\uEFBF\uEFC0\uEFFF", "\x85@\x80\xBF\xC0\xFF", true},
+      {"stand-ins beside characters", u"\u65E5\uEFED@\u65E5", "\x93\xFA\xED@\x93\xFA", true},
+      {"next to the stand-ins' block", u"\uEF7F\uF000", "??", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -7,6 +7,8 @@
 // and leaves the target as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <new>
 #include <string>
@@ -38,7 +40,8 @@ SxfMapping TestMapping() {
 std::string Lines(int n) {
   std::string out;
   for (int i = 0; i < n; ++i) {
-    if (i % 50 == 0) out += "lc" + std::to_string(101 + i / 50 % 16) + "\r\nlt" + std::to_string(31 + i / 50 % 15) + "\r\n";
+    if (i % 50 == 0)
+      out += "lc" + std::to_string(101 + i / 50 % 16) + "\r\nlt" + std::to_string(31 + i / 50 % 15) + "\r\n";
     if (i % 7 == 0) out += "pl\r\n";
     out += " " + std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1\r\n";
   }
@@ -94,8 +97,8 @@ struct Reference {
   std::string bytes;    // the saved file, for a selection that may be converted
   int32_t written = 0;  // the entities in it
   std::size_t dropped = 0;
-  SxfCensus census;                // of the store read
-  std::vector<TCadDropped> lost;   // LostEntities of the store read
+  SxfCensus census;               // of the store read
+  std::vector<TCadDropped> lost;  // LostEntities of the store read
 };
 
 // Reading first, converting afterwards.
@@ -199,7 +202,8 @@ TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
     TCadData store;
     {
       ConversionWhileReading conversion(
-          store, TestMapping(), folder.Path(u"out.txt"), [&polls, stopAt] { return polls++ == stopAt; }, GetParam());
+          store, TestMapping(), folder.Path(u"out.txt"), [&polls, stopAt] { return polls++ == stopAt; },
+          GetParam());
       TempFileReport report;
       EXPECT_FALSE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
       EXPECT_TRUE(conversion.Result().stopped);
@@ -211,6 +215,34 @@ TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
     EXPECT_EQ(folder.ReadBytes(u"out.txt"), "hq\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 2);
   }
+}
+
+// The reading's own stop test is asked between entities too: a stop inside
+// a long run of attribute records ends the reading there, long before the
+// next entity, and nothing is saved.
+TEST_P(ConversionWhileReadingTest, AStopIsSeenAmongAttributeRecords) {
+  TempFolder folder;
+  std::string flood = "hq\r\n";
+  for (int i = 0; i < 10000; ++i) flood += " " + std::to_string(i) + " 0 1 1\r\n";
+  for (int i = 0; i < 400000; ++i) flood += i % 2 ? "lc2\r\n" : "lc3\r\n";
+  flood += " 0 0 5 5\r\n";
+  folder.WriteBytes(u"JWC_TEMP.TXT", flood);
+  std::atomic<int> asked{0};
+  TCadData store;
+  {
+    ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+    // True from the question that comes after the first 60000 lines on.
+    conversion.StopReadingWhen([&asked] { return ++asked * 4096 > 60000; });
+    TempFileReport report;
+    EXPECT_FALSE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
+    EXPECT_TRUE(conversion.Result().stopped);
+    EXPECT_FALSE(report.error);
+    EXPECT_FALSE(conversion.Save());
+  }
+  // Asked every few thousand lines, and not after the stop.
+  EXPECT_EQ(asked.load(), 60000 / 4096 + 1);
+  EXPECT_EQ(store.EntN, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
 }
 
 TEST_P(ConversionWhileReadingTest, WhatTheVisitThrowsComesOutOfRead) {
@@ -243,8 +275,7 @@ TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConversionWhileReadingTest,
-                         ::testing::Values(Mode::Sequential, Mode::Beside, Mode::Auto),
-                         [](const auto& info) {
+                         ::testing::Values(Mode::Sequential, Mode::Beside, Mode::Auto), [](const auto& info) {
                            switch (info.param) {
                              case Mode::Sequential: return std::string("Sequential");
                              case Mode::Beside: return std::string("Beside");

@@ -246,7 +246,7 @@ TEST(SingleInstance, LockNameOfAFolder) {
   };
   const Row rows[] = {
       {u"C:\\CAD\\R318\\", u"Local\\r318-363a1d99cf99ea82"},
-      {u"D:\\JWW\\R318\\", u"Local\\r318-bebc988241363dfd"},
+      {u"D:\\TOOLS\\R318\\", u"Local\\r318-eb7fa79393a1700e"},
       {u"Z:\\TMP\\線色\\", u"Local\\r318-dedb840e53aec34c"},
       {u"", u"Local\\r318-cbf29ce484222325"},
   };

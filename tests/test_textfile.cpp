@@ -50,7 +50,7 @@ const LoadRow kLoadRows[] = {
     {"ansi_mixed.txt", TextEncoding::Ansi, kSample},
     {"ansi_noend.txt", TextEncoding::Ansi, kSample},
     {"ansi_nul.txt", TextEncoding::Ansi, {u"a", u"b"}},
-    {"ansi_invalid.txt", TextEncoding::Ansi, {u"a\xFFFD", u"b\xFFFD c", u"\xFFFD"}},
+    {"ansi_invalid.txt", TextEncoding::Ansi, {u"a\uEF81", u"b\uEF81 c", u"\uEF82"}},
     {"utf8_crlf.txt", TextEncoding::Utf8, kSample},
     {"utf8_lf.txt", TextEncoding::Utf8, kSample},
     {"utf8_cr.txt", TextEncoding::Utf8, kSample},
@@ -570,3 +570,104 @@ TEST(TextFile_Save, Utf8WithoutMarkHasNoMark) {
 }
 
 }  // namespace
+
+// ---- a file another program changes while it is read
+
+// The loader tells what changed, in the file it holds open, under its name,
+// or in the bytes it read against the size at the open; a file left alone
+// reports nothing, and its fingerprint still holds afterwards.
+TEST(TextFileChanges, WhatAnotherProgramDidIsTold) {
+  namespace fs = std::filesystem;
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  struct Row {
+    const char* name;
+    void (*change)(const fs::path&);
+    unsigned expected;
+  };
+  const Row rows[] = {
+      {"LeftAlone", [](const fs::path&) {}, kFileUnchanged},
+      {"Truncated", [](const fs::path& p) { fs::resize_file(p, 100); }, kFileResized | kFileShortRead},
+      {"Appended",
+       [](const fs::path& p) {
+         ScopedTempFolder::WriteFileBytes(p, ScopedTempFolder::ReadFileBytes(p) + "more\r\n");
+       },
+       kFileResized},
+#ifndef _WIN32
+      // Windows lets no one rename over or remove a file open for reading.
+      {"ReplacedByARename",
+       [](const fs::path& p) {
+         ScopedTempFolder::WriteFileBytes(fs::path(p).concat(".new"), "other\r\n");
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       kFileReplaced | kFileResized},
+      {"Removed", [](const fs::path& p) { fs::remove(p); }, kFileGone},
+#endif
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder dir;
+    dir.WriteBytes(u"sel.txt", text);
+    const fs::path path = dir.Native(u"sel.txt");
+    int lines = 0;
+    TextEncoding encoding;
+    TextLoadReport report;
+    ASSERT_TRUE(text_file_seam::LoadTextLinesInPieces(
+        dir.Path(u"sel.txt"), encoding,
+        [&](std::u16string_view) {
+          if (++lines == 3) row.change(path);
+        },
+        64, &report, {}, /*hashBytes=*/true));
+    // Which of the flags a change raises varies with the clock's grain;
+    // the ones that must be there are.
+    EXPECT_EQ(report.changed & row.expected, row.expected) << report.changed;
+    if (row.expected == kFileUnchanged) {
+      EXPECT_EQ(report.changed, kFileUnchanged);
+      EXPECT_TRUE(report.file.hashed);
+      EXPECT_EQ(CheckFileAsRead(dir.Path(u"sel.txt"), report.file), kFileUnchanged);
+    }
+  }
+}
+
+// Only the hash tells a file written anew with the same size and time.
+TEST(TextFileChanges, TheHashTellsWhatTheClockMisses) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  dir.WriteBytes(u"sel.txt", "hq\r\n 0 0 1 1\r\n");
+  TextEncoding encoding;
+  TextLoadReport report;
+  ASSERT_TRUE(LoadTextLines(
+      dir.Path(u"sel.txt"), encoding, [](std::u16string_view) {}, &report, {}, true));
+  const fs::file_time_type time = fs::last_write_time(dir.Native(u"sel.txt"));
+  dir.WriteBytes(u"sel.txt", "hq\r\n 0 0 1 2\r\n");
+  fs::last_write_time(dir.Native(u"sel.txt"), time);
+  FileIdentity now;
+  std::error_code error;
+  ASSERT_TRUE(IdentifyFile(dir.Path(u"sel.txt"), now, error));
+  if (now.modified != report.file.identity.modified)
+    GTEST_SKIP() << "the file system does not keep the time given";
+  FileFingerprint unhashed = report.file;
+  unhashed.hashed = false;
+  EXPECT_EQ(CheckFileAsRead(dir.Path(u"sel.txt"), unhashed), kFileUnchanged);
+  EXPECT_EQ(CheckFileAsRead(dir.Path(u"sel.txt"), report.file), kFileHashDiffers);
+  EXPECT_EQ(CheckFileAsRead(dir.Path(u"gone.txt"), report.file), kFileGone);
+}
+
+TEST(TextFileChanges, TheHashDoesNotDependOnThePieces) {
+  std::string bytes;
+  std::mt19937 random(7);
+  for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(random()));
+  ByteHash whole;
+  whole.Feed(bytes.data(), bytes.size());
+  for (const std::size_t piece : {1u, 3u, 31u, 32u, 33u, 999u}) {
+    ByteHash pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      pieces.Feed(bytes.data() + at, std::min(piece, bytes.size() - at));
+    }
+    EXPECT_EQ(pieces.Value(), whole.Value()) << piece;
+  }
+  ByteHash other;
+  bytes[500] ^= 1;
+  other.Feed(bytes.data(), bytes.size());
+  EXPECT_NE(other.Value(), whole.Value());
+}

@@ -6,6 +6,7 @@
 
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
+#include "exchange/ReadAlong.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
@@ -52,6 +53,14 @@ std::string RefusalToRead(std::u16string_view path, PathKind kind, std::error_co
   }
 }
 
+// The end of ResolveInput for a file that may be read.
+bool Resolved(std::u16string_view file, const Failure& failure) {
+  if (!failure.message.empty()) return false;
+  ProtectNamedFile(file);
+  RemoveSaveLeftovers(file);
+  return true;
+}
+
 }  // namespace
 
 std::string Show(std::u16string_view path) {
@@ -85,7 +94,7 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
     }
     failure.message = RefusalToRead(inFolder, inner, error);
     file = std::move(inFolder);
-    return failure.message.empty();
+    return Resolved(file, failure);
   }
   if (kind == PathKind::Missing) {
     failure.message =
@@ -96,7 +105,7 @@ bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& fail
   }
   failure.message = RefusalToRead(input, kind, error);
   file = std::u16string(input);
-  return failure.message.empty();
+  return Resolved(file, failure);
 }
 
 bool IsReadableFile(std::u16string_view path, std::string& why) {
@@ -110,7 +119,29 @@ bool IsReadableFile(std::u16string_view path, std::string& why) {
 bool CheckTarget(std::u16string_view target, Failure& failure) {
   std::error_code error;
   const PathKind kind = KindOfPath(target, error);
-  if (kind == PathKind::File || kind == PathKind::Missing) return true;
+  if (kind == PathKind::File) {
+    ProtectNamedFile(target);
+    if (!IsReadOnlyFile(target)) return true;
+    // Marked read-only by its owner: not to be replaced, although the
+    // folder would allow it.
+    failure.message = Fill(Say("cannot write {}: the file is read-only; nothing was written",
+                               "{} に書き込めません: 読み取り専用のファイルです。何も書き込んでいません"),
+                           {Show(target)});
+    return false;
+  }
+  if (kind == PathKind::Missing) {
+    // A link to nothing yet: the file is written where it leads, as long as
+    // that folder exists.
+    const std::u16string leadsTo = ResolveLinks(target);
+    if (leadsTo == target) return true;
+    const std::u16string folder = DirectoryOf(leadsTo);
+    if (folder.empty() || KindOfPath(folder, error) == PathKind::Folder) return true;
+    failure.message =
+        Fill(Say("cannot write {}: it is a symbolic link to {}, whose folder does not exist",
+                 "{} に書き込めません: {} へのシンボリックリンクですが、そのフォルダがありません"),
+             {Show(target), Show(leadsTo)});
+    return false;
+  }
   failure.message = Fill(Say("cannot write {}: {}", "{} に書き込めません: {}"),
                          {Show(target), kind == PathKind::Unknown ? Reason(error) : NotARegularFile(kind)});
   return false;
@@ -133,6 +164,10 @@ bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool conve
             ? Fill(Say("out of memory while reading {}", "{} を読む途中でメモリが足りなくなりました"),
                    {Show(file)})
             : CannotRead(file, Reason(report.error));
+    return false;
+  }
+  if (report.changed != kFileUnchanged) {
+    failure.message = ChangedMessage(file, report.changed);
     return false;
   }
   if (report.cutAtNul) {
@@ -160,8 +195,15 @@ bool Refusal(std::u16string_view file, bool force, bool mentionForce, bool conve
 bool Read(std::u16string_view file, bool force, bool mentionForce, bool converts, TCadData& store,
           Failure& failure) {
   TempFileReport report;
-  const bool read = store.OpenTempFile(file, &report);
+  // An interrupt is seen while the selection is read, wherever the reader is.
+  bool stopped = false;
+  const bool read = ReadAlong::ReadStoppable(store, file, report, StopRequested, stopped);
   store.S_Init();
+  if (stopped) {
+    failure.message = InterruptedMessage(u"");
+    failure.code = InterruptStatus();
+    return false;
+  }
   return Refusal(file, force, mentionForce, converts, read, report, failure);
 }
 
@@ -202,6 +244,23 @@ bool CheckLosses(const std::vector<TCadDropped>& lost, std::u16string_view file,
                  "。--drop-unwritable を指定すると、それらを除いて書き込みます")
            : ""});
   return false;
+}
+
+std::string ChangedMessage(std::u16string_view file, unsigned change) {
+  std::string_view what;
+  if (change & kFileGone) {
+    what = Say("it is gone", "なくなりました");
+  } else if (change & kFileReplaced) {
+    what = Say("another file was put in its place", "別のファイルに置き換えられました");
+  } else if (change & (kFileResized | kFileShortRead)) {
+    what = Say("its size changed", "大きさが変わりました");
+  } else {
+    what = Say("its contents were written anew", "中身が書き換えられました");
+  }
+  return Fill(
+      Say("refusing {}: another program changed it while it was read ({}); nothing was written",
+          "{} は変換しません: 読んでいる間に他のプログラムが変更しました（{}）。何も書き込んでいません"),
+      {Show(file), what});
 }
 
 std::string SaveFailureMessage(std::u16string_view target, bool inPlace) {

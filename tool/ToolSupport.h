@@ -55,27 +55,36 @@ std::string Reason(std::error_code error);
 // The selection file an INPUT names: the file itself, or JWC_TEMP.TXT
 // (kSelectionFileName) in the folder it names. Only a regular file (or a
 // link to one) is accepted; a FIFO, device, socket or folder is refused
-// without being opened.
+// without being opened. The file is never taken for a save's leftover
+// (ProtectNamedFile), and the leftovers of dead runs beside it go.
 bool ResolveInput(std::u16string_view input, std::u16string& file, Failure& failure);
 // Whether path names a regular file (or a link to one) that can be opened
 // for reading; why not, when it is not (the system's reason, or what it is).
 bool IsReadableFile(std::u16string_view path, std::string& why);
-// An output target must be a regular file (or a link to one) or not exist yet.
+// An output target must be a regular file (or a link to one) that is not
+// read-only, or not exist yet; an existing one is never taken for a save's
+// leftover.
 bool CheckTarget(std::u16string_view target, Failure& failure);
 // Whether a first line is the host's "hq" or "hd" (trailing blanks allowed).
 bool IsSelectionStart(std::u16string_view firstLine);
 // Reads the selection file into store and prepares its writer (S_Init).
 // Refused: a file that cannot be read (with the system's reason), one that
-// memory does not suffice for, one that a NUL character cuts short, and,
-// unless force is set, one whose first line is not "hq" or "hd".
+// memory does not suffice for, one that a NUL character cuts short, one
+// that another program changed while it was read, and, unless force is
+// set, one whose first line is not "hq" or "hd". An interrupt ends the
+// reading within a few thousand lines (failure.code: InterruptStatus).
 bool ReadSelection(std::u16string_view file, bool force, TCadData& store, Failure& failure);
 // The same for a tool's command line: its --force, named in the refusal
 // only when the tool has it.
 bool ReadSelection(std::u16string_view file, const CommonOptions& options, TCadData& store, Failure& failure);
 // ReadSelection's refusals for a reading done otherwise: read and report are
-// what OpenTempFile gave.
+// what OpenTempFile gave. A file another program changed while it was read
+// is refused too (ChangedMessage).
 bool CheckSelection(std::u16string_view file, const CommonOptions& options, bool read,
                     const TempFileReport& report, Failure& failure);
+// The refusal of a selection that another program changed (FileChange
+// flags) while it was read or converted; nothing was written.
+std::string ChangedMessage(std::u16string_view file, unsigned change);
 // Refuses a selection holding entities the emitters cannot write back
 // (lost: LostEntities), which the host CAD would erase from the drawing,
 // unless options.dropUnwritable; the message lists them by kind and reason.

@@ -1,6 +1,8 @@
 // gen_selection OUTPUT [ENTITIES=1000000] [SEED=1]: writes a realistic host
-// selection (code page 932, CR LF) with that many entities. Exit code 2 for
-// bad arguments, 1 when the file could not be written.
+// selection (code page 932, CR LF) with that many entities. --help (or -h)
+// prints the usage; any other argument that starts with '-' is refused
+// rather than taken for a file name. Exit code 2 for bad arguments, 1 when
+// the file could not be written.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +19,20 @@ bool ParseArg(const char* text, T& value) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
+constexpr char kUsage[] = "usage: gen_selection OUTPUT [ENTITIES=1000000] [SEED=1]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SelectionOptions options;
-  if (argc < 2 || argc > 4 || (argc > 2 && (!ParseArg(argv[2], options.entities) || options.entities < 0)) ||
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
+  if (argc < 2 || argc > 4 || argv[1][0] == '-' ||
+      (argc > 2 && (!ParseArg(argv[2], options.entities) || options.entities < 0)) ||
       (argc > 3 && !ParseArg(argv[3], options.seed))) {
-    std::fputs("usage: gen_selection OUTPUT [ENTITIES=1000000] [SEED=1]\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   SelectionCounts counts;

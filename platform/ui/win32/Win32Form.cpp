@@ -75,6 +75,36 @@ void RegisterClasses(HINSTANCE instance, int iconId) {
   RegisterClassExW(&wc);
 }
 
+// While a message box shows: a key message of a key that was already down
+// (its repeats: Escape held to stop the pass, Enter held from OK) is kept
+// from the box, so that only a fresh press answers it.
+LRESULT CALLBACK KeepRepeatsFromTheBox(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == MSGF_DIALOGBOX) {
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    const bool press = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN ||
+                       msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+    if (press && (msg->lParam & (LPARAM{1} << 30)) != 0) return TRUE;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A message box that only the user's answer closes: keys typed and clicks
+// made before it shows (while the pass ran, no message was read) are
+// dropped, and held keys do not answer it.
+int AskInBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+  MSG dropped;
+  while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&dropped, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+  }
+  HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, KeepRepeatsFromTheBox, nullptr, GetCurrentThreadId());
+  const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  if (hook) UnhookWindowsHookEx(hook);
+  return answer;
+}
+
 }  // namespace
 
 class Win32Form : public Form {
@@ -299,16 +329,15 @@ std::optional<std::u16string> Win32Form::AskFileName(const FileDialogDesc& dialo
 }
 
 void Win32Form::ShowError(std::u16string_view text) {
-  MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(), MB_OK | MB_ICONERROR);
+  AskInBox(hwnd_, Wide(text), Wide(desc_.caption), MB_OK | MB_ICONERROR);
 }
 
 void Win32Form::ShowInfo(std::u16string_view text) {
-  MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(), MB_OK | MB_ICONINFORMATION);
+  AskInBox(hwnd_, Wide(text), Wide(desc_.caption), MB_OK | MB_ICONINFORMATION);
 }
 
 bool Win32Form::AskYesNo(std::u16string_view text) {
-  return MessageBoxW(hwnd_, Wide(text).c_str(), Wide(desc_.caption).c_str(),
-                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return AskInBox(hwnd_, Wide(text), Wide(desc_.caption), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 Win32Form::~Win32Form() {
