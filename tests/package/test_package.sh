@@ -38,13 +38,13 @@ for h in $headers; do
   f=include/cadexchange/$h.h
   [ -f "$prefix/$f" ] && ok || bad "not installed: $f"
 done
-# No system header and no internal one beyond the four in detail/.
+# No system header and no internal one beyond the five in detail/.
 system='#include <(windows|shellapi|unistd|fcntl|pthread|iconv|signal)\.h>|#include <sys/'
 if grep -rnE "$system" "$prefix/include"; then
   bad "a system header leaks into the installed headers"
 else ok; fi
 internal=$(cd "$prefix/include/cadexchange/detail" && find . -type f | sort | tr '\n' ' ')
-[ "$internal" = "./exchange/CadList.h ./exchange/OutBuf.h ./platform/BlockMemory.h ./platform/Language.h " ] &&
+[ "$internal" = "./exchange/CadList.h ./exchange/OutBuf.h ./platform/BlockMemory.h ./platform/FileIdentity.h ./platform/Language.h " ] &&
   ok ||
   bad "detail/ holds: $internal"
 # The package must not point back into the source or build tree.
