@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/MyFunc.h"
+#include "conversion/LineStyles.h"
 
 namespace form_layout {
 
@@ -22,14 +23,15 @@ using ui::kDefaultColour;
 // font height (0 inherits), colour, button role, text alignment, control id
 // clang-format off
 constexpr ui::ComponentDesc kComponents[] = {
-    {u"Panel2", K::Panel, u"", {0, 396, 455, 41}, u"", 1, 0, kLightGreen, R::None, A::Left, 402},
+    {u"Panel2", K::Panel, u"", {0, 420, 836, 41}, u"", 1, 0, kLightGreen, R::None, A::Left, 402},
     {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 0, kDefaultColour, R::Default, A::Left, 1},
     {u"Button2", K::Button, u"Panel2", {100, 4, 130, 35}, u"キャンセル (&N)", 1, 0, kDefaultColour, R::Cancel, A::Left, 2},
     {u"Button3", K::Button, u"Panel2", {320, 4, 121, 35}, u"設定初期化 (&I)", 2, 0, kDefaultColour, R::None, A::Left, 3},
-    {u"Panel1", K::Panel, u"", {0, 0, 455, 396}, u"", 0, 12, kLightGreen, R::None, A::Left, 401},
-    {u"LabelM", K::Label, u"Panel1", {1, 381, 453, 14}, u"", -1, 0, kDefaultColour, R::None, A::Center, 300},
-    {u"GroupBox2", K::GroupBox, u"Panel1", {216, 8, 233, 365}, u"線種変更指定(&T)", 0, 0, kDefaultColour, R::None, A::Left, 412},
-    {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 201, 365}, u"線色変更指定(&C)", 1, 0, kDefaultColour, R::None, A::Left, 411},
+    {u"Button4", K::Button, u"Panel2", {452, 4, 121, 35}, u"プレビュー (&P)", 3, 0, kDefaultColour, R::None, A::Left, 4},
+    {u"Panel1", K::Panel, u"", {0, 0, 836, 420}, u"", 0, 12, kLightGreen, R::None, A::Left, 401},
+    {u"LabelM", K::Label, u"Panel1", {1, 376, 834, 42}, u"", -1, 0, kDefaultColour, R::None, A::Center, 300},
+    {u"GroupBox2", K::GroupBox, u"Panel1", {395, 8, 433, 365}, u"線種変更指定(&T)", 0, 0, kDefaultColour, R::None, A::Left, 412},
+    {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 379, 365}, u"線色変更指定(&C)", 1, 0, kDefaultColour, R::None, A::Left, 411},
     {u"Label1", K::Label, u"GroupBox1", {8, 24, 74, 14}, u"SXF No. 1　→", -1, 0, kDefaultColour, R::None, A::Left, 201},
     {u"Label2", K::Label, u"GroupBox1", {8, 44, 74, 14}, u"SXF No. 2　→", -1, 0, kDefaultColour, R::None, A::Left, 202},
     {u"Label3", K::Label, u"GroupBox1", {8, 64, 74, 14}, u"SXF No. 3　→", -1, 0, kDefaultColour, R::None, A::Left, 203},
@@ -106,9 +108,88 @@ constexpr ui::MenuItemDesc kSystemMenu[] = {
     {kImportItem, u"設定の読み込み(&L)...", kImportCommand},
 };
 
-constexpr ui::FormDesc kMainForm{
-    u"Form1", kCaption, 455, 437, u"Tahoma", 13, kLightGreen, kIconId, kComponents, kSystemMenu,
+// What each row shows beside its list, by group: the SXF look (a colour
+// swatch, a line-type sample), its standard name and the entities it holds.
+// Columns are left edges and widths in the group box; rows share the labels'
+// tops.
+struct RowColumns {
+  int firstList, rows;
+  int lookLeft, lookWidth;
+  int nameLeft, nameWidth;
+  int countLeft, countWidth;
 };
+constexpr RowColumns kRowColumns[] = {
+    {1, 17, 199, 12, 215, 84, 301, 70},
+    {18, 16, 231, 44, 279, 74, 355, 70},
+};
+constexpr int kLookHeight = 12;
+
+// The fixed rows, then the rows' looks, names and counts (kept alive with
+// their names for the program's life).
+struct MainTable {
+  std::vector<std::u16string> names;
+  std::vector<ui::ComponentDesc> components;
+};
+
+const MainTable& Table() {
+  static const MainTable table = [] {
+    MainTable t;
+    t.names.reserve(3 * kListCount);
+    for (const RowColumns& g : kRowColumns) {
+      for (int n = 1; n <= g.rows; ++n) {
+        const int k = g.firstList + n - 1;
+        t.names.push_back(LookName(k));
+        t.names.push_back(NameLabelName(k));
+        t.names.push_back(CountLabelName(k));
+      }
+    }
+    t.components.assign(std::begin(kComponents), std::end(kComponents));
+    std::size_t next = 0;
+    for (const RowColumns& g : kRowColumns) {
+      const std::u16string_view box = g.firstList == 1 ? u"GroupBox1" : u"GroupBox2";
+      for (int n = 1; n <= g.rows; ++n) {
+        const int k = g.firstList + n - 1;
+        const int top = n == g.rows ? 344 : 24 + 20 * (n - 1);
+        const std::u16string_view look = t.names[next++], name = t.names[next++], count = t.names[next++];
+        t.components.push_back({look, K::Picture, box, {g.lookLeft, top + 1, g.lookWidth, kLookHeight}, u"", -1,
+                                0, kDefaultColour, R::None, A::Left, 500 + k});
+        t.components.push_back({name, K::Label, box, {g.nameLeft, top, g.nameWidth, 14}, RowName(k), -1, 0,
+                                kDefaultColour, R::None, A::Left, 600 + k});
+        t.components.push_back({count, K::Label, box, {g.countLeft, top, g.countWidth, 14}, u"", -1, 0,
+                                kDefaultColour, R::None, A::Right, 700 + k});
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The preview: the drawing, and below it what it shows and how to move it.
+// clang-format off
+constexpr ui::ComponentDesc kPreviewComponents[] = {
+    {kPreviewPicture, K::Picture, u"", {0, 0, 640, 440}, u"", 0, 0, kDefaultColour, R::None, A::Left, 801, ui::Follow::Size},
+    {kPreviewInfo, K::Label, u"", {4, 442, 632, 36}, u"", -1, 0, kDefaultColour, R::None, A::Center, 802, ui::Follow::Bottom},
+};
+// clang-format on
+
+}  // namespace
+
+const ui::FormDesc& MainForm() {
+  static const ui::FormDesc form{
+      u"Form1", kCaption, 836, 461, u"Tahoma", 13, kLightGreen, kIconId, Table().components, kSystemMenu,
+  };
+  return form;
+}
+
+const ui::FormDesc& PreviewForm() {
+  static const ui::FormDesc form{
+      u"PreviewForm", kPreviewCaption, 640, 480, u"Tahoma", 12, ui::kDefaultColour, kIconId, kPreviewComponents,
+      {}, true,
+  };
+  return form;
+}
+
+namespace {
 
 // A run of list entries: text alone when last < first, else text followed by
 // each number first..last.
@@ -136,11 +217,15 @@ std::vector<std::u16string> Expand(std::span<const EntryRun> runs) {
 
 }  // namespace
 
-const ui::FormDesc& MainForm() { return kMainForm; }
-
 std::u16string ListName(int k) { return u"ComboBox" + IntToStrS(k); }
 
 std::u16string LabelName(int k) { return u"Label" + IntToStrS(k); }
+
+std::u16string LookName(int k) { return u"Look" + IntToStrS(k); }
+
+std::u16string NameLabelName(int k) { return u"Name" + IntToStrS(k); }
+
+std::u16string CountLabelName(int k) { return u"Count" + IntToStrS(k); }
 
 std::span<const std::u16string> ListEntries(int k) {
   static const std::vector<std::u16string> colours = Expand(kColourRuns);

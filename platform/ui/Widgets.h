@@ -15,12 +15,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/Raster.h"
 
 namespace ui {
 
@@ -30,6 +33,8 @@ enum class Kind {
   Label,     // static text
   Button,    // a push button
   ComboBox,  // a pick-only drop-down list with the input method editor off
+  Picture,   // a bitmap the application paints (a swatch, a drawing); with a tab
+             // order it takes the focus and hears keys, the mouse always
 };
 
 enum class ButtonRole {
@@ -38,7 +43,15 @@ enum class ButtonRole {
   Cancel,   // Escape presses it
 };
 
-enum class TextAlign { Left, Center };
+// A centred label breaks its text at line breaks ('\n'); the others show one line.
+enum class TextAlign { Left, Center, Right };
+
+// How a component follows the size of a resizable form.
+enum class Follow {
+  None,    // keeps its place and size
+  Size,    // keeps its distances to the right and bottom edges: grows with the form
+  Bottom,  // keeps its distance to the bottom edge and to the right edge: moves down, grows wider
+};
 
 // Packed as r + g*256 + b*65536, like the drawing's own RGB values.
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
@@ -70,6 +83,7 @@ struct ComponentDesc {
   ButtonRole role = ButtonRole::None;
   TextAlign align = TextAlign::Left;
   int controlId = 0;  // the id a Windows test driver finds the control by
+  Follow follow = Follow::None;
 };
 
 // An item appended to the window's system menu (the title-bar menu), after a
@@ -93,6 +107,9 @@ struct FormDesc {
   int iconId = 0;  // resource id of the window's icon (Win32)
   std::span<const ComponentDesc> components;
   std::span<const MenuItemDesc> systemMenu;  // none: the system's items only
+  // A resizable window has a sizing border and a maximise button; the
+  // client size above is its first and its smallest.
+  bool resizable = false;
 };
 
 enum class FileDialogKind { Save, Open };
@@ -106,17 +123,48 @@ struct FileDialogDesc {
   std::u16string_view defaultExtension;  // "dat", without the dot
 };
 
+// Keys a focused picture hears (the others move the focus or reach the
+// form's buttons, as everywhere).
+enum class PictureKey { None, Home, Plus, Minus, Left, Right, Up, Down };
+
+// What the user did to a picture.
+struct PictureInput {
+  enum class Type {
+    Resized,      // its size in pixels changed (a change of density, a resized form)
+    Wheel,        // the mouse wheel turned over it: wheel notches, away from the user positive
+    Drag,         // the mouse moved with the left button down: by (dx, dy) since the last Drag
+    DoubleClick,  // the left button, twice
+    Key,          // a key while it has the focus
+  };
+  Type type = Type::Resized;
+  int x = 0, y = 0;  // the mouse in the picture's pixels (Wheel, Drag, DoubleClick)
+  int dx = 0, dy = 0;
+  int wheel = 0;
+  PictureKey key = PictureKey::None;
+};
+
 // What the application hears from its form.
 class FormEvents {
  public:
   virtual ~FormEvents() = default;
-  // Before the window first becomes visible.
+  // Before the window becomes visible (an owned form: each time it is
+  // presented while hidden).
   virtual void OnShow() = 0;
-  // Once, while the window is still visible, whatever closed it.
+  // Once, while the window is still visible, whatever closed it (an owned
+  // form: each time it is closed, which hides it).
   virtual void OnClose() = 0;
   virtual void OnClick(std::u16string_view buttonName) = 0;
   // An item of the form's system menu was chosen.
   virtual void OnMenu(std::u16string_view itemName) { (void)itemName; }
+  // The user picked an entry of a list (a position set by the application
+  // says nothing).
+  virtual void OnChange(std::u16string_view listName) { (void)listName; }
+  // The keyboard focus moved to a component of the form.
+  virtual void OnFocus(std::u16string_view componentName) { (void)componentName; }
+  virtual void OnPicture(std::u16string_view pictureName, const PictureInput& input) {
+    (void)pictureName;
+    (void)input;
+  }
 };
 
 class Label {
@@ -126,6 +174,9 @@ class Label {
   virtual std::u16string Text() const = 0;
   // Paints the label now, without waiting for the message loop.
   virtual void Repaint() = 0;
+  // The text in the system's grey (a row that holds nothing), or back in
+  // its usual colour.
+  virtual void SetDimmed(bool dimmed) = 0;
 };
 
 class ComboBox {
@@ -141,12 +192,41 @@ class ComboBox {
   virtual void SetItemIndex(int index) = 0;
 };
 
+class Picture {
+ public:
+  virtual ~Picture() = default;
+  // Its size in device pixels: the table's at the window's density, or what
+  // a resizable form gave it. A Resized input tells of a change.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Shows bitmap from the top-left corner, pixel for pixel, until the next
+  // one; what it does not cover shows the form's colour.
+  virtual void SetBitmap(Bitmap bitmap) = 0;
+};
+
 class Form {
  public:
   virtual ~Form() = default;
   // nullptr when there is no such component or it is of another kind.
   virtual Label* FindLabel(std::u16string_view name) = 0;
   virtual ComboBox* FindComboBox(std::u16string_view name) = 0;
+  virtual Picture* FindPicture(std::u16string_view name) = 0;
+  // A disabled component shows grey and takes neither clicks nor the focus.
+  // False for an unknown component.
+  virtual bool SetEnabled(std::u16string_view component, bool enabled) = 0;
+  // Runs task on the form's thread, from its message loop, after what runs
+  // now; any thread may call it. Tasks still waiting when the form is
+  // destroyed are dropped.
+  virtual void Post(std::function<void()> task) = 0;
+  // A second window owned by this one (it stays above it and goes with it),
+  // built like the toolkit's forms and hidden until Present. Closing it (its
+  // title bar, Close, Escape where it has no cancel button) runs OnClose and
+  // hides it; the object lives on until the owner destroys it.
+  virtual std::unique_ptr<Form> CreateOwnedForm(const FormDesc& desc, FormEvents& events) = 0;
+  // Shows an owned form (OnShow first when it was hidden) and brings it to
+  // the front. The main form is shown by its toolkit.
+  virtual void Present() = 0;
+  virtual bool Shown() const = 0;
   // The window's outer top-left corner in screen pixels.
   virtual int Left() const = 0;
   virtual int Top() const = 0;

@@ -1,16 +1,33 @@
 // The headless widget backend: components as plain state, user actions as
 // method calls. Mirrors the Win32 backend's rules: a list position outside the
 // list clears the selection, Close runs the close handler once, clicks on a
-// closed or hidden window are ignored.
+// closed, hidden or disabled component are ignored, an owned form hides when
+// closed.
 #include "platform/ui/headless/HeadlessToolkit.h"
+
+#include <algorithm>
 
 namespace ui {
 
-class HeadlessForm::Component : public Label, public ComboBox {
+class HeadlessForm::Component : public Label, public ComboBox, public Picture {
  public:
-  explicit Component(const ComponentDesc& desc) : desc_(desc), text_(desc.caption) {}
+  explicit Component(const ComponentDesc& desc) : desc_(desc), text_(desc.caption), bounds_(desc.rect) {}
 
   const ComponentDesc& Desc() const { return desc_; }
+  bool enabled = true;
+  bool dimmed = false;
+  Rect& Bounds() { return bounds_; }
+  const Rect& Bounds() const { return bounds_; }
+  const Bitmap& Shown() const { return bitmap_; }
+  int Updates() const { return updates_; }
+
+  // Picture
+  int Width() const override { return bounds_.width; }
+  int Height() const override { return bounds_.height; }
+  void SetBitmap(Bitmap bitmap) override {
+    bitmap_ = std::move(bitmap);
+    ++updates_;
+  }
   const std::vector<std::u16string>& Items() const { return items_; }
   const std::vector<std::u16string>& Repaints() const { return repaints_; }
 
@@ -18,6 +35,7 @@ class HeadlessForm::Component : public Label, public ComboBox {
   void SetText(std::u16string_view text) override { text_ = text; }
   std::u16string Text() const override { return text_; }
   void Repaint() override { repaints_.push_back(text_); }
+  void SetDimmed(bool d) override { dimmed = d; }
 
   // ComboBox
   void Clear() override {
@@ -38,6 +56,9 @@ class HeadlessForm::Component : public Label, public ComboBox {
   std::vector<std::u16string> items_;
   std::vector<std::u16string> repaints_;
   int index_ = -1;
+  Rect bounds_;
+  Bitmap bitmap_;
+  int updates_ = 0;
 };
 
 std::unique_ptr<Form> HeadlessToolkit::CreateForm(const FormDesc& desc, FormEvents& events) {
@@ -47,7 +68,16 @@ std::unique_ptr<Form> HeadlessToolkit::CreateForm(const FormDesc& desc, FormEven
 }
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& owner, const FormDesc& desc, FormEvents& events)
-    : owner_(owner), desc_(desc), events_(events) {
+    : HeadlessForm(owner, desc, events, nullptr) {}
+
+HeadlessForm::HeadlessForm(HeadlessToolkit& owner, const FormDesc& desc, FormEvents& events,
+                           HeadlessForm* ownerForm)
+    : owner_(owner),
+      ownerForm_(ownerForm),
+      desc_(desc),
+      events_(events),
+      clientWidth_(desc.clientWidth),
+      clientHeight_(desc.clientHeight) {
   for (const ComponentDesc* c : CreationOrder(desc)) {
     components_.emplace(std::u16string(c->name), std::make_unique<Component>(*c));
   }
@@ -55,6 +85,122 @@ HeadlessForm::HeadlessForm(HeadlessToolkit& owner, const FormDesc& desc, FormEve
 
 HeadlessForm::~HeadlessForm() {
   if (owner_.last_ == this) owner_.last_ = nullptr;
+  if (ownerForm_) std::erase_if(ownerForm_->owned_, [this](const auto& entry) { return entry.second == this; });
+  for (auto& [name, form] : owned_) form->ownerForm_ = nullptr;
+}
+
+std::unique_ptr<Form> HeadlessForm::CreateOwnedForm(const FormDesc& desc, FormEvents& events) {
+  auto form = std::unique_ptr<HeadlessForm>(new HeadlessForm(owner_, desc, events, this));
+  owned_.insert_or_assign(std::u16string(desc.name), form.get());
+  return form;
+}
+
+HeadlessForm* HeadlessForm::OwnedForm(std::u16string_view name) const {
+  auto it = owned_.find(name);
+  return it == owned_.end() ? nullptr : it->second;
+}
+
+void HeadlessForm::Present() {
+  if (!ownerForm_) return;
+  if (!visible_) {
+    closed_ = false;
+    events_.OnShow();
+    visible_ = true;
+  }
+}
+
+Picture* HeadlessForm::FindPicture(std::u16string_view name) {
+  Component* c = Get(name);
+  return c && c->Desc().kind == Kind::Picture ? c : nullptr;
+}
+
+bool HeadlessForm::SetEnabled(std::u16string_view component, bool enabled) {
+  Component* c = Get(component);
+  if (!c) return false;
+  c->enabled = enabled;
+  return true;
+}
+
+void HeadlessForm::Post(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(postMutex_);
+    tasks_.push_back(std::move(task));
+  }
+  posted_.notify_all();
+}
+
+int HeadlessForm::RunPosted() {
+  int ran = 0;
+  for (;;) {
+    std::function<void()> task;
+    {
+      const std::lock_guard<std::mutex> lock(postMutex_);
+      if (tasks_.empty()) return ran;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+    ++ran;
+  }
+}
+
+int HeadlessForm::WaitPosted(std::chrono::milliseconds timeout) {
+  {
+    std::unique_lock<std::mutex> lock(postMutex_);
+    posted_.wait_for(lock, timeout, [this] { return !tasks_.empty(); });
+  }
+  return RunPosted();
+}
+
+bool HeadlessForm::Focus(std::u16string_view name) {
+  const Component* c = Get(name);
+  if (!visible_ || !c || !c->enabled || !TakesFocus(c->Desc())) return false;
+  focused_ = c->Desc().name;
+  events_.OnFocus(c->Desc().name);
+  return true;
+}
+
+bool HeadlessForm::Input(std::u16string_view picture, const PictureInput& input) {
+  const Component* c = Get(picture);
+  if (!visible_ || !c || !c->enabled || c->Desc().kind != Kind::Picture) return false;
+  if (input.type == PictureInput::Type::Key && focused_ != c->Desc().name && !Focus(picture)) return false;
+  events_.OnPicture(c->Desc().name, input);
+  return true;
+}
+
+bool HeadlessForm::Resize(int clientWidth, int clientHeight) {
+  if (!desc_.resizable) return false;
+  clientWidth_ = std::max(clientWidth, desc_.clientWidth);
+  clientHeight_ = std::max(clientHeight, desc_.clientHeight);
+  Layout();
+  return true;
+}
+
+// Components that follow the form keep their distances to its edges, as the
+// table sets them against the table's client size.
+void HeadlessForm::Layout() {
+  const int dw = clientWidth_ - desc_.clientWidth, dh = clientHeight_ - desc_.clientHeight;
+  for (auto& [name, c] : components_) {
+    const Rect before = c->Bounds();
+    Rect r = c->Desc().rect;
+    switch (c->Desc().follow) {
+      case Follow::None: break;
+      case Follow::Size:
+        r.width += dw;
+        r.height += dh;
+        break;
+      case Follow::Bottom:
+        r.top += dh;
+        r.width += dw;
+        break;
+    }
+    c->Bounds() = r;
+    if (c->Desc().kind == Kind::Picture && (r.width != before.width || r.height != before.height)) {
+      PictureInput resized;
+      resized.type = PictureInput::Type::Resized;
+      events_.OnPicture(c->Desc().name, resized);
+    }
+  }
 }
 
 const HeadlessForm::Component* HeadlessForm::Get(std::u16string_view name) const {
@@ -83,7 +229,7 @@ void HeadlessForm::SetPosition(int left, int top) {
 }
 
 void HeadlessForm::Close() {
-  if (closed_) return;
+  if (closed_ || (ownerForm_ && !visible_)) return;
   closed_ = true;
   ++closeCount_;
   events_.OnClose();
@@ -91,7 +237,7 @@ void HeadlessForm::Close() {
 }
 
 bool HeadlessForm::Show() {
-  if (visible_ || closed_) return false;
+  if (visible_ || closed_ || ownerForm_) return false;
   events_.OnShow();
   visible_ = true;
   for (const ComponentDesc* c : CreationOrder(desc_)) {
@@ -104,15 +250,17 @@ bool HeadlessForm::Show() {
 }
 
 bool HeadlessForm::Pick(std::u16string_view list, int index) {
-  ComboBox* c = visible_ ? FindComboBox(list) : nullptr;
-  if (!c || index < 0 || index >= c->Count()) return false;
+  Component* c = visible_ ? Get(list) : nullptr;
+  if (!c || c->Desc().kind != Kind::ComboBox || !c->enabled || index < 0 || index >= c->Count()) return false;
+  if (focused_ != c->Desc().name) Focus(list);
   c->SetItemIndex(index);
+  events_.OnChange(c->Desc().name);
   return true;
 }
 
 bool HeadlessForm::Click(std::u16string_view button) {
   const Component* c = Get(button);
-  if (!visible_ || !c || c->Desc().kind != Kind::Button) return false;
+  if (!visible_ || !c || c->Desc().kind != Kind::Button || !c->enabled) return false;
   events_.OnClick(c->Desc().name);
   return true;
 }
@@ -120,6 +268,11 @@ bool HeadlessForm::Click(std::u16string_view button) {
 bool HeadlessForm::ClickRole(ButtonRole role) {
   for (const auto& [name, c] : components_) {
     if (c->Desc().kind == Kind::Button && c->Desc().role == role) return Click(name);
+  }
+  // Escape closes an owned window that has no cancel button.
+  if (role == ButtonRole::Cancel && ownerForm_ && visible_) {
+    Close();
+    return true;
   }
   return false;
 }
@@ -130,10 +283,7 @@ bool HeadlessForm::PressEscape() { return ClickRole(ButtonRole::Cancel); }
 
 bool HeadlessForm::PressAlt(char16_t key) {
   if (!visible_) return false;
-  if (const ComponentDesc* target = AccessKeyTarget(desc_, key)) {
-    focused_ = target->name;
-    return true;
-  }
+  if (const ComponentDesc* target = AccessKeyTarget(desc_, key)) return Focus(target->name);
   const char16_t wanted = AccessKey(std::u16string{u'&', key});  // as a caption carries it
   for (const auto& [name, c] : components_) {
     if (c->Desc().kind == Kind::Button && wanted != 0 && AccessKey(c->Desc().caption) == wanted)
@@ -229,5 +379,31 @@ const std::vector<std::u16string>& HeadlessForm::Repaints(std::u16string_view la
 }
 
 bool HeadlessForm::Has(std::u16string_view name) const { return Get(name) != nullptr; }
+
+bool HeadlessForm::Enabled(std::u16string_view name) const {
+  const Component* c = Get(name);
+  return c && c->enabled;
+}
+
+bool HeadlessForm::Dimmed(std::u16string_view label) const {
+  const Component* c = Get(label);
+  return c && c->dimmed;
+}
+
+Rect HeadlessForm::Bounds(std::u16string_view name) const {
+  const Component* c = Get(name);
+  return c ? c->Bounds() : Rect{};
+}
+
+const Bitmap& HeadlessForm::PictureBitmap(std::u16string_view picture) const {
+  static const Bitmap kNone;
+  const Component* c = Get(picture);
+  return c ? c->Shown() : kNone;
+}
+
+int HeadlessForm::PictureUpdates(std::u16string_view picture) const {
+  const Component* c = Get(picture);
+  return c ? c->Updates() : 0;
+}
 
 }  // namespace ui
