@@ -16,17 +16,21 @@
 # virtual desktop (which draws frames and captions). R318_XVFB_FIRST is the
 # first X display number tried (default 90).
 #
-# usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples>
+# The first cases drive the Win32 widget backend under a scripted application
+# (probe.exe, tests/gui/probe.cpp), the rest the program itself.
+#
+# usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples> <probe.exe>
 set -u
 
-if [ $# -ne 4 ]; then
-  echo "usage: $0 <r318.exe> <driver.exe> <data folder> <examples folder>" >&2
+if [ $# -ne 5 ]; then
+  echo "usage: $0 <r318.exe> <driver.exe> <data folder> <examples folder> <probe.exe>" >&2
   exit 2
 fi
 EXE=$(realpath "$1")
 DRIVER=$(realpath "$2")
 DATA=$(realpath "$3")
 EXAMPLES=$(realpath "$4")
+PROBE=$(realpath "$5")
 for tool in wine wineserver; do
   command -v "$tool" >/dev/null || { echo "gui: $tool is not installed" >&2; exit 1; }
 done
@@ -154,6 +158,116 @@ report() {
   fi
 }
 
+# ---- the Win32 backend under a scripted application (probe.cpp)
+
+# start_probe <case>: the probe in a folder of its own; it logs what it hears
+# to events.log there.
+start_probe() {
+  CASE_DIR="$WORK/$1"
+  mkdir -p "$CASE_DIR"
+  (cd "$CASE_DIR" && exec env LC_ALL=ja_JP.UTF-8 wine "$PROBE" "$(winpath "$CASE_DIR/events.log")") \
+    >>"$CASE_DIR/app.log" 2>&1 &
+  APP_PID=$!
+  CASE_OK=1
+}
+
+# expect_events <pattern>: the lines of events.log that match the extended
+# regular expression are the lines on standard input, in order.
+expect_events() {
+  cat >"$CASE_DIR/events.expected"
+  grep -E "$1" "$CASE_DIR/events.log" >"$CASE_DIR/events.heard" 2>/dev/null
+  if ! diff "$CASE_DIR/events.heard" "$CASE_DIR/events.expected" >"$CASE_DIR/events.diff"; then
+    echo "  events (< heard, > expected):"
+    sed 's/^/    /' "$CASE_DIR/events.diff"
+    CASE_OK=0
+  fi
+}
+
+# Tab from the first line-type list, the disabled last one left out.
+PROBE_TABS=$(seq -s, 119 132),$(seq -s, 101 117),1,2,3,4,118
+start_probe probe-rows
+drive wait layout 96 text 703 "3 個" text 733 "33 個" enabled 133 0 enabled 132 1 \
+  pixel 503 0 0 1564C8 pixel 503 11 11 1564C8 pixel 533 43 11 E764C8 \
+  ink 603 normal ink 604 dim ink 703 normal ink 704 dim ink 632 dim ink 633 normal \
+  focus 118 tabs "$PROBE_TABS" click 2 gone
+finish_app
+{
+  printf 'focus ComboBox%s\n' 18 $(seq 19 32) $(seq 1 17)
+  printf 'focus Button%s\n' 1 2 3 4
+  printf 'focus ComboBox18\nfocus Button2\n'
+} | expect_events '^focus'
+expect_events '^(show|close|click)' <<'EOF'
+show main
+click Button2
+close main
+EOF
+report "backend: pictures pixel for pixel, right-aligned and dimmed labels, a disabled list out of the tab order, the focus told"
+
+# The preview's picture shows a bitmap 10 pixels short of its size in the
+# colour of the last input: red at first, blue 128 + 16 per wheel notch,
+# green and blue 128 + the drag, yellow after a double click, red 16 per key
+# (Home 1, + 2, - 3, left 4, right 5, up 6, down 7).
+start_probe probe-preview
+drive wait click 4 preview beside right previewlayout 96 previewclient 640 480 focus 801 \
+  pixel 801 0 0 FF0000 pixel 801 629 429 FF0000 pixel 801 630 430 face pixel 801 639 0 face pixel 801 0 439 face \
+  keyto 801 home pixel 801 0 0 100000 keyto 801 add pixel 801 0 0 200000 \
+  keyto 801 subtract pixel 801 0 0 300000 keyto 801 plus pixel 801 0 0 200000 \
+  keyto 801 minus pixel 801 0 0 300000 keyto 801 left pixel 801 0 0 400000 \
+  keyto 801 right pixel 801 0 0 500000 keyto 801 up pixel 801 0 0 600000 keyto 801 down pixel 801 0 0 700000 \
+  raise main active main alt c focus 101 wheel 801 2 pixel 801 0 0 0000A0 focus 101 \
+  raise preview active preview focus 801 drag 801 5 -3 pixel 801 0 0 00857D dblclick 801 pixel 801 0 0 FFFF00 \
+  resize 800 600 previewclient 800 600 previewlayout 96 pixel 801 789 549 FFFF00 pixel 801 790 550 face \
+  resize 100 100 previewclient 640 480 previewlayout 96 pixel 801 629 429 FFFF00 \
+  previewdpichange 144 previewlayout 144 previewclient 960 720 pixel 801 949 649 FFFF00 \
+  previewdpichange 96 previewlayout 96 previewclient 640 480 \
+  keyto 801 escape nopreview active main focus 101 \
+  alt p preview active preview focus 801 previewclose nopreview \
+  click 4 preview beside right click 1 gone
+finish_app
+expect_events '^(show|close|click|picture Picture)' <<'EOF'
+show main
+click Button4
+show preview
+picture Picture key home
+picture Picture key plus
+picture Picture key minus
+picture Picture key plus
+picture Picture key minus
+picture Picture key left
+picture Picture key right
+picture Picture key up
+picture Picture key down
+picture Picture wheel 2 320 220
+picture Picture drag 5 -3 325 217
+picture Picture double 320 220
+picture Picture resized 800 560
+picture Picture resized 640 440
+picture Picture resized 960 660
+picture Picture resized 640 440
+close preview
+click Button4
+show preview
+close preview
+click Button4
+show preview
+click Button1
+close preview
+close main
+EOF
+report "backend: an owned, resizable preview beside the window, never smaller than its table, laid out again at another density; its picture hears keys, the wheel (through a list with the focus), drags and double clicks; Escape, the title bar and the main window's close hide it"
+
+start_probe probe-tasks
+drive wait choose 3 0 text 300 "tasks 1000 ComboBox3" choose 5 0 text 300 "tasks 1000 ComboBox5" \
+  move 1150 40 click 4 preview beside left click 2 gone
+finish_app
+expect_events '^(change|tasks)' <<'EOF'
+change ComboBox3
+tasks 1000 ComboBox3
+change ComboBox5
+tasks 1000 ComboBox5
+EOF
+report "backend: tasks posted from another thread run in order on the window's thread; a list's pick is told; the preview opens left of a window near the screen's right edge"
+
 ZEROS=0$(printf ',0%.0s' $(seq 32))
 RESET=2,8,3,6,4,5,1,2,5,4,4,3,6,5,2,2,2,1,4,3,5,7,7,2,6,8,6,6,8,8,8,8,1
 MAPPED=2,8,5,6,0,5,1,2,5,4,4,3,6,5,2,9,7,1,4,2,5,7,-1,2,6,8,6,10,8,8,8,12,17
@@ -251,8 +365,8 @@ report "the system menu opens; a row's tooltip shows on its label; a cancelled e
 desktop off
 
 # Tab from the first line-type list: the line-type lists, the colour lists,
-# the three buttons, and round again.
-TAB_CYCLE=$(seq -s, 119 133),$(seq -s, 101 117),1,2,3,118
+# the four buttons, and round again.
+TAB_CYCLE=$(seq -s, 119 133),$(seq -s, 101 117),1,2,3,4,118
 
 start_app access-keys
 drive wait focus 118 alt c focus 101 alt t focus 118 tabs "$TAB_CYCLE" alt c focus 101 click 2 gone
@@ -320,6 +434,18 @@ for dpi in 120 144 192; do
   expect_file r318.dat "$DATA/mapping.dat"
   expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
   report "at $dpi dpi the 96-dpi layout scaled, the lists' text fits, the position kept in screen pixels"
+
+  # The probe's preview at this density: a picture of 640 x 440 at 96 dpi,
+  # its bitmap 10 pixels short each way; no room beside the main window on
+  # this screen above 120 dpi.
+  width=$((640 * dpi / 96)) height=$((440 * dpi / 96)) where=over look=$((12 * dpi / 96))
+  [ "$dpi" -le 120 ] && where=right
+  start_probe "probe-dpi-$dpi"
+  drive wait layout "$dpi" pixel 503 $((look - 1)) $((look - 1)) 1564C8 ink 603 normal ink 604 dim \
+    click 4 preview beside "$where" previewlayout "$dpi" pixel 801 0 0 FF0000 \
+    pixel 801 $((width - 11)) $((height - 11)) FF0000 pixel 801 $((width - 10)) $((height - 10)) face click 2 gone
+  finish_app
+  report "backend at $dpi dpi: the rows' pictures and labels, the preview scaled and placed"
 done
 set_dpi 96
 
