@@ -89,7 +89,7 @@
 //   dblclick ID        a double click at the control's centre
 //   keyto ID KEY       a key to the control: home, left, right, up, down, add,
 //                      subtract (the number pad's), plus, minus (typed),
-//                      escape, enter, tab
+//                      escape, enter, tab, altf4
 //
 // Prints each failure and exits 1 if any step failed, 2 on a bad step.
 #include <windows.h>
@@ -943,6 +943,12 @@ bool KeyTo(HWND h, const std::wstring& key) {
       {L"down", VK_DOWN},    {L"add", VK_ADD},   {L"subtract", VK_SUBTRACT}, {L"escape", VK_ESCAPE},
       {L"enter", VK_RETURN}, {L"tab", VK_TAB},
   };
+  if (key == L"altf4") {
+    // Bit 29: Alt is held.
+    PostMessageW(h, WM_SYSKEYDOWN, VK_F4, 0x20000001);
+    PostMessageW(h, WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(0xE0000001u));
+    return true;
+  }
   if (key == L"plus" || key == L"minus") {
     PostMessageW(h, WM_CHAR, key == L"plus" ? L'+' : L'-', 1);
     return true;

@@ -222,7 +222,7 @@ drive wait click 4 preview beside right previewlayout 96 previewclient 640 480 f
   previewdpichange 96 previewlayout 96 previewclient 640 480 \
   keyto 801 escape nopreview active main focus 101 \
   alt p preview active preview focus 801 previewclose nopreview \
-  click 4 preview beside right click 1 gone
+  click 4 preview keyto 801 altf4 nopreview click 4 preview beside right click 1 gone
 finish_app
 expect_events '^(show|close|click|picture Picture)' <<'EOF'
 show main
@@ -250,11 +250,14 @@ show preview
 close preview
 click Button4
 show preview
+close preview
+click Button4
+show preview
 click Button1
 close preview
 close main
 EOF
-report "backend: an owned, resizable preview beside the window, never smaller than its table, laid out again at another density; its picture hears keys, the wheel (through a list with the focus), drags and double clicks; Escape, the title bar and the main window's close hide it"
+report "backend: an owned, resizable preview beside the window, never smaller than its table, laid out again at another density; its picture hears keys, the wheel (through a list with the focus), drags and double clicks; Escape, the title bar, Alt+F4 and the main window's close hide it"
 
 start_probe probe-tasks
 drive wait choose 3 0 text 300 "tasks 1000 ComboBox3" choose 5 0 text 300 "tasks 1000 ComboBox5" \
