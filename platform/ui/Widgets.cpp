@@ -70,7 +70,7 @@ uint32_t EffectiveColour(const FormDesc& desc, const ComponentDesc& component) {
 }
 
 bool TakesFocus(const ComponentDesc& c) {
-  return c.tabOrder >= 0 && (c.kind == Kind::Button || c.kind == Kind::ComboBox);
+  return c.tabOrder >= 0 && (c.kind == Kind::Button || c.kind == Kind::ComboBox || c.kind == Kind::Picture);
 }
 
 namespace {
