@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "conversion/Conversion.h"
+#include "conversion/MappingCheck.h"
 #include "exchange/CadExchange.h"
 
 namespace dialog_messages {
@@ -43,10 +44,45 @@ std::u16string PresetNotRead(std::u16string_view path, std::error_code error);
 // The file chosen for import is no settings file; the lists stay as they were.
 std::u16string NotAPreset(std::u16string_view path);
 
-// The line below the lists before OK: what the selection holds, or why
-// there is nothing to convert. withColour / withLineType: the entities that
-// carry an SXF colour / line type; lost: those that cannot be written back.
-std::u16string SelectionStatus(SelectionState state, int32_t withColour, int32_t withLineType,
-                               std::size_t lost);
+// A count with thousands separators: "1,234,567".
+std::u16string Grouped(int64_t n);
+
+// What the show found in the selection, for the line below the lists.
+struct SelectionFacts {
+  SelectionState state = SelectionState::Absent;
+  int32_t withColour = 0;    // entities that carry an SXF colour
+  int32_t withLineType = 0;  // entities that carry an SXF line type
+  int32_t lost = 0;          // entities the emitters refuse (block references apart)
+  int32_t blocks = 0;        // block references: never written back
+  MappingCheck check;        // what the lists' mapping does now
+};
+
+// Whether OK would change anything: a selection without an SXF colour or
+// line type is left as it is.
+constexpr bool NothingToChange(const SelectionFacts& facts) {
+  return facts.withColour == 0 && facts.withLineType == 0;
+}
+
+// The lines below the lists before OK ('\n' between them, three at most):
+// what the selection holds and what cannot be written back, or why there is
+// nothing to convert; then what the mapping does that the operator may not
+// mean (an SXF code written back, several SXF values made one).
+std::u16string SelectionStatus(const SelectionFacts& facts);
+// While the selection is read: how far.
+std::u16string ReadingStatus(int32_t entitiesRead);
+// The count beside a row: "1,234 個", "" for none.
+std::u16string RowCount(int32_t n);
+// How a colour or line-type code reads in the lists: "線色5", "現在線色"
+// is not a code; SXF codes by number ("SXF 線色 No.5", "SXF 線種（コード 50）").
+std::u16string ColourCodeName(int32_t code);
+std::u16string LineTypeCodeName(int32_t code);
+
+// OK on a selection that no mapping changes: nothing is written.
+std::u16string NothingToConvert();
+
+// The preview's lines below the drawing: what it shows (the focused row, the
+// marks) and how to move it.
+std::u16string PreviewInfo(int focusedRow, int32_t rowCount, int32_t rowTarget, int32_t entities,
+                           int32_t unwritable, const MappingCheck& check);
 
 }  // namespace dialog_messages

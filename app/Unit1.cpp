@@ -1,13 +1,17 @@
 // TForm1: show and close handlers, the buttons, filling and reading the 33
-// lists, the rows' tooltips and the status line, the store's life (created
-// at show, freed at close), and the settings file beside the executable.
+// lists, the rows' looks, counts and tooltips and the status line, the
+// preview, the store's life (created at show, read on a thread, freed at
+// close), and the settings file beside the executable.
 #include "app/Unit1.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/DialogMessages.h"
 #include "app/FormLayout.h"
 #include "app/Presets.h"
+#include "app/RowLooks.h"
+#include "conversion/MappingCheck.h"
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
 #include "conversion/SettingsFile.h"
@@ -20,8 +24,14 @@ TForm1::TForm1(ui::Toolkit& toolkit, std::u16string exePath, ProgressClock clock
       clock_(clock ? std::move(clock) : ProgressClock(SteadyNow)),
       form_(toolkit.CreateForm(form_layout::MainForm(), *this)) {}
 
-// The form goes first: it must not call back into a half-destroyed TForm1.
-TForm1::~TForm1() { form_.reset(); }
+// The reading's thread posts to the form, so it ends first; then the
+// preview, which the form owns; then the form, which must not call back
+// into a half-destroyed TForm1.
+TForm1::~TForm1() {
+  reading_.reset();
+  preview_.reset();
+  form_.reset();
+}
 
 void TForm1::FormShow() {
   AppPath = DirectoryOf(exePath_);
@@ -30,12 +40,13 @@ void TForm1::FormShow() {
   OKflag = false;
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(u"");
   FillLists();
+  PaintLooks();
   StoreStart();
-  ShowSelection();
 }
 
 void TForm1::FormClose() {
   ReadLists();
+  preview_.reset();
   StoreEnd();
   SaveDatFile();
 }
@@ -47,6 +58,8 @@ void TForm1::OnClick(std::u16string_view buttonName) {
     Button2Click();
   } else if (buttonName == u"Button3") {
     Button3Click();
+  } else if (buttonName == form_layout::kPreviewButton) {
+    Button4Click();
   }
 }
 
@@ -58,9 +71,36 @@ void TForm1::OnMenu(std::u16string_view itemName) {
   }
 }
 
-// The host erases what the file does not hand back, so a conversion that
-// would leave entities out needs the operator's word; No closes as Cancel.
+void TForm1::OnChange(std::u16string_view) { ShowMapping(); }
+
+void TForm1::OnFocus(std::u16string_view componentName) {
+  int row = 0;
+  for (int k = 1; k <= kListCount && row == 0; ++k) {
+    if (componentName == form_layout::ListName(k)) row = k;
+  }
+  if (row == focusedRow_) return;
+  focusedRow_ = row;
+  ShowMapping();
+}
+
+void TForm1::OnPicture(std::u16string_view pictureName, const ui::PictureInput& input) {
+  if (input.type != ui::PictureInput::Type::Resized) return;
+  for (int k = 1; k <= kListCount; ++k) {
+    if (pictureName == form_layout::LookName(k)) PaintLooks();
+  }
+}
+
+// A selection no mapping changes is left as it is: rewriting it would only
+// tell the host that something was done. The host erases what the file does
+// not hand back, so a conversion that would leave entities out needs the
+// operator's word; No closes as Cancel.
 void TForm1::Button1Click() {
+  if (Reading()) return;
+  if (MayConvert(selection_) && dialog_messages::NothingToChange(Facts(ListsMapping()))) {
+    form_->ShowInfo(dialog_messages::NothingToConvert());
+    Button2Click();
+    return;
+  }
   if (MayConvert(selection_) && !lost_.empty() && !form_->AskYesNo(dialog_messages::LossQuestion(lost_))) {
     Button2Click();
     return;
@@ -118,36 +158,112 @@ void TForm1::SelectPositions(const SxfMapping& mapping) {
   }
 }
 
-void TForm1::ShowSelection() {
-  if (!Store) return;
-  const SxfCensus census = TakeCensus(*Store);
-  if (ui::Label* m = form_->FindLabel(u"LabelM")) {
-    m->SetText(
-        dialog_messages::SelectionStatus(selection_, census.withColour, census.withLineType, lost_.size()));
-  }
+void TForm1::PaintLooks() {
+  const ui::FormDesc& desc = form_layout::MainForm();
   for (int k = 1; k <= kListCount; ++k) {
-    const int32_t n = census.rows[static_cast<std::size_t>(k)];
-    const std::u16string hint = n > 0 ? u"この選択: " + IntToStrS(n) + u" 個" : u"この選択にはありません";
-    form_->SetHint(form_layout::LabelName(k), hint);
-    form_->SetHint(form_layout::ListName(k), hint);
+    const std::u16string name = form_layout::LookName(k);
+    ui::Picture* picture = form_->FindPicture(name);
+    const ui::ComponentDesc* c = ui::FindDesc(desc, name);
+    if (!picture || !c) continue;
+    picture->SetBitmap(PaintRowLook(k, picture->Width(), picture->Height(), ui::EffectiveColour(desc, *c)));
   }
 }
 
+void TForm1::ShowSelection() {
+  for (int k = 1; k <= kListCount; ++k) {
+    const int32_t n = census_.rows[static_cast<std::size_t>(k)];
+    if (ui::Label* count = form_->FindLabel(form_layout::CountLabelName(k)))
+      count->SetText(dialog_messages::RowCount(n));
+    // A row that holds nothing stays settable, but shows as empty.
+    for (const std::u16string& name : {form_layout::LabelName(k), form_layout::NameLabelName(k)}) {
+      if (ui::Label* label = form_->FindLabel(name)) label->SetDimmed(n == 0);
+    }
+    const std::u16string hint =
+        n > 0 ? u"この選択: " + dialog_messages::Grouped(n) + u" 個" : u"この選択にはありません";
+    form_->SetHint(form_layout::LabelName(k), hint);
+    form_->SetHint(form_layout::ListName(k), hint);
+  }
+  ShowMapping();
+}
+
+dialog_messages::SelectionFacts TForm1::Facts(const SxfMapping& mapping) const {
+  dialog_messages::SelectionFacts f;
+  f.state = selection_;
+  f.withColour = census_.withColour;
+  f.withLineType = census_.withLineType;
+  f.blocks = blocks_;
+  f.lost = static_cast<int32_t>(lost_.size()) - blocks_;
+  if (Store && MayConvert(selection_)) f.check = CheckMapping(*Store, census_, mapping);
+  return f;
+}
+
+void TForm1::ShowMapping() {
+  if (Reading()) return;
+  const SxfMapping mapping = ListsMapping();
+  const dialog_messages::SelectionFacts facts = Facts(mapping);
+  if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(dialog_messages::SelectionStatus(facts));
+  if (!preview_ || !Store) return;
+  const int32_t rowCount = focusedRow_ > 0 ? census_.rows[static_cast<std::size_t>(focusedRow_)] : 0;
+  const int32_t target = focusedRow_ > 0 ? RowTarget(*Store, mapping, focusedRow_) : 0;
+  preview_->Update(mapping, focusedRow_,
+                   dialog_messages::PreviewInfo(focusedRow_, rowCount, target, Store->EntN,
+                                                static_cast<int32_t>(lost_.size()), facts.check));
+}
+
+void TForm1::EnableChoices(bool enabled) {
+  for (int k = 1; k <= kListCount; ++k) form_->SetEnabled(form_layout::ListName(k), enabled);
+  for (std::u16string_view button :
+       {std::u16string_view(u"Button1"), std::u16string_view(u"Button3"), form_layout::kPreviewButton}) {
+    form_->SetEnabled(button, enabled);
+  }
+}
+
+// The window is up before the reading starts; the reading tells how far it
+// got through tasks posted to the window, and its end through one more.
 void TForm1::StoreStart() {
   Store = std::make_unique<TCadData>();
-  TempFileReport report;
-  report.hashBytes = true;
-  selection_ = LoadSelection(*Store, SelectionPath(), &report);
-  read_ = report.file;
-  // Changed while it was read: not a selection to write back.
-  if (report.changed != kFileUnchanged && MayConvert(selection_)) selection_ = SelectionState::Unreadable;
+  selection_ = SelectionState::Absent;
   lost_.clear();
-  if (MayConvert(selection_)) lost_ = LostEntities(*Store);
+  blocks_ = 0;
+  census_ = SxfCensus{};
+  EnableChoices(false);
+  if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(dialog_messages::ReadingStatus(0));
+  reading_ = std::make_unique<SelectionReading>();
+  reading_->Start(
+      *Store, SelectionPath(),
+      [this](int32_t entities) {
+        readCount_ = entities;
+        if (readCountPosted_.exchange(true)) return;
+        form_->Post([this] {
+          readCountPosted_ = false;
+          if (!Reading()) return;
+          if (ui::Label* m = form_->FindLabel(u"LabelM"))
+            m->SetText(dialog_messages::ReadingStatus(readCount_));
+        });
+      },
+      [this] { form_->Post([this] { ReadingDone(); }); });
+}
+
+void TForm1::ReadingDone() {
+  if (!reading_) return;
+  SelectionRead read = reading_->Join();
+  reading_.reset();
+  selection_ = read.state;
+  read_ = read.report.file;
+  census_ = read.census;
+  lost_ = std::move(read.unwritable);
+  blocks_ = static_cast<int32_t>(std::count_if(
+      lost_.begin(), lost_.end(), [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; }));
+  EnableChoices(true);
+  ShowSelection();
 }
 
 std::u16string TForm1::SelectionPath() const { return AppPath + std::u16string(kSelectionFileName); }
 
+// Closed while the selection is read: the reading stops, and nothing is
+// written.
 void TForm1::StoreEnd() {
+  reading_.reset();
   if (OKflag && Store && MayConvert(selection_)) Convert();
   Store.reset();
 }
@@ -198,7 +314,18 @@ void TForm1::Convert() {
 
 // ---- the reset button, the settings file and the presets
 
-void TForm1::Button3Click() { SelectPositions(ResetMapping()); }
+void TForm1::Button3Click() {
+  if (Reading()) return;
+  SelectPositions(ResetMapping());
+  ShowMapping();
+}
+
+void TForm1::Button4Click() {
+  if (Reading() || !Store) return;
+  if (!preview_) preview_ = std::make_unique<PreviewWindow>(*form_);
+  ShowMapping();
+  preview_->Open(*Store);
+}
 
 // Reading never fails: missing lines keep their defaults, lines that are not
 // integers give 0.
@@ -228,5 +355,9 @@ DialogSettings TForm1::WindowSettings(const SxfMapping& mapping) const {
 void TForm1::ExportSettingsClick() { ExportPreset(*form_, WindowSettings(ListsMapping())); }
 
 void TForm1::ImportSettingsClick() {
-  if (const std::optional<SxfMapping> mapping = ImportPreset(*form_)) SelectPositions(*mapping);
+  if (Reading()) return;
+  if (const std::optional<SxfMapping> mapping = ImportPreset(*form_)) {
+    SelectPositions(*mapping);
+    ShowMapping();
+  }
 }

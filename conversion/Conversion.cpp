@@ -8,12 +8,23 @@
 #include "exchange/BackgroundSave.h"
 #include "exchange/CadExchange.h"
 #include "exchange/CadWalk.h"
+#include "exchange/ReadAlong.h"
 #include "platform/AtomicFile.h"
 
 namespace {
 
 std::u16string ProgressText(int32_t j, int32_t n) {
   return std::u16string(kProgressPrefix) + IntToStrS(j + 1) + u"／" + IntToStrS(n);
+}
+
+// What a reading leaves: a whole selection, or why it is none.
+SelectionState StateAfterReading(const TCadData& store, std::u16string_view path, bool read,
+                                 const TempFileReport& report) {
+  if (read) {
+    if (report.cutAtNul) return SelectionState::CutAtNul;
+    return store.EntN > 0 ? SelectionState::Read : SelectionState::Empty;
+  }
+  return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
 }
 
 }  // namespace
@@ -23,11 +34,14 @@ SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFile
   TempFileReport& r = report ? *report : ignored;
   const bool read = store.OpenTempFile(path, &r);
   store.S_Init();
-  if (read) {
-    if (r.cutAtNul) return SelectionState::CutAtNul;
-    return store.EntN > 0 ? SelectionState::Read : SelectionState::Empty;
-  }
-  return FileExist(path) ? SelectionState::Unreadable : SelectionState::Absent;
+  return StateAfterReading(store, path, read, r);
+}
+
+SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport& report,
+                             const std::function<bool()>& stop, bool& stopped) {
+  const bool read = ReadAlong::ReadStoppable(store, path, report, stop, stopped);
+  store.S_Init();
+  return stopped ? SelectionState::Absent : StateAfterReading(store, path, read, report);
 }
 
 ConversionResult RunConversionPass(TCadData& store, const SxfMapping& mapping, std::u16string_view outPath,

@@ -57,6 +57,11 @@ constexpr bool MayConvert(SelectionState state) { return state == SelectionState
 // missing or unreadable file adds nothing) and prepares its writer. report,
 // when given, tells what the reading met.
 SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport* report = nullptr);
+// The same, asking stop every few thousand lines on the reading's thread;
+// when it answers yes the reading ends, the store is reset and stopped is
+// set (the state is then Absent: nothing to convert).
+SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport& report,
+                             const std::function<bool()>& stop, bool& stopped);
 
 // Writes every entity of store, in index order, with the SXF colours and line
 // types mapped, then the host's current layer group and layer, and saves the

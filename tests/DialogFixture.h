@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -57,6 +58,11 @@ inline std::string SettingsBytes(const DialogSettings& settings) {
   return bytes;
 }
 
+// Runs what the window's message loop would until the selection is read.
+inline void WaitForReading(const TForm1& dialog, ui::HeadlessForm& form) {
+  while (dialog.Reading()) form.WaitPosted(std::chrono::milliseconds(50));
+}
+
 // The dialog started in folder (which holds the selection and any settings
 // file), shown, and the buttons clicked in order; the selection file after
 // it closed.
@@ -67,6 +73,8 @@ inline std::string DialogOutput(const TempFolder& folder,
     TForm1 form(toolkit, folder.Path(u"r318.exe"));
     ui::HeadlessForm* window = toolkit.LastForm();
     EXPECT_TRUE(window->Show());
+    WaitForReading(form, *window);
+    window->AnswerQuestion(true);  // what cannot be written back is left out
     for (std::u16string_view button : buttons) EXPECT_TRUE(window->Click(button));
   }
   return folder.ReadBytes(u"JWC_TEMP.TXT");
@@ -102,6 +110,7 @@ class DialogTest : public ::testing::Test {
     ui::HeadlessForm* form = toolkit_.LastForm();
     EXPECT_NE(form, nullptr);
     EXPECT_TRUE(form->Show());
+    WaitForReading(*window_, *form);
     return *form;
   }
 

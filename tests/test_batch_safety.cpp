@@ -803,6 +803,7 @@ TEST(DialogSafety, OkLeavesASelectionChangedUnderTheWindow) {
       TForm1 window(toolkit, folder.Path(u"r318.exe"));
       ui::HeadlessForm& form = *toolkit.LastForm();
       ASSERT_TRUE(form.Show());
+      dialog_fixture::WaitForReading(window, form);
       row.change(path, other);
       before = ScopedTempFolder::ReadFileBytes(path);
       EXPECT_TRUE(form.Click(u"Button1"));

@@ -289,7 +289,8 @@ TEST(CodePageOverride, UsesTheNamedCodePage) {
     EXPECT_FALSE(representable);
     EXPECT_EQ(bytes, "\xE9?");
   } else {
-    EXPECT_EQ(text, std::u16string(1, kFFFD));  // a lone lead byte in CP932
+    // A lone lead byte in CP932: its stand-in, which writes back as the byte.
+    EXPECT_EQ(text, std::u16string(1, static_cast<char16_t>(kRawByteBase + 0xE9)));
     EXPECT_FALSE(representable);
     EXPECT_EQ(bytes, "?\x93\xFA");
   }

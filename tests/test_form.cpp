@@ -32,8 +32,8 @@ using namespace dialog_fixture;
 TEST(FormLayout, WindowSettings) {
   const ui::FormDesc& desc = form_layout::MainForm();
   EXPECT_EQ(desc.caption, u"r318－SXF→通常・線色線種変更");
-  EXPECT_EQ(desc.clientWidth, 455);
-  EXPECT_EQ(desc.clientHeight, 437);
+  EXPECT_EQ(desc.clientWidth, 836);
+  EXPECT_EQ(desc.clientHeight, 461);
   EXPECT_EQ(desc.fontFace, u"Tahoma");
   EXPECT_EQ(desc.fontHeight, 13);
   EXPECT_EQ(desc.colour, ui::Rgb(192, 220, 192));
@@ -54,14 +54,15 @@ TEST(FormLayout, FixedComponents) {
   using K = ui::Kind;
   using R = ui::ButtonRole;
   const FixedRow rows[] = {
-      {u"Panel2", K::Panel, u"", {0, 396, 455, 41}, u"", 1, 13, R::None},
+      {u"Panel2", K::Panel, u"", {0, 420, 836, 41}, u"", 1, 13, R::None},
       {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 13, R::Default},
       {u"Button2", K::Button, u"Panel2", {100, 4, 130, 35}, u"キャンセル (&N)", 1, 13, R::Cancel},
       {u"Button3", K::Button, u"Panel2", {320, 4, 121, 35}, u"設定初期化 (&I)", 2, 13, R::None},
-      {u"Panel1", K::Panel, u"", {0, 0, 455, 396}, u"", 0, 12, R::None},
-      {u"LabelM", K::Label, u"Panel1", {1, 381, 453, 14}, u"", -1, 12, R::None},
-      {u"GroupBox2", K::GroupBox, u"Panel1", {216, 8, 233, 365}, u"線種変更指定(&T)", 0, 12, R::None},
-      {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 201, 365}, u"線色変更指定(&C)", 1, 12, R::None},
+      {u"Button4", K::Button, u"Panel2", {452, 4, 121, 35}, u"プレビュー (&P)", 3, 13, R::None},
+      {u"Panel1", K::Panel, u"", {0, 0, 836, 420}, u"", 0, 12, R::None},
+      {u"LabelM", K::Label, u"Panel1", {1, 376, 834, 42}, u"", -1, 12, R::None},
+      {u"GroupBox2", K::GroupBox, u"Panel1", {395, 8, 433, 365}, u"線種変更指定(&T)", 0, 12, R::None},
+      {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 379, 365}, u"線色変更指定(&C)", 1, 12, R::None},
   };
   const ui::FormDesc& desc = form_layout::MainForm();
   for (const FixedRow& row : rows) {
@@ -360,6 +361,7 @@ TEST_F(DialogTest, MissingProgramFolderWritesNothing) {
   window_ = std::make_unique<TForm1>(toolkit_, (dir_ / "gone" / "r318.exe").u16string());
   ui::HeadlessForm& form = *toolkit_.LastForm();
   ASSERT_TRUE(form.Show());
+  WaitForReading(*window_, form);
   EXPECT_TRUE(form.Click(u"Button1"));
   EXPECT_TRUE(form.Closed());
   EXPECT_FALSE(fs::exists(dir_ / "gone"));
@@ -391,6 +393,7 @@ TEST_P(CloseTest, ChoicesKeptConversionOnlyOnOk) {
   WriteBytes(Temp(), selection);
   ui::HeadlessForm& form = Start();
   EXPECT_GT(window_->Store->EntN, 0);
+  form.AnswerQuestion(true);  // the sample's block reference is not written back
   ASSERT_TRUE(form.Pick(u"ComboBox3", 5));
   ASSERT_TRUE(form.Pick(u"ComboBox33", 18));
   EXPECT_FALSE(form.Pick(u"ComboBox1", 10));  // a colour list has no entry 10
@@ -470,6 +473,7 @@ TEST_F(DialogTest, ListsAreRefilledWhateverTheyHeld) {
   ASSERT_NE(list, nullptr);
   for (int i = 0; i < 12; ++i) list->Add(u"x");
   ASSERT_TRUE(form.Show());
+  WaitForReading(*window_, form);
   EXPECT_EQ(form.Items(u"ComboBox1").size(), 10u);
   EXPECT_EQ(form.Items(u"ComboBox1")[1], u"線色1");
   EXPECT_FALSE(form.Show());  // shown once
@@ -482,7 +486,10 @@ TEST_F(DialogTest, OkConvertsTheSampleSelection) {
   EXPECT_EQ(form.Left(), 120);
   EXPECT_EQ(form.Top(), 80);
   const int32_t n = window_->Store->EntN;
+  form.AnswerQuestion(true);
   EXPECT_TRUE(form.Click(u"Button1"));
+  ASSERT_EQ(form.Questions().size(), 1u);
+  EXPECT_NE(form.Questions()[0].find(u"・ブロック 1 個"), std::u16string::npos);
   EXPECT_EQ(ReadBytes(Temp()), ReadBytes(fs::path(R318_TEST_DATA) / "form" / "JWC_TEMP.expected.TXT"));
   EXPECT_EQ(ReadBytes(Dat()), ReadBytes(fs::path(R318_TEST_DATA) / "form" / "mapping.dat"));
   EXPECT_EQ(form.Repaints(u"LabelM"),
@@ -495,6 +502,7 @@ TEST_F(DialogTest, EscapeHeldWhenOkIsPressedLeavesTheSelectionAndSaysSo) {
   fs::copy_file(sample, Temp());
   ui::HeadlessForm& form = Start();
   SetEscapeSource([] { return true; });
+  form.AnswerQuestion(true);
   EXPECT_TRUE(form.Click(u"Button1"));
   EXPECT_EQ(ReadBytes(Temp()), ReadBytes(sample));
   ASSERT_EQ(form.Infos().size(), 1u);

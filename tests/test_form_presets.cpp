@@ -24,9 +24,9 @@ const std::u16string kFinal = u"ファイル生成中です";
 
 std::u16string Pair(int j, int n) { return u"処理中(ESC:中断)：" + IntToStrS(j) + u"／" + IntToStrS(n); }
 
-// A selection of n lines, each a line record in the host's current colour.
+// A selection of n lines in SXF colour No. 3.
 std::string Lines(int n) {
-  std::string s = "hq\r\nlc1\r\nlt1\r\n";
+  std::string s = "hq\r\nlc1\r\nlt1\r\nlc103\r\n";
   for (int i = 0; i < n; ++i) s += " 0 0 " + std::to_string(i + 1) + " 0\r\n";
   return s;
 }
@@ -320,6 +320,7 @@ TEST_F(PresetTest, ExportedFileDrivesTheBatchProgramLikeTheDialog) {
                       out, err),
       kExitOk)
       << err;
+  form.AnswerQuestion(true);  // the sample's block reference is left out by both
   EXPECT_TRUE(form.Click(u"Button1"));
   EXPECT_EQ(ReadBytes(batchOut), ReadBytes(Temp()));
   EXPECT_EQ(ReadBytes(Temp()), ReadBytes(fs::path(R318_TEST_DATA) / "form" / "JWC_TEMP.expected.TXT"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BatchFixture.h"
+#include "DialogFixture.h"
 #include "StoreFixture.h"
 #include "TempFolder.h"
 #include "app/Unit1.h"
@@ -53,6 +54,9 @@ struct Row {
   std::string_view lost;       // part of the question and of the batch's refusal
   int batchCode = kExitOk;     // without --drop-unwritable
   std::string_view batchSays;  // part of its output or message then
+  // The selection holds an SXF colour: the dialog's OK converts it (one
+  // without leaves the file as it is and says so).
+  bool sxf = false;
 };
 
 std::vector<Row> Rows() {
@@ -65,12 +69,13 @@ std::vector<Row> Rows() {
       // Circular solids with fill codes the emitters refuse: the host would
       // erase them, so the dialog asks and the batch refuses.
       {"UnwritableSolids",
-       ansi(Join(kHead, {u" 0 0 1 0", u"sc 0 0 5 1 0 0 360 1", u"se 0 0 5 1 0 0 360 2", u" 0 0 2 0"})),
+       ansi(Join(kHead,
+                 {u"lc101", u" 0 0 1 0", u"sc 0 0 5 1 0 0 360 1", u"se 0 0 5 1 0 0 360 2", u" 0 0 2 0"})),
        ansi(Join(kBack, {u"0 0 1 0", u"0 0 2 0"})), true, "1, fill code not supported (entity 2)", kExitFile,
-       "--drop-unwritable writes the selection without them"},
+       "--drop-unwritable writes the selection without them", true},
       // z1 of a line of no length must not move onto the next line.
-      {"AttrBitsBeforeADroppedLine", ansi(Join(kHead, {u"z1", u" 5 5 5 5", u" 0 0 1 0"})),
-       ansi(Join(kBack, {u"0 0 1 0"})), true, "no length", kExitFile, "line: 1, no length"},
+      {"AttrBitsBeforeADroppedLine", ansi(Join(kHead, {u"lc101", u"z1", u" 5 5 5 5", u" 0 0 1 0"})),
+       ansi(Join(kBack, {u"0 0 1 0"})), true, "no length", kExitFile, "line: 1, no length", true},
       {"OnlyHostMark", ansi({u"hq"}), std::nullopt, false, "", kExitOk, "nothing to convert"},
       {"HeaderOnly", ansi({u"hq", u"hk 0", u"lg3", u"lyn通り芯", u"ly2", u"#"}), std::nullopt, false, "",
        kExitOk, "nothing to convert"},
@@ -106,6 +111,7 @@ DialogRun RunDialog(const Row& row, bool answerYes) {
     TForm1 window(toolkit, folder.Path(u"r318.exe"));
     ui::HeadlessForm& form = *toolkit.LastForm();
     EXPECT_TRUE(form.Show());
+    dialog_fixture::WaitForReading(window, form);
     form.AnswerQuestion(answerYes);
     EXPECT_TRUE(form.Click(u"Button1"));
     run.questions = form.Questions();
@@ -130,13 +136,14 @@ TEST_F(NothingLost, DialogWritesOrAsksOrLeavesTheFile) {
       SCOPED_TRACE(std::string(row.name) + (yes ? ", answered yes" : ", answered no"));
       const DialogRun run = RunDialog(row, yes);
       EXPECT_TRUE(run.errors.empty());
-      ASSERT_EQ(run.questions.size(), row.asks ? 1u : 0u);
+      ASSERT_EQ(run.questions.size(), row.asks && row.sxf ? 1u : 0u);
       if (row.asks) {
         EXPECT_NE(run.questions[0].find(u"消えます"), std::u16string::npos);
         EXPECT_NE(run.questions[0].find(u"書き込みますか"), std::u16string::npos);
       }
-      // No converts nothing; with no question asked, OK converts what there is.
-      const bool converts = row.converted && (yes || !row.asks);
+      // No converts nothing; with no question asked, OK converts what there
+      // is, if anything would change.
+      const bool converts = row.converted && row.sxf && (yes || !row.asks);
       EXPECT_EQ(run.file, converts ? row.converted : row.selection);
     }
   }
@@ -170,12 +177,14 @@ TEST_F(NothingLost, BatchRefusesOrWritesOrLeavesTheFile) {
 // The same question in Japanese for every kind of loss, with counts.
 TEST_F(NothingLost, QuestionNamesKindsCountsAndReasons) {
   TempFolder folder;
-  folder.WriteBytes(u"JWC_TEMP.TXT", EncodeLines(Join(kHead, {u"ci 0 0 0", u"ci 1 1 0", u"ch 0 0 0 0 \"a",
-                                                              u"so 0 0 5 1 0 0 360 7", u" 0 0 1 0"})));
+  folder.WriteBytes(u"JWC_TEMP.TXT",
+                    EncodeLines(Join(kHead, {u"lc101", u"ci 0 0 0", u"ci 1 1 0", u"ch 0 0 0 0 \"a",
+                                             u"so 0 0 5 1 0 0 360 7", u" 0 0 1 0"})));
   ui::HeadlessToolkit toolkit;
   TForm1 window(toolkit, folder.Path(u"r318.exe"));
   ui::HeadlessForm& form = *toolkit.LastForm();
   ASSERT_TRUE(form.Show());
+  dialog_fixture::WaitForReading(window, form);
   EXPECT_TRUE(form.PressEnter());  // OK, then Enter again answers No
   ASSERT_EQ(form.Questions().size(), 1u);
   const std::u16string& q = form.Questions()[0];
@@ -202,7 +211,7 @@ const std::error_code kDeniedCode(kDenied, std::generic_category());
 TEST_F(NothingLost, FailedSavesAreToldAndLeaveBothFiles) {
   using atomic_file_seam::Step;
   TempFolder folder;
-  const std::string selection = EncodeLines(Join(kHead, {u" 0 0 1 0"}));
+  const std::string selection = EncodeLines(Join(kHead, {u"lc101", u" 0 0 1 0"}));
   const std::string settings =
       "\xEF\xBB\xBF"
       "120\r\n80\r\n";
@@ -214,6 +223,7 @@ TEST_F(NothingLost, FailedSavesAreToldAndLeaveBothFiles) {
     TForm1 window(toolkit, folder.Path(u"r318.exe"));
     ui::HeadlessForm& form = *toolkit.LastForm();
     ASSERT_TRUE(form.Show());
+    dialog_fixture::WaitForReading(window, form);
     atomic_file_seam::SetFailHook([](Step step) { return step == Step::Create ? kDenied : 0; });
     EXPECT_TRUE(form.Click(u"Button1"));
     atomic_file_seam::SetFailHook(nullptr);
