@@ -6,13 +6,15 @@
 // windowtext:
 //
 //   touch FILE         creates FILE (tells a script the driver is running)
-//   wait               the window is shown (up to a minute)
+//   wait               the window is shown and its OK button enabled, the
+//                      selection read (up to a minute each)
 //   window             caption, class, fixed border, task-bar entry
 //   layout DPI         the client area and every component's rectangle are
 //                      the 96-dpi table scaled to DPI, a pixel either way
 //                      (left-aligned labels may grow to their text up to
 //                      the component beside them, lists to their font); no
-//                      label's text is wider than the label; every list's
+//                      label's text is wider than the label or has a line
+//                      whose baseline it cuts off; every list's
 //                      entries are as high as a Tahoma of its scaled
 //                      character height and fit beside its arrow
 //   dpichange DPI      sends what a move onto a monitor of that density sends
@@ -25,6 +27,8 @@
 //   lists              33 lists of 10 / 19 entries in order, pick-only
 //   captions           label, group and button captions
 //   sel P1,...,P33     the lists' positions (-1: no selection)
+//   rows N1,...,N33    each row's name, its count of N entities, and its
+//                      caption and name dimmed where N is 0
 //   pick K I           selects entry I of list K (as the mouse would)
 //   click ID           clicks the button with that control id
 //   key escape|enter   the key, as the message loop receives it
@@ -136,6 +140,13 @@ std::wstring Text(HWND h) {
   return buf;
 }
 
+// A window's text however long.
+std::wstring WholeText(HWND h) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 HWND FindForm() { return FindWindowW(kClass, kCaption); }
 
 struct Search {
@@ -178,6 +189,17 @@ bool WaitFor(bool shown) {
   for (int i = 0; i < 600; ++i) {
     HWND f = FindForm();
     if (shown ? f && IsWindowVisible(f) : !f) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The window takes the user's choices once its OK button is enabled (the
+// program reads the selection after the window shows).
+bool WaitReady(HWND f) {
+  for (int i = 0; i < 600; ++i) {
+    HWND ok = Control(f, 1);
+    if (!ok || IsWindowEnabled(ok)) return true;
     Sleep(100);
   }
   return false;
@@ -244,29 +266,35 @@ HFONT TableFont(const ui::FormDesc& desc, const ui::ComponentDesc& c, int dpi) {
                      desc.fontFace.empty() ? L"Tahoma" : Wide(desc.fontFace).c_str());
 }
 
-// The widest line of a label's text in the font the table gives it.
-long TextWidth(const ui::FormDesc& desc, const ui::ComponentDesc& c, int dpi, const std::wstring& text) {
+// A label's text in the font the table gives it: its widest line, and the
+// height down to the last line's baseline (the table makes a one-line label
+// as high as its characters, not their descents).
+SIZE TextSize(const ui::FormDesc& desc, const ui::ComponentDesc& c, int dpi, const std::wstring& text) {
   HFONT font = TableFont(desc, c, dpi);
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
-  long widest = 0;
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SIZE all{0, tm.tmAscent - tm.tmHeight};
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find(L'\n', start), text.size());
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(end - start), &size);
-    widest = std::max<long>(widest, size.cx);
+    all.cx = std::max(all.cx, size.cx);
+    all.cy += tm.tmHeight;
     start = end + 1;
   }
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   DeleteObject(font);
-  return widest;
+  return all;
 }
 
 // Every component of a form where the table puts it at dpi, a pixel either
 // way: a resizable form's components that follow it keep their distances to
 // its right and bottom edges. Left-aligned labels may grow to their text, but
-// not over the component beside them; no label's text is wider than it.
+// not over the component beside them; no label's text is wider than it, and
+// every line of it shows down to its baseline.
 void CheckComponents(const char* step, HWND f, const ui::FormDesc& desc, int dpi) {
   RECT client{};
   GetClientRect(f, &client);
@@ -313,10 +341,11 @@ void CheckComponents(const char* step, HWND f, const ui::FormDesc& desc, int dpi
       const bool grows = c.align == ui::TextAlign::Left;
       ok = ok && Near(r.bottom, bottom) && r.right >= right - 1 && r.right <= limit &&
            (grows || Near(r.right, right));
-      const long text = TextWidth(desc, c, dpi, Text(h));
-      if (text > r.right - r.left) {
-        Fail(step, name + ": " + Utf8(Text(h)) + " is " + std::to_string(text) + " wide, the label " +
-                       std::to_string(r.right - r.left));
+      const SIZE text = TextSize(desc, c, dpi, WholeText(h));
+      if (text.cx > r.right - r.left || text.cy > r.bottom - r.top + 1) {
+        Fail(step, name + ": " + Utf8(WholeText(h)) + " takes " + std::to_string(text.cx) + "x" +
+                       std::to_string(text.cy) + ", the label " + std::to_string(r.right - r.left) + "x" +
+                       std::to_string(r.bottom - r.top));
       }
     } else if (c.kind == ui::Kind::ComboBox) {
       const long height = r.bottom - r.top;
@@ -464,15 +493,20 @@ void CheckCaptions(HWND f) {
     int id;
     std::wstring text;
   };
-  std::vector<Row> rows = {{1, L"ＯＫ (&Y)"},
-                           {2, L"キャンセル (&N)"},
-                           {3, L"設定初期化 (&I)"},
-                           {411, L"線色変更指定(&C)"},
-                           {412, L"線種変更指定(&T)"},
-                           {kLabelIdBase + 17, L"SXF USER 　→"},
-                           {kLabelIdBase + 33, L"SXF USER 　→"},
-                           // The status line: what the sample selection holds.
-                           {300, L"SXF 線色の図形 17 個・SXF 線種の図形 11 個"}};
+  std::vector<Row> rows = {
+      {1, L"ＯＫ (&Y)"},
+      {2, L"キャンセル (&N)"},
+      {3, L"設定初期化 (&I)"},
+      {411, L"線色変更指定(&C)"},
+      {412, L"線種変更指定(&T)"},
+      {kLabelIdBase + 17, L"SXF USER 　→"},
+      {kLabelIdBase + 33, L"SXF USER 　→"},
+      {4, L"プレビュー (&P)"},
+      // The status line: what the sample selection holds,
+      // and what the first run's positions make of it.
+      {300,
+       L"SXF 線色の図形 17 個・SXF 線種の図形 11 個（書き戻せないブロック 1 個）\n"
+       L"注意：SXF 線色 7 種類がすべて「線色1」に、SXF 線種 5 種類がすべて「線種1」になります"}};
   for (int n = 1; n <= 16; ++n) {
     const std::wstring caption = (n <= 9 ? L"SXF No. " : L"SXF No.") + std::to_wstring(n) + L"　→";
     rows.push_back({kLabelIdBase + n, caption});
@@ -713,12 +747,6 @@ void Hover(HWND f, int k) {
 }
 
 // The message box the window owns, its text, and the answer to it.
-std::wstring WholeText(HWND h) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 void CheckBox(HWND f, const std::wstring& want) {
   HWND box = WaitOwned(f, L"#32770");
   if (!box) {
@@ -924,6 +952,37 @@ int Darkest(const Grab& g) {
   return darkest;
 }
 
+// Each row's name (the table's), its count ("N 個", nothing for 0) and,
+// for a row that holds nothing, its caption and name dimmed.
+void CheckRows(HWND f, const std::wstring& counts) {
+  const ui::FormDesc& desc = form_layout::MainForm();
+  const std::vector<int> n = Numbers(counts);
+  if (n.size() != 33) {
+    Fail("rows", "needs 33 counts");
+    return;
+  }
+  for (int k = 1; k <= 33; ++k) {
+    const std::string row = "row " + std::to_string(k);
+    const int count = n[static_cast<std::size_t>(k - 1)];
+    const ui::ComponentDesc* nameDesc = ui::FindDesc(desc, form_layout::NameLabelName(k));
+    HWND name = Control(f, 600 + k), number = Control(f, 700 + k), caption = Control(f, kLabelIdBase + k);
+    if (!nameDesc || !name || !number || !caption || !Control(f, 500 + k)) {
+      Fail("rows", row + ": a component is missing");
+      continue;
+    }
+    if (Text(name) != Wide(nameDesc->caption)) Fail("rows", row + " named " + Utf8(Text(name)));
+    const std::wstring want = count > 0 ? std::to_wstring(count) + L" 個" : L"";
+    if (Text(number) != want) Fail("rows", row + " counts " + Utf8(Text(number)));
+    const int grey = Grey(ColourArg(L"graytext"));
+    for (HWND label : {name, caption}) {
+      const int darkest = Darkest(GrabClient(label));
+      if ((darkest >= grey - 8) != (count == 0))
+        Fail("rows",
+             row + (count == 0 ? " not dimmed" : " dimmed") + " (darkest " + std::to_string(darkest) + ")");
+    }
+  }
+}
+
 // The centre of a control in screen pixels.
 POINT Centre(HWND h) {
   RECT r{};
@@ -990,6 +1049,7 @@ int wmain(int argc, wchar_t** argv) {
         break;
       }
       form = FindForm();
+      if (!WaitReady(form)) Fail("wait", "the OK button stays disabled");
       Sleep(300);  // let the first paint settle
       continue;
     }
@@ -1082,6 +1142,9 @@ int wmain(int argc, wchar_t** argv) {
       CheckLists(form);
     } else if (step == L"captions") {
       CheckCaptions(form);
+    } else if (step == L"rows") {
+      CheckRows(form, arg(1));
+      i += 1;
     } else if (step == L"sel") {
       CheckSelection(form, Utf8(arg(1)).c_str());
       i += 1;

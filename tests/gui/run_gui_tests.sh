@@ -276,8 +276,26 @@ RESET=2,8,3,6,4,5,1,2,5,4,4,3,6,5,2,2,2,1,4,3,5,7,7,2,6,8,6,6,8,8,8,8,1
 MAPPED=2,8,5,6,0,5,1,2,5,4,4,3,6,5,2,9,7,1,4,2,5,7,-1,2,6,8,6,10,8,8,8,12,17
 PICKED=0,0,5$(printf ',0%.0s' $(seq 29)),18
 
+# The sample selection by row: entities per SXF colour / line type row.
+row_count() {
+  case $1 in
+    1|2|4|22|23) echo 1 ;;
+    10|17|27) echo 2 ;;
+    16|32) echo 3 ;;
+    20) echo 4 ;;
+    3) echo 7 ;;
+    *) echo 0 ;;
+  esac
+}
+tip_steps() {
+  local k
+  for k in $(seq 33); do printf ' tip %s %s' "$k" "$(row_count "$k")"; done
+}
+read -r -a TIPS <<<"$(tip_steps)"
+ROW_COUNTS=$(for k in $(seq 33); do row_count "$k"; done | paste -sd,)
+
 start_app first-run-cancel
-drive wait window layout 96 pos 50 50 lists captions sel "$ZEROS"
+drive wait window layout 96 pos 50 50 lists captions sel "$ZEROS" rows "$ROW_COUNTS"
 if [ -n "${R318_GUI_SCREENSHOT:-}" ]; then
   import -window root "$R318_GUI_SCREENSHOT" || echo "  no screenshot"
 fi
@@ -285,14 +303,17 @@ drive wait click 2 gone
 finish_app
 expect_file r318.dat "$DATA/first_run.dat"
 expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
-report "first run: defaults shown, Cancel saves them and keeps the selection"
+report "first run: defaults shown, each row's name, count and dimming, Cancel saves them and keeps the selection"
+
+# The sample holds a block reference, which is not written back: OK asks.
+BLOCK_QUESTION="・ブロック 1 個：ブロックは書き戻さない"
 
 start_app ok-converts mapping.dat
-drive wait pos 120 80 sel "$MAPPED" click 1 gone
+drive wait pos 120 80 sel "$MAPPED" post 1 box "$BLOCK_QUESTION" answer yes gone
 finish_app
 expect_file JWC_TEMP.TXT "$DATA/JWC_TEMP.expected.TXT"
 expect_file r318.dat "$DATA/mapping.dat"
-report "settings restored, OK converts the selection"
+report "settings restored, OK (its block question answered Yes) converts the selection"
 
 start_app reset-then-title-bar mapping.dat
 drive wait click 3 sel "$RESET" close gone
@@ -309,27 +330,28 @@ expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
 report "picked entries kept, Escape cancels"
 
 start_app enter-converts mapping.dat
-drive wait key enter gone
+drive wait key enter box "$BLOCK_QUESTION" answer yes gone
 finish_app
 expect_file JWC_TEMP.TXT "$DATA/JWC_TEMP.expected.TXT"
 report "Enter presses OK"
 
-# The sample selection by row: entities per SXF colour / line type row.
-tip_steps() {
-  local k n
-  for k in $(seq 33); do
-    case $k in
-      1|2|4|22|23) n=1 ;;
-      10|17|27) n=2 ;;
-      16|32) n=3 ;;
-      20) n=4 ;;
-      3) n=7 ;;
-      *) n=0 ;;
-    esac
-    printf ' tip %s %s' "$k" "$n"
-  done
-}
-read -r -a TIPS <<<"$(tip_steps)"
+# Two lines of the SXF colours No. 3 and No. 2, drawn as OK would write them:
+# 線色1 (00C0C0) for the first run's positions, 線色6 (0000FF) and 線色7
+# (008080) when picked; faded towards the paper (0000FF as BFBFFF) while
+# another row has the focus.
+start_app preview-follows "" "$DATA/preview-lines.TXT"
+drive wait rows 0,1,1$(printf ',0%.0s' $(seq 30)) click 4 preview beside right \
+  shows 801 00C0C0 yes shows 801 0000FF no \
+  choose 3 6 shows 801 0000FF yes shows 801 00C0C0 yes choose 2 6 shows 801 00C0C0 no \
+  raise main active main alt c focus 101 shows 801 0000FF no shows 801 BFBFFF yes \
+  tabs 102 shows 801 0000FF yes shows 801 BFBFFF yes \
+  keyto 102 down shows 801 008080 yes shows 801 0000FF no sel 0,7,6$(printf ',0%.0s' $(seq 30)) \
+  raise preview active preview keyto 801 escape nopreview active main focus 102 \
+  alt p preview active preview focus 801 click 2 gone
+finish_app
+expect_file JWC_TEMP.TXT "$DATA/preview-lines.TXT"
+report "the preview: opened by its button and Alt+P, drawn again after a pick (by mouse or key) and a move of the focus, closed by Escape"
+
 
 start_app presets mapping.dat
 cp "$DATA/first_run.dat" "$CASE_DIR/other.dat"
@@ -422,6 +444,12 @@ expect_file r318.dat "$DATA/mapping.dat"
 expect_file ../side-by-side-other/r318.dat "$DATA/first_run.dat"
 report "copies in two folders run side by side"
 
+start_app preview-96
+drive wait click 4 preview beside right previewlayout 96 previewdpichange 144 previewlayout 144 \
+  previewdpichange 96 previewlayout 96 click 2 gone
+finish_app
+report "at 96 dpi the preview's layout, its legend within its label, and again after a change of density"
+
 start_app dpi-change
 drive wait layout 96 dpichange 192 layout 192 pos 50 50 dpichange 120 layout 120 \
   dpichange 96 layout 96 pos 50 50 click 2 gone
@@ -437,6 +465,11 @@ for dpi in 120 144 192; do
   expect_file r318.dat "$DATA/mapping.dat"
   expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
   report "at $dpi dpi the 96-dpi layout scaled, the lists' text fits, the position kept in screen pixels"
+
+  start_app "preview-$dpi"
+  drive wait click 4 preview previewlayout "$dpi" click 2 gone
+  finish_app
+  report "at $dpi dpi the preview's layout scaled, its legend within its label"
 
   # The probe's preview at this density: a picture of 640 x 440 at 96 dpi,
   # its bitmap 10 pixels short each way; no room beside the main window on
@@ -456,7 +489,7 @@ set_dpi 96
 # No (the default) leaves the host's file byte for byte.
 LOSSY=$DATA/../reader/selection-cp932-crlf.txt
 start_app loss-question-no "" "$LOSSY"
-drive wait post 1 box "次の 2 個の図形は書き戻せません。"
+drive wait post 1 box "次の 3 個の図形は書き戻せません。"
 if [ -n "${R318_GUI_LOSS_SHOT:-}" ]; then
   import -window root "$R318_GUI_LOSS_SHOT" || echo "  no screenshot"
 fi
@@ -493,7 +526,7 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2
   (cd "$CASE_DIR" && as_nobody wine r318.exe) >"$WORK/read-only-app.log" 2>&1 &
   APP_PID=$!
   CASE_OK=1
-  steps=(wait post 1 box "変換した図形を書き込めませんでした。")
+  steps=(wait post 1 box "$BLOCK_QUESTION" answer yes box "変換した図形を書き込めませんでした。")
   as_nobody wine "$DRIVER" "${steps[@]}" >"$WORK/read-only-driver.log" 2>&1 || CASE_OK=0
   if [ -n "${R318_GUI_SAVE_FAILED_SHOT:-}" ]; then
     import -window root "$R318_GUI_SAVE_FAILED_SHOT" || echo "  no screenshot"

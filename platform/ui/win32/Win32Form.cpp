@@ -219,6 +219,8 @@ class Win32Form : public Form {
   void KeepOnScreen();
   // An owned form's first place: beside its owner.
   void PlaceBesideOwner();
+  // Gives the focus to the first component that takes it, in focus order.
+  void FocusFirst();
   // An owned form's close: OnClose, then hidden.
   void HideOwned();
   void Click(int id, HWND from);
@@ -241,6 +243,11 @@ class Win32Form : public Form {
   const DWORD style_, exStyle_;
   HWND hwnd_ = nullptr;
   HWND savedFocus_ = nullptr;
+  // The first stop of the focus, disabled when the window showed (the
+  // application enables it later), and where the focus went instead: the
+  // focus moves on to it when it is enabled, unless the user moved it.
+  HWND initialFocus_ = nullptr;
+  HWND initialFallback_ = nullptr;
   HWND tooltip_ = nullptr;  // owned by the form: destroyed with it
   int dpi_ = kTableDpi;
   // The client area as last laid out, in device pixels.
@@ -711,6 +718,14 @@ bool Win32Form::SetEnabled(std::u16string_view component, bool enabled) {
     SetFocus(next && next != h ? next : hwnd_);
   }
   EnableWindow(h, enabled ? TRUE : FALSE);
+  if (enabled && h == initialFocus_) {
+    initialFocus_ = nullptr;
+    if (GetFocus() == initialFallback_) {
+      SetFocus(h);
+    } else if (savedFocus_ == initialFallback_) {
+      savedFocus_ = h;  // the window is inactive: the focus comes back there
+    }
+  }
   return true;
 }
 
@@ -932,7 +947,27 @@ void Win32Form::ShowWindowNow(int showCommand) {
   shown_ = true;
   ShowWindow(hwnd_, showCommand);
   UpdateWindow(hwnd_);
-  if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) SetFocus(first);
+  FocusFirst();
+}
+
+// The focus starts where the focus order starts. A component the show left
+// disabled (the selection still being read) gets it once it is enabled;
+// until then the first enabled one has it.
+void Win32Form::FocusFirst() {
+  HWND first = nullptr;
+  for (const auto& control : controls_) {
+    if (TakesFocus(control->Desc())) {
+      first = control->Handle();
+      break;
+    }
+  }
+  if (first && IsWindowEnabled(first)) {
+    SetFocus(first);
+    return;
+  }
+  if (HWND next = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) SetFocus(next);
+  initialFocus_ = first;
+  initialFallback_ = GetFocus();
 }
 
 void Win32Form::Present() {
@@ -1015,6 +1050,8 @@ void Win32Form::Click(int id, HWND from) {
 }
 
 void Win32Form::Focused(HWND control) {
+  // The user chose where the focus is.
+  if (control != initialFallback_) initialFocus_ = nullptr;
   auto it = byHandle_.find(control);
   if (it == byHandle_.end() || !Live()) return;
   const Control* c = it->second;
