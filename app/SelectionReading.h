@@ -26,7 +26,14 @@ struct SelectionRead {
   bool stopped = false;   // Stop ended it: nothing to convert
   SxfCensus census;
   std::vector<TCadDropped> unwritable;  // block references included, in index order
+  // The first text the ANSI code page cannot hold, when the output meant
+  // for it will be written in UTF-8 instead (a UTF-16 selection); "" none.
+  std::u16string utf8Instead;
 };
+
+// The first text, dimension text or font of store that the ANSI code page
+// cannot hold; "" when all can be written in it.
+std::u16string FirstTextTheCodePageLacks(const TCadData& store);
 
 class SelectionReading {
  public:

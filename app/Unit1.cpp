@@ -194,6 +194,7 @@ dialog_messages::SelectionFacts TForm1::Facts(const SxfMapping& mapping) const {
   f.blocks = blocks_;
   f.lost = static_cast<int32_t>(lost_.size()) - blocks_;
   if (Store && MayConvert(selection_)) f.check = CheckMapping(*Store, census_, mapping);
+  f.utf8Instead = utf8Instead_;
   return f;
 }
 
@@ -226,6 +227,7 @@ void TForm1::StoreStart() {
   lost_.clear();
   blocks_ = 0;
   census_ = SxfCensus{};
+  utf8Instead_.clear();
   EnableChoices(false);
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(dialog_messages::ReadingStatus(0));
   reading_ = std::make_unique<SelectionReading>();
@@ -251,6 +253,7 @@ void TForm1::ReadingDone() {
   selection_ = read.state;
   read_ = read.report.file;
   census_ = read.census;
+  utf8Instead_ = std::move(read.utf8Instead);
   lost_ = std::move(read.unwritable);
   blocks_ = static_cast<int32_t>(std::count_if(
       lost_.begin(), lost_.end(), [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; }));

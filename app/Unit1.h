@@ -125,6 +125,7 @@ class TForm1 : public ui::FormEvents {
   std::vector<TCadDropped> lost_;  // block references included
   int32_t blocks_ = 0;
   SxfCensus census_;
+  std::u16string utf8Instead_;
   std::unique_ptr<SelectionReading> reading_;
   // The row whose list has the focus (1..33), 0 none: the preview shows
   // its entities.
