@@ -224,6 +224,14 @@ std::u16string SelectionStatus(const SelectionFacts& f) {
   lines.push_back(u"SXF 線色の図形 " + Grouped(f.withColour) + u" 個・SXF 線種の図形 " +
                   Grouped(f.withLineType) + u" 個" + (losses.empty() ? u"" : u"（" + losses + u"）"));
   AppendWarnings(f.check, lines);
+  if (!f.utf8Instead.empty()) {
+    // A long text is cut: the line must stay on one line of the label.
+    constexpr std::size_t kShown = 16;
+    std::u16string text = f.utf8Instead.substr(0, kShown);
+    if (f.utf8Instead.size() > kShown) text += u"…";
+    lines.push_back(u"注意：「" + text + u"」には " + Utf8ToUtf16(AnsiCodePageName()) +
+                    u" で書けない文字があるので、ファイルを UTF-8 で書き戻します");
+  }
   return Joined(lines);
 }
 

@@ -55,6 +55,8 @@ struct SelectionFacts {
   int32_t lost = 0;          // entities the emitters refuse (block references apart)
   int32_t blocks = 0;        // block references: never written back
   MappingCheck check;        // what the lists' mapping does now
+  // A text the ANSI code page lacks: the file will be written in UTF-8.
+  std::u16string utf8Instead;
 };
 
 // Whether OK would change anything: a selection without an SXF colour or
@@ -63,7 +65,7 @@ constexpr bool NothingToChange(const SelectionFacts& facts) {
   return facts.withColour == 0 && facts.withLineType == 0;
 }
 
-// The lines below the lists before OK ('\n' between them, three at most):
+// The lines below the lists before OK ('\n' between them, four at most):
 // what the selection holds and what cannot be written back, or why there is
 // nothing to convert; then what the mapping does that the operator may not
 // mean (an SXF code written back, several SXF values made one).

@@ -23,13 +23,13 @@ using ui::kDefaultColour;
 // font height (0 inherits), colour, button role, text alignment, control id
 // clang-format off
 constexpr ui::ComponentDesc kComponents[] = {
-    {u"Panel2", K::Panel, u"", {0, 420, 836, 41}, u"", 1, 0, kLightGreen, R::None, A::Left, 402},
+    {u"Panel2", K::Panel, u"", {0, 434, 836, 41}, u"", 1, 0, kLightGreen, R::None, A::Left, 402},
     {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 0, kDefaultColour, R::Default, A::Left, 1},
     {u"Button2", K::Button, u"Panel2", {100, 4, 130, 35}, u"キャンセル (&N)", 1, 0, kDefaultColour, R::Cancel, A::Left, 2},
     {u"Button3", K::Button, u"Panel2", {320, 4, 121, 35}, u"設定初期化 (&I)", 2, 0, kDefaultColour, R::None, A::Left, 3},
     {u"Button4", K::Button, u"Panel2", {452, 4, 121, 35}, u"プレビュー (&P)", 3, 0, kDefaultColour, R::None, A::Left, 4},
-    {u"Panel1", K::Panel, u"", {0, 0, 836, 420}, u"", 0, 12, kLightGreen, R::None, A::Left, 401},
-    {u"LabelM", K::Label, u"Panel1", {1, 376, 834, 42}, u"", -1, 0, kDefaultColour, R::None, A::Center, 300},
+    {u"Panel1", K::Panel, u"", {0, 0, 836, 434}, u"", 0, 12, kLightGreen, R::None, A::Left, 401},
+    {u"LabelM", K::Label, u"Panel1", {1, 376, 834, 56}, u"", -1, 0, kDefaultColour, R::None, A::Center, 300},
     {u"GroupBox2", K::GroupBox, u"Panel1", {395, 8, 433, 365}, u"線種変更指定(&T)", 0, 0, kDefaultColour, R::None, A::Left, 412},
     {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 379, 365}, u"線色変更指定(&C)", 1, 0, kDefaultColour, R::None, A::Left, 411},
     {u"Label1", K::Label, u"GroupBox1", {8, 24, 74, 14}, u"SXF No. 1　→", -1, 0, kDefaultColour, R::None, A::Left, 201},
@@ -151,12 +151,39 @@ const MainTable& Table() {
         const int k = g.firstList + n - 1;
         const int top = n == g.rows ? 344 : 24 + 20 * (n - 1);
         const std::u16string_view look = t.names[next++], name = t.names[next++], count = t.names[next++];
-        t.components.push_back({look, K::Picture, box, {g.lookLeft, top + 1, g.lookWidth, kLookHeight}, u"", -1,
-                                0, kDefaultColour, R::None, A::Left, 500 + k});
-        t.components.push_back({name, K::Label, box, {g.nameLeft, top, g.nameWidth, 14}, RowName(k), -1, 0,
-                                kDefaultColour, R::None, A::Left, 600 + k});
-        t.components.push_back({count, K::Label, box, {g.countLeft, top, g.countWidth, 14}, u"", -1, 0,
-                                kDefaultColour, R::None, A::Right, 700 + k});
+        t.components.push_back({look,
+                                K::Picture,
+                                box,
+                                {g.lookLeft, top + 1, g.lookWidth, kLookHeight},
+                                u"",
+                                -1,
+                                0,
+                                kDefaultColour,
+                                R::None,
+                                A::Left,
+                                500 + k});
+        t.components.push_back({name,
+                                K::Label,
+                                box,
+                                {g.nameLeft, top, g.nameWidth, 14},
+                                RowName(k),
+                                -1,
+                                0,
+                                kDefaultColour,
+                                R::None,
+                                A::Left,
+                                600 + k});
+        t.components.push_back({count,
+                                K::Label,
+                                box,
+                                {g.countLeft, top, g.countWidth, 14},
+                                u"",
+                                -1,
+                                0,
+                                kDefaultColour,
+                                R::None,
+                                A::Right,
+                                700 + k});
       }
     }
     return t;
@@ -176,15 +203,15 @@ constexpr ui::ComponentDesc kPreviewComponents[] = {
 
 const ui::FormDesc& MainForm() {
   static const ui::FormDesc form{
-      u"Form1", kCaption, 836, 461, u"Tahoma", 13, kLightGreen, kIconId, Table().components, kSystemMenu,
+      u"Form1", kCaption, 836, 475, u"Tahoma", 13, kLightGreen, kIconId, Table().components, kSystemMenu,
   };
   return form;
 }
 
 const ui::FormDesc& PreviewForm() {
   static const ui::FormDesc form{
-      u"PreviewForm", kPreviewCaption, 640, 480, u"Tahoma", 12, ui::kDefaultColour, kIconId, kPreviewComponents,
-      {}, true,
+      u"PreviewForm", kPreviewCaption,    640, 480,  u"Tahoma", 12, ui::kDefaultColour,
+      kIconId,        kPreviewComponents, {},  true,
   };
   return form;
 }

@@ -2,7 +2,27 @@
 #include "app/SelectionReading.h"
 
 #include <new>
+#include <string>
 #include <system_error>
+
+#include "platform/CodePage.h"
+
+std::u16string FirstTextTheCodePageLacks(const TCadData& store) {
+  std::string bytes;
+  const auto lacks = [&bytes](std::u16string_view text) {
+    bytes.clear();
+    return !Utf16ToAnsi(text, bytes);
+  };
+  for (const TCadEntText& t : store.EntText) {
+    if (lacks(t.st)) return t.st;
+    if (lacks(t.fo)) return t.fo;
+  }
+  for (const TCadEntDim& d : store.EntDim) {
+    if (lacks(d.txt.st)) return d.txt.st;
+    if (lacks(d.txt.fo)) return d.txt.fo;
+  }
+  return lacks(store.CurFont) ? store.CurFont : std::u16string();
+}
 
 SelectionReading::~SelectionReading() {
   Stop();
@@ -21,9 +41,9 @@ void SelectionReading::Start(TCadData& store, std::u16string path, Progress prog
   }
 }
 
-const SelectionRead& SelectionReading::Join() {
+SelectionRead SelectionReading::Join() {
   if (thread_.joinable()) thread_.join();
-  return result_;
+  return std::move(result_);
 }
 
 void SelectionReading::Read(TCadData& store, const std::u16string& path, const Progress& progress) {
@@ -42,6 +62,7 @@ void SelectionReading::Read(TCadData& store, const std::u16string& path, const P
     if (MayConvert(r.state)) {
       r.census = TakeCensus(store);
       r.unwritable = store.UnwritableEntities();
+      if (r.report.utf16 && !store.MojiCode) r.utf8Instead = FirstTextTheCodePageLacks(store);
     }
   } catch (const std::bad_alloc&) {
     // What the window needs besides the store did not fit: nothing to convert.

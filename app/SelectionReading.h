@@ -26,7 +26,14 @@ struct SelectionRead {
   bool stopped = false;   // Stop ended it: nothing to convert
   SxfCensus census;
   std::vector<TCadDropped> unwritable;  // block references included, in index order
+  // The first text the ANSI code page cannot hold, when the output meant
+  // for it will be written in UTF-8 instead (a UTF-16 selection); "" none.
+  std::u16string utf8Instead;
 };
+
+// The first text, dimension text or font of store that the ANSI code page
+// cannot hold; "" when all can be written in it.
+std::u16string FirstTextTheCodePageLacks(const TCadData& store);
 
 class SelectionReading {
  public:
@@ -45,8 +52,8 @@ class SelectionReading {
   void Start(TCadData& store, std::u16string path, Progress progress, Done done);
   // Asks the reading to end within a few thousand lines.
   void Stop() { stop_ = true; }
-  // Waits for the end; what the reading found.
-  const SelectionRead& Join();
+  // Waits for the end; what the reading found (handed over once).
+  SelectionRead Join();
 
  private:
   void Read(TCadData& store, const std::u16string& path, const Progress& progress);

@@ -40,7 +40,7 @@ void TForm1::FormShow() {
   OKflag = false;
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(u"");
   FillLists();
-  PaintLooks();
+  for (int k = 1; k <= kListCount; ++k) PaintLook(k);
   StoreStart();
 }
 
@@ -86,7 +86,7 @@ void TForm1::OnFocus(std::u16string_view componentName) {
 void TForm1::OnPicture(std::u16string_view pictureName, const ui::PictureInput& input) {
   if (input.type != ui::PictureInput::Type::Resized) return;
   for (int k = 1; k <= kListCount; ++k) {
-    if (pictureName == form_layout::LookName(k)) PaintLooks();
+    if (pictureName == form_layout::LookName(k)) PaintLook(k);
   }
 }
 
@@ -158,15 +158,13 @@ void TForm1::SelectPositions(const SxfMapping& mapping) {
   }
 }
 
-void TForm1::PaintLooks() {
+void TForm1::PaintLook(int k) {
   const ui::FormDesc& desc = form_layout::MainForm();
-  for (int k = 1; k <= kListCount; ++k) {
-    const std::u16string name = form_layout::LookName(k);
-    ui::Picture* picture = form_->FindPicture(name);
-    const ui::ComponentDesc* c = ui::FindDesc(desc, name);
-    if (!picture || !c) continue;
-    picture->SetBitmap(PaintRowLook(k, picture->Width(), picture->Height(), ui::EffectiveColour(desc, *c)));
-  }
+  const std::u16string name = form_layout::LookName(k);
+  ui::Picture* picture = form_->FindPicture(name);
+  const ui::ComponentDesc* c = ui::FindDesc(desc, name);
+  if (!picture || !c) return;
+  picture->SetBitmap(PaintRowLook(k, picture->Width(), picture->Height(), ui::EffectiveColour(desc, *c)));
 }
 
 void TForm1::ShowSelection() {
@@ -194,6 +192,7 @@ dialog_messages::SelectionFacts TForm1::Facts(const SxfMapping& mapping) const {
   f.blocks = blocks_;
   f.lost = static_cast<int32_t>(lost_.size()) - blocks_;
   if (Store && MayConvert(selection_)) f.check = CheckMapping(*Store, census_, mapping);
+  f.utf8Instead = utf8Instead_;
   return f;
 }
 
@@ -226,6 +225,7 @@ void TForm1::StoreStart() {
   lost_.clear();
   blocks_ = 0;
   census_ = SxfCensus{};
+  utf8Instead_.clear();
   EnableChoices(false);
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(dialog_messages::ReadingStatus(0));
   reading_ = std::make_unique<SelectionReading>();
@@ -251,6 +251,7 @@ void TForm1::ReadingDone() {
   selection_ = read.state;
   read_ = read.report.file;
   census_ = read.census;
+  utf8Instead_ = std::move(read.utf8Instead);
   lost_ = std::move(read.unwritable);
   blocks_ = static_cast<int32_t>(std::count_if(
       lost_.begin(), lost_.end(), [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; }));

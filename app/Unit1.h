@@ -88,8 +88,8 @@ class TForm1 : public ui::FormEvents {
   // The positions the lists show now (-1 where a list has no selection).
   SxfMapping ListsMapping();
   void SelectPositions(const SxfMapping& mapping);
-  // The rows' SXF looks at the pictures' sizes.
-  void PaintLooks();
+  // Row k's SXF look at its picture's size.
+  void PaintLook(int k);
   // What the selection holds: each row's count and tooltip, the rows that
   // hold nothing dimmed; then the status.
   void ShowSelection();
@@ -125,6 +125,7 @@ class TForm1 : public ui::FormEvents {
   std::vector<TCadDropped> lost_;  // block references included
   int32_t blocks_ = 0;
   SxfCensus census_;
+  std::u16string utf8Instead_;
   std::unique_ptr<SelectionReading> reading_;
   // The row whose list has the focus (1..33), 0 none: the preview shows
   // its entities.

@@ -208,6 +208,9 @@ struct TempFileReport {
   bool outOfMemory = false;  // memory ran out while reading; the store was reset
   bool cutAtNul = false;     // a NUL ended the text early: only what stood before it was read
   bool anyLine = false;      // the file held at least one line
+  // The file was UTF-16: it is written back in the ANSI code page, unless a
+  // text holds a character that code page lacks (SaveTempFile, Utf8Instead).
+  bool utf16 = false;
   std::u16string firstLine;  // the file's first line, at most kFirstLineKept code units
   static constexpr std::size_t kFirstLineKept = 64;
   // The file as it was opened (with a hash of its bytes when hashBytes was

@@ -566,6 +566,7 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     r.file = load.file;
     r.changed = load.changed;
     MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
+    r.utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
     MojiBom = encoding == TextEncoding::Utf8;
     return true;
   } catch (const std::bad_alloc&) {

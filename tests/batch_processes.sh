@@ -103,28 +103,19 @@ if [ "$sanitized" != 1 ]; then
 fi
 
 # A file size limit: the write fails once (EFBIG, not SIGXFSZ), exit 1 with
-# the reason, nothing written, no temporary file, and no more memory than a
-# run that succeeds (within 10 %).
+# the reason, nothing written, no temporary file. (What it costs in memory
+# against a run that succeeds is bench/bench_size_limit.sh's to show.)
 d=$work/fsize
 rm -rf "$d" && mkdir "$d" && cp "$work/old.txt" "$d/JWC_TEMP.TXT"
-peak() { tail -n 1 "$work/time.txt"; }
 for cores in one two; do
   if [ $cores = one ] && command -v taskset >/dev/null; then pin=(taskset -c 0); else pin=(); fi
-  if [ -x /usr/bin/time ]; then timed=(/usr/bin/time -o "$work/time.txt" -f %M); else timed=(); fi
-  "${timed[@]}" "${pin[@]}" "$batch" --reset -o "$d/whole.txt" "$d" >/dev/null 2>&1 || bad "file size limit ($cores core): the unlimited run failed"
-  whole=$([ ${#timed[@]} -gt 0 ] && peak || echo 0)
-  rm -f "$d/whole.txt"
-  (ulimit -f 20000; exec "${timed[@]}" "${pin[@]}" "$batch" --reset "$d") >/dev/null 2>"$work/err.txt"
+  (ulimit -f 20000; exec "${pin[@]}" "$batch" --reset "$d") >/dev/null 2>"$work/err.txt"
   code=$?
-  limited=$([ ${#timed[@]} -gt 0 ] && peak || echo 0)
   if [ $code -eq 1 ] && grep -q "File too large; nothing was written" "$work/err.txt" &&
      cmp -s "$d/JWC_TEMP.TXT" "$work/old.txt"; then ok; else
     bad "file size limit ($cores core): exit $code, $(cat "$work/err.txt")"
   fi
   if only_selection "$d"; then ok; else bad "file size limit ($cores core): stray files: $(ls -A "$d")"; fi
-  if [ "$sanitized" = 1 ] || [ $((limited * 10)) -le $((whole * 11)) ]; then ok; else
-    bad "file size limit ($cores core): peak $limited KiB against $whole KiB for a whole run"
-  fi
 done
 
 # A FIFO is refused at once, not waited on.

@@ -73,5 +73,7 @@ for cores in one two; do
   done
 done
 
+# A probe that never landed shows nothing.
+[ "$passed" -gt 0 ] || bad "every run was over before the change: nothing was probed"
 echo "change probe: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

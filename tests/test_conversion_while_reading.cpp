@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 #include "gen/SelectionGen.h"
+#include "platform/FileIdentity.h"
 
 namespace {
 
@@ -259,6 +261,96 @@ TEST_P(ConversionWhileReadingTest, WhatTheVisitThrowsComesOutOfRead) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
+}
+
+// Another program changes the selection while it is read (at the reading's
+// first stop question, on the reader's thread beside it): the report names
+// the change and nothing of the old selection is put in place.
+TEST_P(ConversionWhileReadingTest, AChangeWhileReadingIsToldAndNothingIsSaved) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char* name;
+    void (*change)(const fs::path&);
+    unsigned expected;  // the flags that must be there
+  };
+  const Row rows[] = {
+      {"Truncated", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); },
+       kFileResized | kFileShortRead},
+      {"Appended",
+       [](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::app) << " 1 1 2 2\r\n"; },
+       kFileResized},
+#ifndef _WIN32
+      // Windows lets no one rename over or remove a file open for reading.
+      {"ReplacedByARename",
+       [](const fs::path& p) {
+         ScopedTempFolder::WriteFileBytes(fs::path(p).concat(".new"), Generated(100, 2));
+         fs::rename(fs::path(p).concat(".new"), p);
+       },
+       kFileReplaced},
+      {"Removed", [](const fs::path& p) { fs::remove(p); }, kFileGone},
+#endif
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    folder.WriteBytes(u"JWC_TEMP.TXT", Generated(30000, 5));
+    folder.WriteBytes(u"out.txt", "hq\r\n");
+    const fs::path path = folder.Native(u"JWC_TEMP.TXT");
+    {
+      TCadData store;
+      ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
+      std::atomic<bool> changed{false};
+      conversion.StopReadingWhen([&] {
+        if (!changed.exchange(true)) row.change(path);
+        return false;
+      });
+      TempFileReport report;
+      conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report);
+      EXPECT_TRUE(changed.load());
+      EXPECT_EQ(report.changed & row.expected, row.expected) << report.changed;
+      EXPECT_FALSE(conversion.Save());
+      EXPECT_FALSE(conversion.Result().saved);
+    }
+    EXPECT_EQ(folder.ReadBytes(u"out.txt"), "hq\r\n");
+    // No temporary file beside the target.
+    for (const auto& entry : fs::directory_iterator(folder.Root())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "out.txt" || name == "JWC_TEMP.TXT" || name == "JWC_TEMP.TXT.new") << name;
+    }
+  }
+}
+
+// Where the extra memory of reading beside is refused, one core reads again:
+// the same file as reading first, the visits starting again from entry 0.
+TEST(ConversionWhileReading, MemoryRefusedBesideIsReadAgainOnOneCore) {
+  TempFolder folder;
+  folder.WriteBytes(u"JWC_TEMP.TXT", Generated(30000, 11));
+  const Reference ref = ReadThenConvert(folder.Path(u"JWC_TEMP.TXT"), folder.Path(u"reference.txt"));
+  ASSERT_GT(ref.entities, 20000);
+  TCadData store;
+  ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, Mode::Beside);
+  bool refused = false;
+  int startsFromZero = 0;
+  int32_t visited = 0;
+  conversion.VisitAsRead([&](int32_t from, int32_t to) {
+    if (from == 0) ++startsFromZero;
+    if (!refused && from > 10000) {
+      refused = true;
+      throw std::bad_alloc();
+    }
+    visited = to;
+  });
+  TempFileReport report;
+  ASSERT_TRUE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(startsFromZero, 2);
+  EXPECT_EQ(visited, ref.entities);
+  EXPECT_FALSE(report.outOfMemory);
+  EXPECT_EQ(store.EntN, ref.entities);
+  ASSERT_TRUE(conversion.Save());
+  EXPECT_EQ(folder.ReadBytes(u"out.txt"), ref.bytes);
+  EXPECT_EQ(conversion.Written(), ref.written);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 3);
 }
 
 TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {

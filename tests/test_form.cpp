@@ -33,7 +33,7 @@ TEST(FormLayout, WindowSettings) {
   const ui::FormDesc& desc = form_layout::MainForm();
   EXPECT_EQ(desc.caption, u"r318－SXF→通常・線色線種変更");
   EXPECT_EQ(desc.clientWidth, 836);
-  EXPECT_EQ(desc.clientHeight, 461);
+  EXPECT_EQ(desc.clientHeight, 475);
   EXPECT_EQ(desc.fontFace, u"Tahoma");
   EXPECT_EQ(desc.fontHeight, 13);
   EXPECT_EQ(desc.colour, ui::Rgb(192, 220, 192));
@@ -54,13 +54,13 @@ TEST(FormLayout, FixedComponents) {
   using K = ui::Kind;
   using R = ui::ButtonRole;
   const FixedRow rows[] = {
-      {u"Panel2", K::Panel, u"", {0, 420, 836, 41}, u"", 1, 13, R::None},
+      {u"Panel2", K::Panel, u"", {0, 434, 836, 41}, u"", 1, 13, R::None},
       {u"Button1", K::Button, u"Panel2", {4, 4, 85, 35}, u"ＯＫ (&Y)", 0, 13, R::Default},
       {u"Button2", K::Button, u"Panel2", {100, 4, 130, 35}, u"キャンセル (&N)", 1, 13, R::Cancel},
       {u"Button3", K::Button, u"Panel2", {320, 4, 121, 35}, u"設定初期化 (&I)", 2, 13, R::None},
       {u"Button4", K::Button, u"Panel2", {452, 4, 121, 35}, u"プレビュー (&P)", 3, 13, R::None},
-      {u"Panel1", K::Panel, u"", {0, 0, 836, 420}, u"", 0, 12, R::None},
-      {u"LabelM", K::Label, u"Panel1", {1, 376, 834, 42}, u"", -1, 12, R::None},
+      {u"Panel1", K::Panel, u"", {0, 0, 836, 434}, u"", 0, 12, R::None},
+      {u"LabelM", K::Label, u"Panel1", {1, 376, 834, 56}, u"", -1, 12, R::None},
       {u"GroupBox2", K::GroupBox, u"Panel1", {395, 8, 433, 365}, u"線種変更指定(&T)", 0, 12, R::None},
       {u"GroupBox1", K::GroupBox, u"Panel1", {8, 8, 379, 365}, u"線色変更指定(&C)", 1, 12, R::None},
   };

@@ -16,6 +16,7 @@
 #include "common/MyFunc.h"
 #include "conversion/Census.h"
 #include "conversion/LineStyles.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -203,6 +204,26 @@ TEST_F(DialogRows, BlocksArePartOfTheQuestionBeforeOk) {
       << Utf16ToUtf8(form.Questions()[0]);
   EXPECT_EQ(Selection(), before);
   EXPECT_FALSE(window_->OK());
+}
+
+// A UTF-16 selection goes back in the code page, unless a text holds a
+// character it lacks: the status line says so before OK, naming the text.
+TEST_F(DialogRows, StatusTellsWhenTheFileWillTurnToUtf8) {
+  const Lines lacking = {u"hq", u"lc1", u"lt1", u"lc103", u" 0 0 1 0", u"ch 0 0 1 0 \"日本\U0001F600"};
+  WriteBytes(Temp(), EncodeLines(lacking, FixtureEncoding::Utf16LEBom));
+  ui::HeadlessForm& form = Start();
+  EXPECT_EQ(form.Caption(u"LabelM"),
+            u"SXF 線色の図形 1 個・SXF 線種の図形 0 個\n"
+            u"注意：「日本\U0001F600」には " +
+                Utf8ToUtf16(AnsiCodePageName()) +
+                u" で書けない文字があるので、ファイルを UTF-8 で書き戻します");
+  EXPECT_TRUE(form.Click(u"Button1"));
+  EXPECT_EQ(Selection().rfind("\xEF\xBB\xBFhd\r\n", 0), 0u);
+
+  const Lines plain = {u"hq", u"lc1", u"lt1", u"lc103", u" 0 0 1 0", u"ch 0 0 1 0 \"日本"};
+  WriteBytes(Temp(), EncodeLines(plain, FixtureEncoding::Utf16LEBom));
+  ui::HeadlessForm& again = Start();
+  EXPECT_EQ(again.Caption(u"LabelM"), u"SXF 線色の図形 1 個・SXF 線種の図形 0 個");
 }
 
 // The status follows the lists as they change.

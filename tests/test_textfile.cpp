@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -16,6 +17,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileSeam.h"
 #include "platform/CodePage.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileSys.h"
 #include "platform/TextFile.h"
 #include "platform/TextFileSeam.h"
@@ -594,7 +596,17 @@ TEST(TextFileChanges, WhatAnotherProgramDidIsTold) {
        },
        kFileResized},
 #ifndef _WIN32
-      // Windows lets no one rename over or remove a file open for reading.
+      // Windows lets no one rename over or remove a file open for reading;
+      // a write time set on a file open elsewhere is left to the systems
+      // that stage it exactly.
+      {"RewrittenInPlaceSameSize",
+       [](const fs::path& p) {
+         std::string same = ScopedTempFolder::ReadFileBytes(p);
+         same[same.size() - 3] = 'X';
+         ScopedTempFolder::WriteFileBytes(p, same);
+         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(1));
+       },
+       kFileRewritten},
       {"ReplacedByARename",
        [](const fs::path& p) {
          ScopedTempFolder::WriteFileBytes(fs::path(p).concat(".new"), "other\r\n");
@@ -670,4 +682,34 @@ TEST(TextFileChanges, TheHashDoesNotDependOnThePieces) {
   bytes[500] ^= 1;
   other.Feed(bytes.data(), bytes.size());
   EXPECT_NE(other.Value(), whole.Value());
+}
+
+// Each part of a file's identity that differs is told on its own, and
+// nothing under the name is told as gone whatever it was.
+TEST(TextFileChanges, EachPartOfTheIdentityThatDiffersIsTold) {
+  const FileIdentity was{.device = 8, .file = 4711, .size = 1000, .modified = 1700000000};
+  struct Row {
+    const char* name;
+    FileIdentity now;
+    unsigned expected;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"Same",                {8, 4711, 1000, 1700000000},  kFileUnchanged},
+      {"OtherDevice",         {9, 4711, 1000, 1700000000},  kFileReplaced},
+      {"OtherInode",          {8, 4712, 1000, 1700000000},  kFileReplaced},
+      {"OtherSize",           {8, 4711, 999, 1700000000},   kFileResized},
+      {"EmptiedToNothing",    {8, 4711, 0, 1700000000},     kFileResized},
+      {"OtherTime",           {8, 4711, 1000, 1700000001},  kFileRewritten},
+      {"TimeSetBack",         {8, 4711, 1000, 1699999999},  kFileRewritten},
+      {"SizeAndTime",         {8, 4711, 1200, 1700000005},  kFileResized | kFileRewritten},
+      {"AnotherFileAltogether", {3, 12, 50, 1},             kFileReplaced | kFileResized | kFileRewritten},
+      {"Gone",                {8, 4711, -1, 1700000000},    kFileGone},
+      {"GoneNothingAlike",    {0, 0, -1, 0},                kFileGone},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CompareFiles(was, row.now), row.expected);
+  }
 }

@@ -420,6 +420,17 @@ const ContractCase kContractCases[] = {
      130,
      "interrupted; nothing was written",
      {}},
+    // SIGTERM while the walk writes: the walk stops, the run ends as the signal says.
+    {"StoppedByATerminateSignal",
+     kSelection,
+     [](TCadData& store, std::string&) -> cadtool::Tool::Result {
+       SetInterruptStatus(143);
+       return WriteInOrder(store, cadtool::StopRequested);
+     },
+     false,
+     143,
+     "interrupted; nothing was written",
+     {}},
     {"NoEntityWrittenIsRefused",
      kSelection,
      [](TCadData&, std::string&) { return cadtool::Tool::Result{}; },

@@ -324,6 +324,18 @@ for delay in 0.05 0.3 0.8; do
 done
 [ "$stopped" -gt 0 ] && ok || bad "no interrupt stopped restyle"
 
+# A standard output whose reader is gone (SIGPIPE as the shell leaves it):
+# the frame ends with 1 and says that the selection was written.
+mkdir "$work/pipe"
+cp "$sample" "$work/pipe/JWC_TEMP.TXT"
+{ sleep 0.3; env --default-signal=PIPE "$restyle" --col 3 "$work/pipe" 2>"$work/pipe.err"; echo $? >"$work/pipe.code"; } | true
+code=$(cat "$work/pipe.code")
+want="restyle: the selection was written to '$work/pipe/JWC_TEMP.TXT', but its summary could not be written to standard output: Broken pipe"
+if [ "$code" -eq 1 ] && grep -qF "$want" "$work/pipe.err" && head -c 2 "$work/pipe/JWC_TEMP.TXT" | grep -q hd; then ok; else
+  bad "restyle with standard output closed: exit $code"
+  cat "$work/pipe.err"
+fi
+
 # --- the guide's examples ------------------------------------------------------------------
 g=$work/guide-run
 mkdir "$g"
@@ -349,6 +361,10 @@ if [ -w /dev/full ]; then
   [ "$code" -eq 1 ] && grep -q "^count: cannot write to standard output: " "$work/full.err" && ok ||
     { bad "the tool example on a full standard output: exit $code"; cat "$work/full.err"; }
 fi
+{ sleep 0.3; (cd "$g" && env --default-signal=PIPE "$bin/guide/guide_tool" 2>"$work/pipe.err"); echo $? >"$work/pipe.code"; } | true
+code=$(cat "$work/pipe.code")
+[ "$code" -eq 1 ] && grep -q "^count: cannot write to standard output: Broken pipe" "$work/pipe.err" && ok ||
+  { bad "the tool example with standard output closed: exit $code"; cat "$work/pipe.err"; }
 grep -q "^written back: from (-5000, -5000) to (1e+06, 5000)" "$work/guide-geometry.out" && ok ||
   bad "the geometry example's box"
 grep -q "^arc about (2500, 0), radius 400, 0 to 90 degrees (a sweep of 90)" "$work/guide-geometry.out" && ok ||
