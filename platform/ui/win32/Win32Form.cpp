@@ -720,9 +720,10 @@ bool Win32Form::SetEnabled(std::u16string_view component, bool enabled) {
   EnableWindow(h, enabled ? TRUE : FALSE);
   if (enabled && h == initialFocus_) {
     initialFocus_ = nullptr;
-    if (GetFocus() == initialFallback_) {
+    HWND now = GetFocus();
+    if (now && now == initialFallback_) {
       SetFocus(h);
-    } else if (savedFocus_ == initialFallback_) {
+    } else if (!now && savedFocus_ == initialFallback_) {
       savedFocus_ = h;  // the window is inactive: the focus comes back there
     }
   }
