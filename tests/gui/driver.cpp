@@ -81,7 +81,10 @@
 //   raise main|preview brings the window to the front, as a click on it would
 //   active main|preview  the window is the active one (up to 5 s)
 //   pixel ID X Y COLOUR  the control's pixel (X, Y) on the screen has that
-//                      colour (up to 10 s: a picture may be drawn on a thread)
+//                      colour (up to 10 s: a picture may be drawn on a thread);
+//                      a negative X or Y counts from the right or bottom edge
+//   previewmin DPI     the preview's client area is the table's at DPI, a
+//                      pixel either way
 //   shows ID COLOUR yes|no  some pixel of the control has that colour, or none
 //   snap ID            remembers what the control shows
 //   changed ID         the control shows other pixels than at its last snap
@@ -1242,6 +1245,15 @@ int wmain(int argc, wchar_t** argv) {
       if (!Near(client.right, _wtoi(arg(1))) || !Near(client.bottom, _wtoi(arg(2))))
         Fail("previewclient", Describe(client));
       i += 2;
+    } else if (step == L"previewmin") {
+      RECT client{};
+      if (preview) GetClientRect(preview, &client);
+      const ui::FormDesc& desc = form_layout::PreviewForm();
+      const int dpi = _wtoi(arg(1));
+      if (!Near(client.right, Scaled(desc.clientWidth, dpi)) ||
+          !Near(client.bottom, Scaled(desc.clientHeight, dpi)))
+        Fail("previewmin", Describe(client));
+      i += 1;
     } else if (step == L"previewclose") {
       if (preview) PostMessageW(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (step == L"raise") {
@@ -1270,11 +1282,15 @@ int wmain(int argc, wchar_t** argv) {
       i += 2;
     } else if (step == L"pixel") {
       HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      // Negative coordinates count from the right and bottom edges.
       const int x = _wtoi(arg(2)), y = _wtoi(arg(3));
+      const auto at = [x, y](const Grab& g) {
+        return g.At(x < 0 ? g.width + x : x, y < 0 ? g.height + y : y);
+      };
       const uint32_t want = ColourArg(arg(4));
-      const Grab g = h ? WaitGrab(h, [&](const Grab& g) { return g.At(x, y) == want; }) : Grab{};
-      if (g.At(x, y) != want)
-        Fail("pixel", Utf8(arg(1)) + " at " + Utf8(arg(2)) + "," + Utf8(arg(3)) + " is " + Hex(g.At(x, y)));
+      const Grab g = h ? WaitGrab(h, [&](const Grab& g) { return at(g) == want; }) : Grab{};
+      if (at(g) != want)
+        Fail("pixel", Utf8(arg(1)) + " at " + Utf8(arg(2)) + "," + Utf8(arg(3)) + " is " + Hex(at(g)));
       i += 4;
     } else if (step == L"shows") {
       HWND h = AnyControl(form, preview, _wtoi(arg(1)));

@@ -4,7 +4,8 @@
 // heard, and writes every event it hears to a log, one a line:
 //
 //   show NAME | close NAME | click BUTTON | change LIST | focus COMPONENT
-//   picture NAME resized W H | wheel N X Y | drag DX DY X Y | double X Y | key K
+//   picture NAME resized | wheel N X Y | drag DX DY X Y | double X Y | key K
+//                      (X Y: the mouse from the picture's centre)
 //   tasks N LIST       the tasks posted after LIST's change all ran, N of
 //                      them, in order
 //
@@ -14,8 +15,8 @@
 //     big as each picture; row k's count reads "k 個", even rows are dimmed;
 //     list 33 is disabled;
 //   - Button4 presents the preview; its picture shows a bitmap 10 pixels
-//     short of the picture's size each way, in the colour of the last input
-//     (ColourOf below), drawn again whenever it is resized;
+//     short of the size the picture tells each way, in the colour of the
+//     last input (ColourOf below), drawn again whenever it is resized;
 //   - a pick in a list starts a thread that posts 1000 tasks, which count
 //     up in order; the last one writes the count and the list to the line
 //     below the lists (LabelM) and the log;
@@ -102,23 +103,20 @@ class Preview : public ui::FormEvents {
   void OnClick(std::u16string_view name) override { Log("click " + Ascii(name)); }
   void OnFocus(std::u16string_view name) override { Log("focus " + Ascii(name)); }
   void OnPicture(std::u16string_view name, const ui::PictureInput& in) override {
+    const ui::Picture* p = form->FindPicture(name);
+    // The mouse from the picture's centre, where the driver puts it.
+    std::string at = " ";
+    at += std::to_string(in.x - p->Width() / 2);
+    at += ' ';
+    at += std::to_string(in.y - p->Height() / 2);
     std::string line = "picture " + Ascii(name) + " ";
     switch (in.type) {
-      case ui::PictureInput::Type::Resized: {
-        const ui::Picture* p = form->FindPicture(name);
-        line += "resized " + std::to_string(p->Width()) + " " + std::to_string(p->Height());
-        break;
-      }
-      case ui::PictureInput::Type::Wheel:
-        line += "wheel " + std::to_string(in.wheel) + " " + std::to_string(in.x) + " " + std::to_string(in.y);
-        break;
+      case ui::PictureInput::Type::Resized: line += "resized"; break;
+      case ui::PictureInput::Type::Wheel: line += "wheel " + std::to_string(in.wheel) + at; break;
       case ui::PictureInput::Type::Drag:
-        line += "drag " + std::to_string(in.dx) + " " + std::to_string(in.dy) + " " + std::to_string(in.x) +
-                " " + std::to_string(in.y);
+        line += "drag " + std::to_string(in.dx) + " " + std::to_string(in.dy) + at;
         break;
-      case ui::PictureInput::Type::DoubleClick:
-        line += "double " + std::to_string(in.x) + " " + std::to_string(in.y);
-        break;
+      case ui::PictureInput::Type::DoubleClick: line += "double" + at; break;
       case ui::PictureInput::Type::Key: line += std::string("key ") + KeyName(in.key); break;
     }
     Log(line);

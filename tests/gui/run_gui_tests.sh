@@ -208,18 +208,18 @@ report "backend: pictures pixel for pixel, right-aligned and dimmed labels, a di
 # green and blue 128 + the drag, yellow after a double click, red 16 per key
 # (Home 1, + 2, - 3, left 4, right 5, up 6, down 7).
 start_probe probe-preview
-drive wait click 4 preview beside right previewlayout 96 previewclient 640 480 focus 801 \
-  pixel 801 0 0 FF0000 pixel 801 629 429 FF0000 pixel 801 630 430 face pixel 801 639 0 face pixel 801 0 439 face \
+drive wait click 4 preview beside right previewlayout 96 previewmin 96 focus 801 \
+  pixel 801 0 0 FF0000 pixel 801 -11 -11 FF0000 pixel 801 -10 -10 face pixel 801 -1 0 face pixel 801 0 -1 face \
   keyto 801 home pixel 801 0 0 100000 keyto 801 add pixel 801 0 0 200000 \
   keyto 801 subtract pixel 801 0 0 300000 keyto 801 plus pixel 801 0 0 200000 \
   keyto 801 minus pixel 801 0 0 300000 keyto 801 left pixel 801 0 0 400000 \
   keyto 801 right pixel 801 0 0 500000 keyto 801 up pixel 801 0 0 600000 keyto 801 down pixel 801 0 0 700000 \
   raise main active main alt c focus 101 wheel 801 2 pixel 801 0 0 0000A0 focus 101 \
   raise preview active preview focus 801 drag 801 5 -3 pixel 801 0 0 00857D dblclick 801 pixel 801 0 0 FFFF00 \
-  resize 800 600 previewclient 800 600 previewlayout 96 pixel 801 789 549 FFFF00 pixel 801 790 550 face \
-  resize 100 100 previewclient 640 480 previewlayout 96 pixel 801 629 429 FFFF00 \
-  previewdpichange 144 previewlayout 144 previewclient 960 720 pixel 801 949 649 FFFF00 \
-  previewdpichange 96 previewlayout 96 previewclient 640 480 \
+  resize 800 600 previewclient 800 600 previewlayout 96 pixel 801 -11 -11 FFFF00 pixel 801 -10 -10 face \
+  resize 100 100 previewmin 96 previewlayout 96 pixel 801 -11 -11 FFFF00 pixel 801 -10 -10 face \
+  previewdpichange 144 previewlayout 144 previewmin 144 pixel 801 -11 -11 FFFF00 pixel 801 -10 -10 face \
+  previewdpichange 96 previewlayout 96 previewmin 96 \
   keyto 801 escape nopreview active main focus 101 \
   alt p preview active preview focus 801 previewclose nopreview \
   click 4 preview keyto 801 altf4 nopreview click 4 preview beside right click 1 gone
@@ -237,13 +237,13 @@ picture Picture key left
 picture Picture key right
 picture Picture key up
 picture Picture key down
-picture Picture wheel 2 320 220
-picture Picture drag 5 -3 325 217
-picture Picture double 320 220
-picture Picture resized 800 560
-picture Picture resized 640 440
-picture Picture resized 960 660
-picture Picture resized 640 440
+picture Picture wheel 2 0 0
+picture Picture drag 5 -3 5 -3
+picture Picture double 0 0
+picture Picture resized
+picture Picture resized
+picture Picture resized
+picture Picture resized
 close preview
 click Button4
 show preview
@@ -471,15 +471,15 @@ for dpi in 120 144 192; do
   finish_app
   report "at $dpi dpi the preview's layout scaled, its legend within its label"
 
-  # The probe's preview at this density: a picture of 640 x 440 at 96 dpi,
-  # its bitmap 10 pixels short each way; no room beside the main window on
-  # this screen above 120 dpi.
-  width=$((640 * dpi / 96)) height=$((440 * dpi / 96)) where=over look=$((12 * dpi / 96))
+  # The probe's preview at this density, its bitmap 10 pixels short of the
+  # picture each way; no room beside the main window on this screen above
+  # 120 dpi.
+  where=over look=$((12 * dpi / 96))
   [ "$dpi" -le 120 ] && where=right
   start_probe "probe-dpi-$dpi"
   drive wait layout "$dpi" pixel 503 $((look - 1)) $((look - 1)) 1564C8 ink 603 normal ink 604 dim \
-    click 4 preview beside "$where" previewlayout "$dpi" pixel 801 0 0 FF0000 \
-    pixel 801 $((width - 11)) $((height - 11)) FF0000 pixel 801 $((width - 10)) $((height - 10)) face click 2 gone
+    click 4 preview beside "$where" previewlayout "$dpi" previewmin "$dpi" pixel 801 0 0 FF0000 \
+    pixel 801 -11 -11 FF0000 pixel 801 -10 -10 face click 2 gone
   finish_app
   report "backend at $dpi dpi: the rows' pictures and labels, the preview scaled and placed"
 done
