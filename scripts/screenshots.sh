@@ -9,6 +9,8 @@
 #   colour-list.png   the open list of SXF colour No. 3
 #   tooltip.png       the tooltip of the row of SXF colour No. 3
 #   system-menu.png   the system menu, the preset export highlighted
+#   preview.png       the preview, row SXF colour No. 3 in front, zoomed on
+#                     the sample's middle
 #
 #   bash scripts/screenshots.sh
 #
@@ -28,9 +30,10 @@ images=${R318_SHOTS_DIR:-$root/docs/images}
 dpi=${R318_SHOTS_DPI:-96}
 mkdir -p "$buildRoot" "$images"
 images=$(cd "$images" && pwd)
-# The screen grows with the density, so the window fits at any.
-screen=$((1024 * dpi / 96))x$((768 * dpi / 96))
-[ "$dpi" -lt 96 ] && screen=1024x768
+# The screen grows with the density, so the window fits at any, with room
+# on its right for the preview.
+screen=$((1600 * dpi / 96))x$((900 * dpi / 96))
+[ "$dpi" -lt 96 ] && screen=1600x900
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
   >/dev/null || exit 1
@@ -102,6 +105,12 @@ shoot colour-list.png drop 3
 wine_ja "$shots" undrop 3 >/dev/null
 shoot tooltip.png tooltip 3
 # The highlight on the second item from the end: the preset export.
+# The sample reaches a million units to the right; its middle lies 5,000
+# units right of the fitted view's left edge, five thousandths of the width:
+# 22 notches of the wheel there, then four eighths of the view to the left
+# bring it to the picture's centre.
+shoot preview.png preview 3 22 24 4
+wine_ja "$shots" unpreview >/dev/null
 shoot system-menu.png sysmenu 2
 
 echo "pictures: $made made, $missing not made (in $images)"

@@ -10,6 +10,13 @@
 //   sysmenu [N]   opens the system menu and moves its highlight N items up
 //                 from the first (round to the last ones); prints the window
 //                 with the menu
+//   preview K N X L
+//                 once the selection is read, Alt+P opens the preview and
+//                 list K gets the focus; the wheel turns N notches towards
+//                 the point X thousandths of the picture's width from its
+//                 left edge, at half its height; the left arrow is pressed L
+//                 times; prints the preview window
+//   unpreview     closes the preview with Escape
 //
 // The program runs in Wine's virtual desktop "shots" (explorer /desktop=shots);
 // this helper joins that desktop first, or it would not see the window.
@@ -26,7 +33,8 @@ namespace {
 
 const wchar_t kCaption[] = L"r318－SXF→通常・線色線種変更";
 const wchar_t kClass[] = L"R318Form";
-constexpr int kListIdBase = 100, kLabelIdBase = 200;
+const wchar_t kPreviewCaption[] = L"r318 プレビュー － OK 後の図面";
+constexpr int kListIdBase = 100, kLabelIdBase = 200, kPreviewPicture = 801;
 
 HWND FindForm() { return FindWindowW(kClass, kCaption); }
 
@@ -101,6 +109,76 @@ HWND WaitForPopup(HWND form, const wchar_t* cls, int tenths) {
   return nullptr;
 }
 
+HWND FocusOf(HWND form) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool WaitForFocus(HWND form, HWND control) {
+  for (int i = 0; i < 50; ++i) {
+    if (FocusOf(form) == control) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// A key as the message loop gets it from the keyboard, to the focused control.
+void Key(HWND form, UINT down, UINT up, WPARAM vk, LPARAM flags) {
+  HWND target = FocusOf(form);
+  if (!target) target = form;
+  PostMessageW(target, down, vk, flags | 1);
+  PostMessageW(target, up, vk, flags | 0xC0000001);
+}
+
+// The preview opened with Alt+P, then list K given the focus as a click
+// on it would (the preview stays open beside the window), so that the
+// preview shows that row's entities in front; then zoomed and moved as by the wheel and the arrow keys.
+int Preview(HWND form, int k, int notches, int permille, int left) {
+  HWND first = List(form, 1), row = List(form, k);
+  for (int i = 0; i < 600 && first && !IsWindowEnabled(first); ++i) Sleep(100);  // reading
+  if (!first || !row || !IsWindowEnabled(first)) {
+    std::printf("the lists are not ready\n");
+    return 1;
+  }
+  Key(form, WM_SYSKEYDOWN, WM_SYSKEYUP, 'P', 0x20000000);  // bit 29: Alt is held
+  HWND preview = nullptr;
+  for (int i = 0; i < 50 && !preview; ++i) {
+    preview = FindWindowW(kClass, kPreviewCaption);
+    if (!preview || !IsWindowVisible(preview)) preview = nullptr, Sleep(100);
+  }
+  Search s{kPreviewPicture, nullptr};
+  if (preview) EnumChildWindows(preview, FindById, reinterpret_cast<LPARAM>(&s));
+  if (!s.found) {
+    std::printf("the preview did not open\n");
+    return 1;
+  }
+  // The focus given as a click on the list would, without opening it.
+  const DWORD self = GetCurrentThreadId(), owner = GetWindowThreadProcessId(form, nullptr);
+  AttachThreadInput(self, owner, TRUE);
+  SetForegroundWindow(form);
+  SetFocus(row);
+  AttachThreadInput(self, owner, FALSE);
+  if (!WaitForFocus(form, row)) {
+    std::printf("list %d did not get the focus\n", k);
+    return 1;
+  }
+  RECT client{};
+  GetClientRect(s.found, &client);
+  POINT at{client.right * permille / 1000, client.bottom / 2};
+  ClientToScreen(s.found, &at);
+  for (int i = 0; i < notches; ++i) {
+    PostMessageW(s.found, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+  }
+  for (int i = 0; i < left; ++i) {
+    PostMessageW(s.found, WM_KEYDOWN, VK_LEFT, 1);
+    PostMessageW(s.found, WM_KEYUP, VK_LEFT, 0xC0000001);
+  }
+  Sleep(1500);  // drawn once the posted input is taken
+  Print(WindowRect(preview));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -147,6 +225,20 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("no tooltip\n");
     return 3;
+  }
+  if (step == L"preview") {
+    if (argc < 6 || k < 1 || k > 33) return 2;
+    return Preview(form, k, _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
+  }
+  if (step == L"unpreview") {
+    HWND preview = FindWindowW(kClass, kPreviewCaption);
+    Search s{kPreviewPicture, nullptr};
+    if (preview) EnumChildWindows(preview, FindById, reinterpret_cast<LPARAM>(&s));
+    if (!s.found) return 1;
+    PostMessageW(s.found, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(s.found, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    for (int i = 0; i < 30 && IsWindowVisible(preview); ++i) Sleep(100);
+    return IsWindowVisible(preview) ? 1 : 0;
   }
   if (step == L"sysmenu") {
     SetForegroundWindow(form);
