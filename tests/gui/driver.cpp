@@ -97,6 +97,26 @@
 //   keyto ID KEY       a key to the control: home, left, right, up, down, add,
 //                      subtract (the number pad's), plus, minus (typed),
 //                      escape, enter, tab, altf4
+//   typeahead K,...    keys (escape, enter), each down and up through the
+//                      system's keyboard input to the window in front, typed
+//                      while the window's thread is held, as keys typed
+//                      while the program is busy; then the thread runs on
+//                      and finds them all waiting
+//   hold KEY           KEY (escape, enter) goes down through the system's
+//                      keyboard input, to the window in front, and stays down
+//                      (the keyboard's state says so) until released
+//   repeat KEY         the held key's auto-repeat: a key-down marked as a
+//                      repeat, every 33 ms, to the focused window, until a
+//                      message box of the window shows, and 30 times more
+//   release KEY        the held key goes up
+//   press KEY          a fresh press of KEY, down and up, through the
+//                      system's keyboard input
+//   nobox              no message box of the window is open (up to 10 s for
+//                      an open one to close)
+//   reads ID TEXT      the control's text holds TEXT (up to a minute)
+//   pause MS           waits MS milliseconds
+//   ready ID           the control becomes enabled (up to 10 minutes): the
+//                      window has read the selection
 //
 // Prints each failure and exits 1 if any step failed, 2 on a bad step.
 #include <windows.h>
@@ -1025,6 +1045,81 @@ bool KeyTo(HWND h, const std::wstring& key) {
   return false;
 }
 
+// ---- keys typed ahead, held and repeated
+
+WORD KeyCode(const std::wstring& key) {
+  return key == L"escape" ? VK_ESCAPE : key == L"enter" ? VK_RETURN : 0;
+}
+
+// A key event through the system's keyboard input: it goes to the window in
+// front and changes the keyboard's state, as a finger on the key does.
+void KeyEvent(WORD vk, bool up) {
+  keybd_event(static_cast<BYTE>(vk), static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)),
+              up ? KEYEVENTF_KEYUP : 0, 0);
+}
+
+// Types the keys while the window's thread is held, so that all of them wait
+// in its queue before it reads the first: what a program busy with a pass
+// finds after the user typed ahead. They come as the keyboard's do, for the
+// window that has the focus when they are read (a message box that the
+// first key opens, say), not for the one that had it when they were typed.
+void TypeAhead(HWND f, const std::wstring& keys) {
+  std::vector<WORD> codes;
+  for (std::size_t start = 0; start <= keys.size();) {
+    const std::size_t comma = std::min(keys.find(L',', start), keys.size());
+    const WORD vk = KeyCode(keys.substr(start, comma - start));
+    if (!vk) {
+      Fail("typeahead", "no key " + Utf8(keys.substr(start, comma - start)));
+      return;
+    }
+    codes.push_back(vk);
+    start = comma + 1;
+  }
+  const DWORD threadId = GetWindowThreadProcessId(f, nullptr);
+  if (GetWindowThreadProcessId(GetForegroundWindow(), nullptr) != threadId) {
+    Fail("typeahead", "the window is not in front");
+    return;
+  }
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, threadId);
+  if (!thread || SuspendThread(thread) == static_cast<DWORD>(-1)) {
+    Fail("typeahead", "cannot hold the window's thread");
+    if (thread) CloseHandle(thread);
+    return;
+  }
+  // The context is there only once the thread has really stopped.
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_CONTROL;
+  GetThreadContext(thread, &context);
+  for (WORD vk : codes) {
+    KeyEvent(vk, false);
+    KeyEvent(vk, true);
+  }
+  ResumeThread(thread);
+  CloseHandle(thread);
+}
+
+// Auto-repeats of a held key until a message box of the window shows, and
+// a second's worth after: the box must not take them for an answer. They are
+// posted, marked as repeats (bit 30), to the focused window: Wine takes the
+// keyboard's state from the X server's whenever a window gets the focus, and
+// the X server knows nothing of a key held through keybd_event, so a repeat
+// sent that way after the box shows would come as a fresh press.
+void RepeatUntilBox(HWND f, WORD vk) {
+  const LPARAM repeat = 1 | static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16 | LPARAM{1} << 30;
+  int after = -1;
+  for (int n = 0; n < 1800 && after != 0; ++n) {
+    HWND target = Focused(f);
+    PostMessageW(target ? target : f, WM_KEYDOWN, vk, repeat);
+    Sleep(33);
+    if (after > 0) {
+      --after;
+    } else if (after < 0 && Owned(f, L"#32770")) {
+      after = 30;
+    }
+  }
+  if (after != 0) Fail("repeat", "no message box while the key repeated");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -1368,6 +1463,38 @@ int wmain(int argc, wchar_t** argv) {
       HWND h = AnyControl(form, preview, _wtoi(arg(1)));
       if (!h || !KeyTo(h, arg(2))) Fail("keyto", "no control " + Utf8(arg(1)) + " or key " + Utf8(arg(2)));
       i += 2;
+    } else if (step == L"typeahead") {
+      TypeAhead(form, arg(1));
+      i += 1;
+    } else if (step == L"hold" || step == L"release" || step == L"press" || step == L"repeat") {
+      const WORD vk = KeyCode(arg(1));
+      if (!vk) {
+        Fail("key", "no key " + Utf8(arg(1)));
+      } else if (step == L"repeat") {
+        RepeatUntilBox(form, vk);
+      } else {
+        if (step != L"release") KeyEvent(vk, false);
+        if (step != L"hold") KeyEvent(vk, true);
+      }
+      i += 1;
+    } else if (step == L"nobox") {
+      HWND box = Owned(form, L"#32770");
+      for (int n = 0; n < 100 && box && IsWindow(box); ++n) Sleep(100);
+      if (box && IsWindow(box)) Fail("nobox", "a message box stays open: " + Utf8(WholeText(FirstStatic(box))));
+    } else if (step == L"reads") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      for (int n = 0; n < 600 && h && WholeText(h).find(arg(2)) == std::wstring::npos; ++n) Sleep(100);
+      if (!h || WholeText(h).find(arg(2)) == std::wstring::npos)
+        Fail("reads", "control " + Utf8(arg(1)) + " reads " + (h ? Utf8(WholeText(h)) : "nothing"));
+      i += 2;
+    } else if (step == L"ready") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      for (int n = 0; n < 6000 && h && !IsWindowEnabled(h); ++n) Sleep(100);
+      if (!h || !IsWindowEnabled(h)) Fail("ready", "control " + Utf8(arg(1)) + " stays disabled");
+      i += 1;
+    } else if (step == L"pause") {
+      Sleep(static_cast<DWORD>(_wtoi(arg(1))));
+      i += 1;
     } else if (step == L"choose") {
       // What a pick in the open list sends: the entry selected, and the
       // list's notice to its parent.

@@ -13,17 +13,21 @@
 # R318_GUI_TOOLTIP_SHOT=<file.png> one of the window with a row's tooltip
 # shown, R318_GUI_MENU_SHOT=<file.png> one with the system menu open and
 # R318_GUI_DIALOG_SHOT=<file.png> one with the export's Save dialog, in Wine's
-# virtual desktop (which draws frames and captions). R318_XVFB_FIRST is the
-# first X display number tried (default 90).
+# virtual desktop (which draws frames and captions); R318_GUI_BOX_SHOTS=<folder>
+# a picture of each message box of the type-ahead, changed-file and
+# unwritable-folder cases there, named after its case, in the virtual desktop
+# too. R318_XVFB_FIRST is
+# the first X display number tried (default 90).
 #
 # The first cases drive the Win32 widget backend under a scripted application
 # (probe.exe, tests/gui/probe.cpp), the rest the program itself.
 #
-# usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples> <probe.exe>
+# usage: run_gui_tests.sh <r318.exe> <driver.exe> <tests/data/form> <examples> <probe.exe> <gen.exe>
+# (gen.exe: bench/gen's selection generator built for Windows)
 set -u
 
-if [ $# -ne 5 ]; then
-  echo "usage: $0 <r318.exe> <driver.exe> <data folder> <examples folder> <probe.exe>" >&2
+if [ $# -ne 6 ]; then
+  echo "usage: $0 <r318.exe> <driver.exe> <data folder> <examples folder> <probe.exe> <gen.exe>" >&2
   exit 2
 fi
 EXE=$(realpath "$1")
@@ -31,6 +35,7 @@ DRIVER=$(realpath "$2")
 DATA=$(realpath "$3")
 EXAMPLES=$(realpath "$4")
 PROBE=$(realpath "$5")
+GEN=$(realpath "$6")
 for tool in wine wineserver; do
   command -v "$tool" >/dev/null || { echo "gui: $tool is not installed" >&2; exit 1; }
 done
@@ -146,6 +151,14 @@ expect_file() {  # <file in the case folder> <file it must equal>
     echo "  $1 differs from $(basename "$2")"
     CASE_OK=0
   fi
+}
+
+# box_shot <name>: a picture of the screen as it is, as <name>.png in
+# R318_GUI_BOX_SHOTS when that is set.
+box_shot() {
+  [ -n "${R318_GUI_BOX_SHOTS:-}" ] || return 0
+  mkdir -p "$R318_GUI_BOX_SHOTS"
+  import -window root "$R318_GUI_BOX_SHOTS/$1.png" || echo "  no screenshot"
 }
 
 report() {
@@ -505,9 +518,88 @@ finish_app
 grep -qa '^sc ' "$CASE_DIR/JWC_TEMP.TXT" && { echo "  a refused solid was written"; CASE_OK=0; }
 report "the loss question: Yes converts without the refused entities"
 
-# OK in a folder the user cannot write: the message says why, and the host's
-# file stays. Root may write anywhere, so the program runs as an unprivileged
-# user with a Wine prefix of its own.
+# ---- answers typed ahead, and the file under the window. In the virtual
+# desktop, so that the pictures of the message boxes show their frames.
+desktop on
+
+# Escape held through a long pass (a generated selection of a million
+# entities): the pass stops, and the message that says so stays through the
+# key's auto-repeats and its release until a fresh press answers it; the
+# host's file is as it was, and no temporary file is left.
+BIG=$WORK/big.txt
+wine "$GEN" "$(winpath "$BIG")" 1000000 >/dev/null 2>&1 || echo "  the selection generator failed"
+STOPPED="Esc キーで変換を中断しました。"
+start_app escape-held "" "$BIG"
+drive wait post 1 box "書き戻せません" answer yes reads 300 "処理中(ESC:中断)：" active main \
+  hold escape repeat escape box "$STOPPED"
+box_shot escape-held
+drive wait release escape pause 1000 box "$STOPPED" press escape nobox gone
+finish_app
+expect_file JWC_TEMP.TXT "$BIG"
+no_other_files
+report "Escape held through the pass stops it; its repeats and release leave the message open, a fresh press answers it; the selection kept"
+
+# Enter Enter typed while the program was busy: the first presses OK, the
+# second must not answer the loss question that OK asks.
+start_app loss-question-typed-ahead "" "$LOSSY"
+drive wait active main typeahead enter,enter box "次の 3 個の図形は書き戻せません。" pause 1000 box "次の 3 個の図形は書き戻せません。"
+box_shot loss-question-typed-ahead
+drive wait answer no gone
+finish_app
+expect_file JWC_TEMP.TXT "$LOSSY"
+report "Enter Enter typed ahead: the loss question stays until answered; No keeps the selection byte for byte"
+
+# JWC_TEMP.TXT changed by another program while the window is open: OK
+# writes nothing and says why; the file stays as the other program left it.
+in_place() { cp "$DATA/preview-lines.TXT" "$CASE_DIR/JWC_TEMP.TXT"; }
+renamed_over() { cp "$DATA/preview-lines.TXT" "$CASE_DIR/new.tmp" && mv "$CASE_DIR/new.tmp" "$CASE_DIR/JWC_TEMP.TXT"; }
+# One digit of the sample changed, its size and last write time kept: only
+# the bytes tell.
+same_size_and_time() {
+  LC_ALL=C sed 's/^ci 0 0 5/ci 0 0 6/' "$EXAMPLES/JWC_TEMP.TXT" >"$WORK/digit.txt"
+  touch -r "$CASE_DIR/JWC_TEMP.TXT" "$WORK/digit.txt"
+  cp -p "$WORK/digit.txt" "$CASE_DIR/JWC_TEMP.TXT"
+}
+CHANGED="選択ファイルが、読み込んだ後で他のプログラムに変更されたため、変換しませんでした"
+while IFS='|' read -r name change why; do
+  start_app "changed-$name"
+  drive wait
+  "$change"
+  cp "$CASE_DIR/JWC_TEMP.TXT" "$WORK/changed-$name.txt"
+  drive wait post 1 box "$BLOCK_QUESTION" answer yes box "$CHANGED（$why）"
+  box_shot "changed-$name"
+  drive wait answer ok gone
+  finish_app
+  expect_file JWC_TEMP.TXT "$WORK/changed-$name.txt"
+  cmp -s "$CASE_DIR/JWC_TEMP.TXT" "$EXAMPLES/JWC_TEMP.TXT" && { echo "  the change did not happen"; CASE_OK=0; }
+  no_other_files
+  report "the selection changed under the window ($name): OK says so and writes nothing"
+done <<'EOF'
+in-place|in_place|大きさが変わっています
+renamed-over|renamed_over|別のファイルに置き換えられています
+same-size-and-time|same_size_and_time|中身が書き換えられています
+EOF
+
+# JWC_TEMP.TXT with the read-only attribute, set the Windows way.
+CASE_DIR=$WORK/read-only-file
+program_folder "$CASE_DIR"
+wine attrib +r "$(winpath "$CASE_DIR/JWC_TEMP.TXT")" >/dev/null 2>&1
+run_in "$CASE_DIR"
+APP_PID=$!
+CASE_OK=1
+drive wait post 1 box "$BLOCK_QUESTION" answer yes box "選択ファイルが読み取り専用のため、変換しませんでした。"
+box_shot read-only-file
+drive wait answer ok gone
+finish_app
+expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
+no_other_files
+report "a read-only selection file: OK says so and writes nothing"
+desktop off
+
+# OK in a folder the user cannot write: the message says why and waits for
+# its answer before the settings' message, and the host's file stays. Root
+# may write anywhere, so the program runs as an unprivileged user with a Wine
+# prefix of its own, in the virtual desktop for the pictures.
 if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
   chmod 755 "$WORK"
   mkdir -p "$WORK/nobody-home"
@@ -517,28 +609,40 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2
       DISPLAY="$DISPLAY" LC_ALL=ja_JP.UTF-8 LOCPATH="${LOCPATH:-}" "$@"
   }
   as_nobody wineboot -i >/dev/null 2>&1
+  as_nobody wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shots /d "$SCREEN" /f >/dev/null 2>&1
+  as_nobody wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shots /f >/dev/null 2>&1
   as_nobody wineserver -w
-  CASE_DIR=$WORK/read-only-folder
-  mkdir -p "$CASE_DIR"
-  cp "$EXE" "$CASE_DIR/r318.exe"
-  cp "$EXAMPLES/JWC_TEMP.TXT" "$CASE_DIR/JWC_TEMP.TXT"
-  chmod 755 "$CASE_DIR"
-  (cd "$CASE_DIR" && as_nobody wine r318.exe) >"$WORK/read-only-app.log" 2>&1 &
-  APP_PID=$!
-  CASE_OK=1
-  steps=(wait post 1 box "$BLOCK_QUESTION" answer yes box "変換した図形を書き込めませんでした。")
-  as_nobody wine "$DRIVER" "${steps[@]}" >"$WORK/read-only-driver.log" 2>&1 || CASE_OK=0
-  if [ -n "${R318_GUI_SAVE_FAILED_SHOT:-}" ]; then
-    import -window root "$R318_GUI_SAVE_FAILED_SHOT" || echo "  no screenshot"
-  fi
-  steps=(wait answer ok box "設定ファイルを保存できませんでした。" answer ok gone)
-  as_nobody wine "$DRIVER" "${steps[@]}" >>"$WORK/read-only-driver.log" 2>&1 || CASE_OK=0
-  [ "$CASE_OK" = 1 ] || sed 's/^/  /' "$WORK/read-only-driver.log"
-  finish_app
-  expect_file JWC_TEMP.TXT "$EXAMPLES/JWC_TEMP.TXT"
-  [ -e "$CASE_DIR/r318.dat" ] && { echo "  a settings file appeared"; CASE_OK=0; }
+  # How OK is pressed: clicked, its block question answered; or Enter Enter
+  # typed while the program was busy, on a selection with nothing to ask
+  # about, the second Enter coming while the pass runs.
+  clicked() { steps=(wait post 1 box "$BLOCK_QUESTION" answer yes); }
+  typed_ahead() { steps=(wait active main typeahead enter,enter); }
+  SAVE_FAILED="変換した図形を書き込めませんでした。"
+  while IFS='|' read -r name selection press how; do
+    CASE_DIR=$WORK/$name
+    mkdir -p "$CASE_DIR"
+    cp "$EXE" "$CASE_DIR/r318.exe"
+    cp "$selection" "$CASE_DIR/JWC_TEMP.TXT"
+    chmod 755 "$CASE_DIR"
+    (cd "$CASE_DIR" && as_nobody wine r318.exe) >"$WORK/$name-app.log" 2>&1 &
+    APP_PID=$!
+    CASE_OK=1
+    "$press"
+    steps+=(box "$SAVE_FAILED" pause 1000 box "$SAVE_FAILED")
+    as_nobody wine "$DRIVER" "${steps[@]}" >"$WORK/$name-driver.log" 2>&1 || CASE_OK=0
+    box_shot "$name"
+    steps=(wait answer ok box "設定ファイルを保存できませんでした。" answer ok gone)
+    as_nobody wine "$DRIVER" "${steps[@]}" >>"$WORK/$name-driver.log" 2>&1 || CASE_OK=0
+    [ "$CASE_OK" = 1 ] || sed 's/^/  /' "$WORK/$name-driver.log"
+    finish_app
+    expect_file JWC_TEMP.TXT "$selection"
+    [ -e "$CASE_DIR/r318.dat" ] && { echo "  a settings file appeared"; CASE_OK=0; }
+    report "OK in a folder that cannot be written ($how): the reason told and waited for, the selection kept"
+  done <<EOF
+read-only-folder|$EXAMPLES/JWC_TEMP.TXT|clicked|clicked
+read-only-folder-typed-ahead|$DATA/preview-lines.TXT|typed_ahead|Enter Enter typed ahead
+EOF
   as_nobody wineserver -k 2>/dev/null
-  report "OK in a folder that cannot be written: the reason told, the selection kept"
 else
   echo "skip OK in a folder that cannot be written (needs root to run as another user)"
 fi
