@@ -18,7 +18,8 @@
 # fonts-noto-cjk, locales). R318_SHOTS_EXE=<r318.exe> pictures another build
 # of the program instead of this checkout's; R318_SHOTS_DPI=<dpi> (default 96)
 # the screen's density; R318_SHOTS_DIR=<folder> where the pictures go instead
-# of docs/images. Build folder: $R318_BUILD_ROOT/windows (default
+# of docs/images; R318_SHOTS_SELECTION=<file> poses the program on that
+# selection instead of the sample (the preview then shows it whole). Build folder: $R318_BUILD_ROOT/windows (default
 # build/windows); the Wine prefix lives in it as shots-prefix. A picture that
 # cannot be made is reported and the one already in docs/images/ is kept.
 set -uo pipefail
@@ -71,7 +72,7 @@ done
 # A program folder as a user has it: the program and the host's selection,
 # no settings file yet.
 cp "$exe" "$work/r318.exe"
-cp "$root/examples/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
+cp "${R318_SHOTS_SELECTION:-$root/examples/JWC_TEMP.TXT}" "$work/JWC_TEMP.TXT"
 (cd "$work" && exec "${WINE_SESSION_JA[@]}" wine explorer /desktop=shots,"$screen" r318.exe) >"$work/app.log" 2>&1 &
 appPid=$!
 
@@ -109,7 +110,11 @@ shoot tooltip.png tooltip 3
 # units right of the fitted view's left edge, five thousandths of the width:
 # 22 notches of the wheel there, then four eighths of the view to the left
 # bring it to the picture's centre.
-shoot preview.png preview 3 22 24 4
+if [ -n "${R318_SHOTS_SELECTION:-}" ]; then
+  shoot preview.png preview 3 0 500 0
+else
+  shoot preview.png preview 3 22 24 4
+fi
 wine_ja "$shots" unpreview >/dev/null
 shoot system-menu.png sysmenu 2
 

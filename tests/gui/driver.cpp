@@ -115,8 +115,12 @@
 //                      an open one to close)
 //   reads ID TEXT      the control's text holds TEXT (up to a minute)
 //   pause MS           waits MS milliseconds
+//   shown              the window shows (up to a minute, looked for every
+//                      millisecond), perhaps before it has read the selection
 //   ready ID           the control becomes enabled (up to 10 minutes): the
 //                      window has read the selection
+//   yesifasked         until the window closes (up to 10 minutes), answers
+//                      Yes to a message box of it if one shows
 //
 // Prints each failure and exits 1 if any step failed, 2 on a bad step.
 #include <windows.h>
@@ -1155,6 +1159,13 @@ int wmain(int argc, wchar_t** argv) {
       if (!WaitFor(false)) Fail("gone", "window still open");
       continue;
     }
+    if (step == L"shown") {
+      // Within a few milliseconds of the window's showing, the reading
+      // perhaps still going on.
+      for (int n = 0; n < 60000 && !(form = FindForm(), form && IsWindowVisible(form)); ++n) Sleep(1);
+      if (!form || !IsWindowVisible(form)) Fail("shown", "no window");
+      continue;
+    }
     if (!form || !IsWindow(form)) {
       Fail("driver", "no window for " + Utf8(step));
       break;
@@ -1492,6 +1503,15 @@ int wmain(int argc, wchar_t** argv) {
       for (int n = 0; n < 6000 && h && !IsWindowEnabled(h); ++n) Sleep(100);
       if (!h || !IsWindowEnabled(h)) Fail("ready", "control " + Utf8(arg(1)) + " stays disabled");
       i += 1;
+    } else if (step == L"yesifasked") {
+      for (int n = 0; n < 60000 && IsWindow(form); ++n) {
+        HWND box = Owned(form, L"#32770");
+        if (box && GetDlgItem(box, IDYES)) {
+          Answer(form, L"yes");
+          break;
+        }
+        Sleep(10);
+      }
     } else if (step == L"pause") {
       Sleep(static_cast<DWORD>(_wtoi(arg(1))));
       i += 1;
