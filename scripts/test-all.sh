@@ -95,10 +95,13 @@ run_ctest() {  # name, build dir, log
   fi
 }
 
+buildTargets=()  # what the next build makes (default: everything)
 configure_and_build() {  # name, build dir, log, cmake args...
   local name=$1 dir=$2 log=$3
   shift 3
-  if ! { cmake -S "$root" -B "$dir" "$@" && cmake --build "$dir" -j"$jobs"; } >"$log" 2>&1 </dev/null; then
+  local targets=()
+  [ ${#buildTargets[@]} -gt 0 ] && targets=(--target "${buildTargets[@]}")
+  if ! { cmake -S "$root" -B "$dir" "$@" && cmake --build "$dir" -j"$jobs" "${targets[@]}"; } >"$log" 2>&1 </dev/null; then
     fail_stage "$name build" "$log"
     return 1
   fi
@@ -124,6 +127,9 @@ want sanitize && say "sanitize took $(elapsed $((SECONDS - start)))"
 
 # --- 3b. ThreadSanitizer ---------------------------------------------------------
 start=$SECONDS
+# ThreadSanitizer runs one program, the unit tests' threaded suites: only
+# that program is built.
+buildTargets=(r318_tests)
 if want tsan && configure_and_build tsan "$buildRoot/tsan" "$logs/tsan-build.log" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR318_TSAN=ON -DR318_WERROR=ON -DR318_BENCH=OFF; then
   # The sanitizer's shadow memory needs the usual address layout; setarch -R
@@ -133,6 +139,7 @@ if want tsan && configure_and_build tsan "$buildRoot/tsan" "$logs/tsan-build.log
   run_ctest tsan "$buildRoot/tsan" "$logs/tsan-test.log"
   ctestPrefix=()
 fi
+buildTargets=()
 want tsan && say "tsan took $(elapsed $((SECONDS - start)))"
 
 # --- 4. fuzzers -----------------------------------------------------------------
