@@ -234,7 +234,6 @@ class Runner {
       if (from == 0) taker = SxfCensusTaker{};  // a reading that started again
       taker.Add(store, from, to);
     });
-    conversion.StopReadingWhen(StopRequested);
     TempFileReport report;
     const bool read = conversion.Read(input, report);
     if (conversion.Result().stopped || StopRequested()) return Interrupted();

@@ -1,5 +1,5 @@
 // TCadData's reader: OpenTempFile loads the host's temp file and applies it
-// line by line (ReadTempData) to the store.
+// line by line to the store.
 //
 // Each line is split into fields (RecordTable.h), its first field names the
 // record, and one small function applies it: drawing settings set drawing-wide
@@ -22,8 +22,8 @@
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
 #include "exchange/EntityRules.h"
-#include "exchange/ReadAlong.h"
 #include "exchange/RecordTable.h"
+#include "exchange/TempReadHook.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -517,44 +517,44 @@ class TempRecordReader {
 };
 
 bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
-  return ReadTempFile(fn, report, nullptr);
+  return ReadTempFile(*this, fn, report, nullptr);
 }
 
-bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, TempReadWatch* watch) {
+bool ReadTempFile(TCadData& store, std::u16string_view fn, TempFileReport* report, TempReadHook* hook) {
   TempFileReport ignored;
   TempFileReport& r = report ? *report : ignored;
   const bool hashBytes = r.hashBytes;
   r = TempFileReport{};
   r.hashBytes = hashBytes;
-  MojiCode = false;
-  MojiBom = true;
+  store.MojiCode = false;
+  store.MojiBom = true;
   if (!FileExist(fn)) {
     r.error = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
   }
-  // A failed reading resets the store: the watcher lets go of it first.
-  const auto reset = [this, watch] {
-    if (watch != nullptr) watch->Failing();
-    DataInit();
+  // A failed reading resets the store: the hook lets go of it first.
+  const auto reset = [&store, hook] {
+    if (hook != nullptr) hook->Failing();
+    store.DataInit();
   };
   try {
     TextEncoding encoding = TextEncoding::Ansi;
     TextLoadReport load;
     bool read = false;
     EncodingSink settled;
-    if (watch != nullptr) {
-      settled = [watch](TextEncoding e) {
-        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark,
-                               e == TextEncoding::Utf8);
+    if (hook != nullptr) {
+      settled = [hook](TextEncoding e) {
+        hook->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark, e == TextEncoding::Utf8);
       };
     }
+    TempRecordReader reader(store);
     if (!LoadTextLines(
             fn, encoding,
-            [this, &read, &r, watch](std::u16string_view line) {
+            [&reader, &read, &r, hook](std::u16string_view line) {
               if (!read) r.firstLine = line.substr(0, TempFileReport::kFirstLineKept);
               read = r.anyLine = true;
-              ReadTempData(line);
-              if (watch != nullptr) watch->LineRead();
+              reader.Apply(line);
+              if (hook != nullptr) hook->LineRead();
             },
             &load, settled, hashBytes)) {
       r.error = load.error;
@@ -565,9 +565,9 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     r.cutAtNul = load.cutAtNul;
     r.file = load.file;
     r.changed = load.changed;
-    MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
+    store.MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
     r.utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-    MojiBom = encoding == TextEncoding::Utf8;
+    store.MojiBom = encoding == TextEncoding::Utf8;
     return true;
   } catch (const std::bad_alloc&) {
     reset();
@@ -579,5 +579,3 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     return false;
   }
 }
-
-void TCadData::ReadTempData(std::u16string_view line) { TempRecordReader(*this).Apply(line); }

@@ -197,7 +197,7 @@ bool Read(std::u16string_view file, bool force, bool mentionForce, bool converts
   TempFileReport report;
   // An interrupt is seen while the selection is read, wherever the reader is.
   bool stopped = false;
-  const bool read = ReadAlong::ReadStoppable(store, file, report, StopRequested, stopped);
+  const bool read = ReadStoppable(store, file, report, StopRequested, stopped);
   store.S_Init();
   if (stopped) {
     failure.message = InterruptedMessage(u"");
