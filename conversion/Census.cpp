@@ -9,6 +9,7 @@
 #include "common/MyFunc.h"
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
+#include "exchange/LeftOutText.h"
 
 namespace {
 
@@ -139,22 +140,7 @@ std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, cons
   s += (ja ? "読み込んだ図形: " : "entities read: ") + Num(census.entities) + (ja ? " 個\n" : "\n");
   if (written >= 0)
     s += (ja ? "書き込んだ図形: " : "entities written: ") + Num(written) + (ja ? " 個\n" : "\n");
-  if (store.EntBlkN > 0) {
-    s +=
-        ja ? "ブロック: " + Num(store.EntBlkN) +
-                 " 個（書き戻しません。ホスト CAD のバッチ設定でブロックを消去の対象から外していないと、"
-                 "図面から消えます）\n"
-           : "block references: " + Num(store.EntBlkN) +
-                 " (not written; the host CAD erases them from the drawing unless its batch settings exclude "
-                 "blocks)\n";
-  }
-  if (!lost.empty()) {
-    s += ja ? "書き戻せない図形: " + Num(static_cast<int32_t>(lost.size())) +
-                  " 個（ホスト CAD で図面から消えます）\n"
-            : "cannot be written back: " + Num(static_cast<int32_t>(lost.size())) +
-                  " (the host CAD erases them from the drawing)\n";
-    s += DescribeLosses(lost, language);
-  }
+  s += DescribeLeftOut(store.EntBlkN, lost, language);
   // "  No. 3 (code 103): 5 entities -> colour 2", "  No.3（103）: 5 個 → 線色 2".
   const auto row = [&](int32_t code, int32_t first, int32_t base, int32_t count, int32_t n, int32_t to,
                        const char* toEn, const char* toJa) {
