@@ -17,7 +17,7 @@
 
 #include "conversion/SxfPen.h"
 #include "exchange/BackgroundSave.h"
-#include "exchange/CadWalk.h"
+#include "exchange/CadWalkIndex.h"
 #include "exchange/ReadAlong.h"
 #include "platform/Cores.h"
 

@@ -120,10 +120,12 @@ class TCadPen {
   TCadData& cad;
 };
 
-// The walk's parts, shared by WriteInOrder, the bulk re-emission and the
-// pass that trails the reader; not for tools. A walk reads its entities from
-// one store (from) and writes them through another (to, with its pen): the
-// same store, or a store being read and a writer of its own.
+// The insides of WriteInOrder, which stand here because they are templates
+// on the tool's pen; a tool calls WriteInOrder, and these may change from
+// one release to the next. The library's own walks (CadWalkIndex.h) share
+// them. A walk reads its entities from one store (from) and writes them
+// through another (to, with its pen): the same store, or a store being read
+// and a writer of its own.
 namespace cad_walk {
 
 inline constexpr int32_t kPollEvery = 100;
@@ -382,24 +384,6 @@ void WalkKept(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylin
       result.dropped.push_back({i, entry.yn, why});
     }
   }
-}
-
-// The same for walks that keep everything: returns the entries handled;
-// dropped, when given, receives what was left out.
-template <class Pen, class Entries>
-int32_t WalkIndex(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
-                  std::vector<TCadDropped>* dropped, Entries&& entries) {
-  TCadWalkResult result;
-  if (dropped != nullptr) result.dropped = std::move(*dropped);
-  WalkKept(from, to, pen, curvesAsPolylines, loop, std::forward<Entries>(entries), KeepAll{}, result);
-  if (dropped != nullptr) *dropped = std::move(result.dropped);
-  return result.walked;
-}
-
-template <class Pen>
-int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
-                  std::vector<TCadDropped>* dropped) {
-  return WalkIndex(cad, cad, pen, curvesAsPolylines, loop, dropped, WholeIndex{cad});
 }
 
 // The walk of WriteInOrder.
