@@ -116,7 +116,8 @@ std::string TakeFrameOptions(const cadtool::CommonOptions& common, BatchOptions&
                                                     : nullptr;
     if (other != nullptr) {
       return cadtool::Fill(
-          cadtool::Say("--preview and {} cannot be used together", "--preview と {} は一緒に使えません"), {other});
+          cadtool::Say("--preview and {} cannot be used together", "--preview と {} は一緒に使えません"),
+          {other});
     }
   }
   if (options.reset && !options.settingsPath.empty()) {

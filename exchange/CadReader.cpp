@@ -544,7 +544,8 @@ bool ReadTempFile(TCadData& store, std::u16string_view fn, TempFileReport* repor
     EncodingSink settled;
     if (hook != nullptr) {
       settled = [hook](TextEncoding e) {
-        hook->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark, e == TextEncoding::Utf8);
+        hook->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark,
+                              e == TextEncoding::Utf8);
       };
     }
     TempRecordReader reader(store);

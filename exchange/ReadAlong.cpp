@@ -149,9 +149,8 @@ bool ReadAlong::BeginWalk(TCadWriterSettings& settings, bool atEnd) {
 
 int32_t ReadAlong::WaitForEntries(int64_t want) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this, want] {
-    return published_ >= want || ended_ || failed_ || version_ != walkVersion_;
-  });
+  changed_.wait(lock,
+                [this, want] { return published_ >= want || ended_ || failed_ || version_ != walkVersion_; });
   if (failed_ || version_ != walkVersion_) return 0;
   known_ = published_;
   return known_;
@@ -188,8 +187,8 @@ bool ReadAlong::Finish(TempFileReport& report, TCadWriterSettings& settings) {
   return read_;
 }
 
-bool ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report, const TCadStopTest& stop,
-                   bool& stopped) {
+bool ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report,
+                   const TCadStopTest& stop, bool& stopped) {
   ReadAlong reading(store, stop);
   reading.Start(path, /*beside=*/false, report.hashBytes);
   TCadWriterSettings ignored;

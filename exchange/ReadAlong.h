@@ -115,8 +115,8 @@ class ReadAlong final : private TempReadHook {
   std::thread thread_;
 
   // The reader's own (its thread only; the calling thread's after Finish).
-  bool utf8_ = false, mark_ = false;   // as an ANSI reading leaves them
-  int32_t toPublish_ = kPublishEvery;  // entities at the next publication
+  bool utf8_ = false, mark_ = false;    // as an ANSI reading leaves them
+  int32_t toPublish_ = kPublishEvery;   // entities at the next publication
   uint32_t untilAsk_ = kAskEveryLines;  // lines until the next question
   const std::function<void(int32_t, int32_t)> visit_;
   int32_t visited_ = 0;             // entries visit_ has seen
@@ -147,5 +147,5 @@ class ReadAlong final : private TempReadHook {
 // stop every few thousand lines; false, with stopped set, when it ended the
 // reading (the store is then reset, as after any failure, and the report
 // empty).
-bool ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report, const TCadStopTest& stop,
-                   bool& stopped);
+bool ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report,
+                   const TCadStopTest& stop, bool& stopped);

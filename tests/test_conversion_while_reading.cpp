@@ -239,8 +239,8 @@ TEST_P(ConversionWhileReadingTest, AStopIsSeenAmongAttributeRecords) {
   TCadData store;
   {
     ConversionWhileReading conversion(
-        store, TestMapping(), folder.Path(u"out.txt"),
-        [&] { return inRun.load() && ++askedInRun > 0; }, GetParam());
+        store, TestMapping(), folder.Path(u"out.txt"), [&] { return inRun.load() && ++askedInRun > 0; },
+        GetParam());
     conversion.VisitAsRead([&](int32_t, int32_t to) {
       visited = to;
       if (to == 8192) inRun = true;

@@ -81,8 +81,8 @@ namespace {
 
 struct Followed {
   bool begun = false;
-  int32_t walked = 0;    // entries the walk was given, in its last start
-  int starts = 0;        // walks begun
+  int32_t walked = 0;  // entries the walk was given, in its last start
+  int starts = 0;      // walks begun
   bool read = false;
   int32_t entities = 0;  // the store's, after the reading
   bool widths = false;   // the final values' WidF, as a writer given them holds it

@@ -382,10 +382,11 @@ TEST_F(ToolRunTest, TellsWhatTheHostErasesInTheBatchProgramsWords) {
   dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
   const BatchResult batch = Batch({u"--drop-unwritable", dir_.Path(u"")});
   ASSERT_EQ(batch.code, cadtool::kExitOk) << batch.err;
-  EXPECT_EQ(leftOut(tool.out),
-            "block references: 1 (not written; the host CAD erases them from the drawing unless its batch "
-            "settings exclude blocks)\ncannot be written back: 1 (the host CAD erases them from the drawing)\n"
-            "  circle: 1, radius 0 or less ")
+  EXPECT_EQ(
+      leftOut(tool.out),
+      "block references: 1 (not written; the host CAD erases them from the drawing unless its batch "
+      "settings exclude blocks)\ncannot be written back: 1 (the host CAD erases them from the drawing)\n"
+      "  circle: 1, radius 0 or less ")
       << tool.out;
   EXPECT_EQ(leftOut(tool.out), leftOut(batch.out)) << batch.out;
 }

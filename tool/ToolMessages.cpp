@@ -58,7 +58,8 @@ std::string CannotWrite(std::u16string_view target, std::string_view why) {
 }
 
 std::string OutOfMemoryWhileReading(std::u16string_view file) {
-  return Fill(Say("out of memory while reading {}", "{} を読む途中でメモリが足りなくなりました"), {Show(file)});
+  return Fill(Say("out of memory while reading {}", "{} を読む途中でメモリが足りなくなりました"),
+              {Show(file)});
 }
 
 std::string CutAtNul(std::u16string_view file, bool converts) {
@@ -87,10 +88,11 @@ std::string LossesRefused(std::u16string_view file, std::span<const TCadDropped>
                              "them from the drawing:\n{}nothing was written{}"
                            : "refusing {}: {} entities cannot be written back, and the host CAD would erase "
                              "them from the drawing:\n{}nothing was written{}",
-          converts ? "{} は変換しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
-                     "{}何も書き込んでいません{}"
-                   : "{} は処理しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
-                     "{}何も書き込んでいません{}"),
+          converts
+              ? "{} は変換しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
+                "{}何も書き込んでいません{}"
+              : "{} は処理しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
+                "{}何も書き込んでいません{}"),
       {Show(file), std::to_string(lost.size()), DescribeLosses(lost, MessageLanguage()),
        offerDrop ? Say("; --drop-unwritable writes the selection without them",
                        "。--drop-unwritable を指定すると、それらを除いて書き込みます")
@@ -108,7 +110,8 @@ std::string EmptyOutputRefused(std::u16string_view file) {
 std::string StandardOutputFailed(std::string_view what, std::string_view reason) {
   if (what.empty())
     return Fill(Say("cannot write to standard output: {}", "標準出力に書き込めません: {}"), {reason});
-  return Fill(Say("cannot write {} to standard output: {}", "{}を標準出力に書き込めません: {}"), {what, reason});
+  return Fill(Say("cannot write {} to standard output: {}", "{}を標準出力に書き込めません: {}"),
+              {what, reason});
 }
 
 std::string WriteError() { return std::string(Say("write error", "書き込みの失敗")); }
@@ -130,8 +133,8 @@ std::string NothingToWrite(bool converts) {
     return std::string(Say("nothing to convert: the selection holds no entity; nothing written\n",
                            "変換するものはありません: 選択に図形がありません。何も書き込んでいません\n"));
   }
-  return std::string(
-      Say("the selection holds no entity; nothing written\n", "選択に図形がありません。何も書き込んでいません\n"));
+  return std::string(Say("the selection holds no entity; nothing written\n",
+                         "選択に図形がありません。何も書き込んでいません\n"));
 }
 
 }  // namespace message
@@ -172,7 +175,8 @@ std::string InterruptedMessage(std::u16string_view target) {
 
 std::string OutOfMemoryMessage(bool written, std::u16string_view target, bool converts) {
   if (!written)
-    return std::string(Say("out of memory; nothing was written", "メモリが足りません。何も書き込んでいません"));
+    return std::string(
+        Say("out of memory; nothing was written", "メモリが足りません。何も書き込んでいません"));
   if (!converts)
     return Fill(Say("out of memory after the selection was written to {}",
                     "選択を {} に書き込んだ後でメモリが足りなくなりました"),

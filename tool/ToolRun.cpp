@@ -56,7 +56,8 @@ std::string Tool::Road::CheckOptions(const CommonOptions&) { return {}; }
 
 bool Tool::Road::Prepare(Failure&) { return true; }
 
-bool Tool::Road::Read(std::u16string_view file, std::u16string_view, TCadData& store, TempFileReport& report) {
+bool Tool::Road::Read(std::u16string_view file, std::u16string_view, TCadData& store,
+                      TempFileReport& report) {
   bool stopped = false;
   const bool read = ReadStoppable(store, file, report, StopRequested, stopped);
   store.S_Init();
@@ -76,7 +77,8 @@ std::string Tool::Road::Summary(const TCadData&, const Result* result, std::span
 
 // ---- one run
 
-Job::Job(std::string name, OutputStream& out, std::string& err, CommonOptions options, bool emptyResultIntended)
+Job::Job(std::string name, OutputStream& out, std::string& err, CommonOptions options,
+         bool emptyResultIntended)
     : name_(std::move(name)),
       out_(out),
       err_(err),
@@ -106,7 +108,9 @@ int Job::OutputFailed(std::string_view what) {
   return Fail(message::StandardOutputFailed(what, out_.FailureReason()));
 }
 
-int Job::Print(std::string_view text, std::string_view what) { return Write(text) ? kExitOk : OutputFailed(what); }
+int Job::Print(std::string_view text, std::string_view what) {
+  return Write(text) ? kExitOk : OutputFailed(what);
+}
 
 int Job::PrintSummary(std::string_view summary) { return Print(summary, message::TheSummary()); }
 
@@ -133,7 +137,8 @@ int Job::Transform(Tool::Road& road) {
     std::string summary = message::SelectionLine(file);
     // Writing a selection of no entity would only move the host's current layer.
     if (store.EntN == 0) {
-      return PrintSummary(summary + road.Summary(store, nullptr, {}) + message::NothingToWrite(options_.converts));
+      return PrintSummary(summary + road.Summary(store, nullptr, {}) +
+                          message::NothingToWrite(options_.converts));
     }
 
     const Tool::Result result = road.Write(store);
@@ -144,7 +149,8 @@ int Job::Transform(Tool::Road& road) {
     // What the output holds, not what was read, decides what the host loses.
     const std::vector<TCadDropped> lost = LostEntities(result.dropped);
     if (!CheckLosses(lost, file, options_, failure)) return Fail(failure);
-    if (!emptyResultIntended_ && !road.OutputHoldsEntity(store)) return Fail(message::EmptyOutputRefused(file));
+    if (!emptyResultIntended_ && !road.OutputHoldsEntity(store))
+      return Fail(message::EmptyOutputRefused(file));
 
     {
       // Once the file is in place a late interrupt no longer undoes
@@ -206,7 +212,8 @@ int Tool::Run(const std::vector<std::u16string>& args, OutputStream& out, std::s
   return Run(args, out, err, road);
 }
 
-int Tool::Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err, Road& road) const {
+int Tool::Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
+              Road& road) const {
   CommonOptions o;
   std::string error;
   if (!options.Parse(args, o, error)) {

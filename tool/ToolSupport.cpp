@@ -88,7 +88,8 @@ bool IsReadableFile(std::u16string_view path, std::string& why) {
   std::error_code error;
   const PathKind kind = KindOfPath(path, error);
   if (kind == PathKind::File) return true;
-  why = kind == PathKind::Missing || kind == PathKind::Unknown ? Reason(error) : message::NotARegularFile(kind);
+  why =
+      kind == PathKind::Missing || kind == PathKind::Unknown ? Reason(error) : message::NotARegularFile(kind);
   return false;
 }
 
@@ -113,8 +114,8 @@ bool CheckTarget(std::u16string_view target, Failure& failure) {
     failure.message = message::TargetLinkWithoutFolder(target, leadsTo);
     return false;
   }
-  failure.message =
-      message::CannotWrite(target, kind == PathKind::Unknown ? Reason(error) : message::NotARegularFile(kind));
+  failure.message = message::CannotWrite(
+      target, kind == PathKind::Unknown ? Reason(error) : message::NotARegularFile(kind));
   return false;
 }
 
@@ -214,8 +215,7 @@ bool StdOutput::Write(std::string_view text) {
 }
 
 std::string StdOutput::FailureReason() const {
-  return error_ != 0 ? Reason(std::error_code(error_, std::generic_category()))
-                     : message::WriteError();
+  return error_ != 0 ? Reason(std::error_code(error_, std::generic_category())) : message::WriteError();
 }
 
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work) {

@@ -234,7 +234,8 @@ class Tool {
     // what Write did, or null when the selection held no entity and nothing
     // was written; lost: what the output leaves out that the host erases.
     // The frame's: what the output leaves out (DescribeLeftOut).
-    virtual std::string Summary(const TCadData& store, const Result* result, std::span<const TCadDropped> lost);
+    virtual std::string Summary(const TCadData& store, const Result* result,
+                                std::span<const TCadDropped> lost);
   };
 
   // name: messages begin with it, --version prints it with version (the
