@@ -257,19 +257,15 @@ std::u16string PreviewInfo(int focusedRow, int32_t rowCount, int32_t rowTarget, 
     first += rowCount > 0 ? u"：太線の " + Grouped(rowCount) + u" 個"
                           : std::u16string(u"：この選択にはありません");
   } else {
-    first =
-        u"OK 後の図面（図形 " + Grouped(entities) + u" 個）。行のリストを選ぶと、その行の図形を太く描きます";
+    first = u"OK 後の図面：図形 " + Grouped(entities) + u" 個";
   }
-  if (unwritable > 0) first += u"　× 書き戻せない図形 " + Grouped(unwritable) + u" 個";
+  if (unwritable > 0) first += u"（× 書き戻せない " + Grouped(unwritable) + u" 個）";
+  if (focusedRow < 1 || focusedRow > kListCount) first += u"。選んだ行の図形は太く描きます";
   lines.push_back(std::move(first));
   if (check.colourStaysSxf != 0 || check.lineTypeStaysSxf != 0) {
-    lines.push_back(
-        u"SXF のまま残る図形は SXF の標準色・標準線種で、線色1〜9・線種1〜9 "
-        u"はこのプレビューの見本の色と線で描いています");
+    lines.push_back(u"SXF のまま残る図形は SXF の標準の色と線、線色1〜9・線種1〜9 は見本の色と線です");
   } else {
-    lines.push_back(
-        u"線色1〜9・線種1〜9 は、このプレビューの見本の色と線で描いています（CAD "
-        u"の設定の色とは異なることがあります）");
+    lines.push_back(u"線色1〜9・線種1〜9 は見本の色と線です（CAD の設定とは違うことがあります）");
   }
   lines.push_back(u"ホイール：拡大・縮小　ドラッグ：移動　Home・ダブルクリック：全体　Esc：閉じる");
   return Joined(lines);

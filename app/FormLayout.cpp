@@ -194,8 +194,8 @@ const MainTable& Table() {
 // The preview: the drawing, and below it what it shows and how to move it.
 // clang-format off
 constexpr ui::ComponentDesc kPreviewComponents[] = {
-    {kPreviewPicture, K::Picture, u"", {0, 0, 640, 440}, u"", 0, 0, kDefaultColour, R::None, A::Left, 801, ui::Follow::Size},
-    {kPreviewInfo, K::Label, u"", {4, 442, 632, 36}, u"", -1, 0, kDefaultColour, R::None, A::Center, 802, ui::Follow::Bottom},
+    {kPreviewPicture, K::Picture, u"", {0, 0, 640, 422}, u"", 0, 0, kDefaultColour, R::None, A::Left, 801, ui::Follow::Size},
+    {kPreviewInfo, K::Label, u"", {4, 424, 632, 54}, u"", -1, 0, kDefaultColour, R::None, A::Center, 802, ui::Follow::Bottom},
 };
 // clang-format on
 

@@ -41,9 +41,9 @@ void SelectionReading::Start(TCadData& store, std::u16string path, Progress prog
   }
 }
 
-const SelectionRead& SelectionReading::Join() {
+SelectionRead SelectionReading::Join() {
   if (thread_.joinable()) thread_.join();
-  return result_;
+  return std::move(result_);
 }
 
 void SelectionReading::Read(TCadData& store, const std::u16string& path, const Progress& progress) {

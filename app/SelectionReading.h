@@ -52,8 +52,8 @@ class SelectionReading {
   void Start(TCadData& store, std::u16string path, Progress progress, Done done);
   // Asks the reading to end within a few thousand lines.
   void Stop() { stop_ = true; }
-  // Waits for the end; what the reading found.
-  const SelectionRead& Join();
+  // Waits for the end; what the reading found (handed over once).
+  SelectionRead Join();
 
  private:
   void Read(TCadData& store, const std::u16string& path, const Progress& progress);

@@ -40,7 +40,7 @@ void TForm1::FormShow() {
   OKflag = false;
   if (ui::Label* m = form_->FindLabel(u"LabelM")) m->SetText(u"");
   FillLists();
-  PaintLooks();
+  for (int k = 1; k <= kListCount; ++k) PaintLook(k);
   StoreStart();
 }
 
@@ -86,7 +86,7 @@ void TForm1::OnFocus(std::u16string_view componentName) {
 void TForm1::OnPicture(std::u16string_view pictureName, const ui::PictureInput& input) {
   if (input.type != ui::PictureInput::Type::Resized) return;
   for (int k = 1; k <= kListCount; ++k) {
-    if (pictureName == form_layout::LookName(k)) PaintLooks();
+    if (pictureName == form_layout::LookName(k)) PaintLook(k);
   }
 }
 
@@ -158,15 +158,13 @@ void TForm1::SelectPositions(const SxfMapping& mapping) {
   }
 }
 
-void TForm1::PaintLooks() {
+void TForm1::PaintLook(int k) {
   const ui::FormDesc& desc = form_layout::MainForm();
-  for (int k = 1; k <= kListCount; ++k) {
-    const std::u16string name = form_layout::LookName(k);
-    ui::Picture* picture = form_->FindPicture(name);
-    const ui::ComponentDesc* c = ui::FindDesc(desc, name);
-    if (!picture || !c) continue;
-    picture->SetBitmap(PaintRowLook(k, picture->Width(), picture->Height(), ui::EffectiveColour(desc, *c)));
-  }
+  const std::u16string name = form_layout::LookName(k);
+  ui::Picture* picture = form_->FindPicture(name);
+  const ui::ComponentDesc* c = ui::FindDesc(desc, name);
+  if (!picture || !c) return;
+  picture->SetBitmap(PaintRowLook(k, picture->Width(), picture->Height(), ui::EffectiveColour(desc, *c)));
 }
 
 void TForm1::ShowSelection() {

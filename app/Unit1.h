@@ -88,8 +88,8 @@ class TForm1 : public ui::FormEvents {
   // The positions the lists show now (-1 where a list has no selection).
   SxfMapping ListsMapping();
   void SelectPositions(const SxfMapping& mapping);
-  // The rows' SXF looks at the pictures' sizes.
-  void PaintLooks();
+  // Row k's SXF look at its picture's size.
+  void PaintLook(int k);
   // What the selection holds: each row's count and tooltip, the rows that
   // hold nothing dimmed; then the status.
   void ShowSelection();

@@ -325,7 +325,7 @@ TEST_F(DialogRows, PreviewShowsTheResultAndFollowsTheLists) {
       << Utf16ToUtf8(preview.Caption(form_layout::kPreviewInfo));
   EXPECT_TRUE(form.Focus(u"Button2"));
   preview.RunPosted();
-  EXPECT_NE(preview.Caption(form_layout::kPreviewInfo).find(u"OK 後の図面（図形 2 個）"),
+  EXPECT_NE(preview.Caption(form_layout::kPreviewInfo).find(u"OK 後の図面：図形 2 個。"),
             std::u16string::npos);
 
   // A larger window is drawn whole again; Escape closes it, the button opens it again.

@@ -1,6 +1,7 @@
 // The widget layer's arithmetic, which the Win32 backend applies on real
 // screens: scaling the 96-dpi table to other densities, keeping a window's
-// title bar reachable, and where a group box's access key sends the focus.
+// title bar reachable, where a group box's access key sends the focus and
+// what takes the focus at all.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 
 #include "app/FormLayout.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/headless/HeadlessToolkit.h"
 
 namespace {
 
@@ -207,6 +209,69 @@ TEST(AccessKeys, TargetIsFirstInFocusOrder) {
   EXPECT_EQ(target->name, u"Sooner");
   EXPECT_EQ(ui::AccessKeyTarget(desc, u'e'), nullptr);
   EXPECT_EQ(ui::AccessKeyTarget(desc, u'p'), nullptr);
+}
+
+// ---- the focus
+
+// Buttons, lists and pictures with a tab order; never containers, labels
+// or anything without one.
+TEST(Focus, WhatTakesIt) {
+  using K = ui::Kind;
+  struct Row {
+    K kind;
+    int tabOrder;
+    bool takes;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {K::Button, 0, true},    {K::ComboBox, 3, true},   {K::Picture, 0, true},
+      {K::Button, -1, false},  {K::ComboBox, -1, false}, {K::Picture, -1, false},
+      {K::Label, 0, false},    {K::Panel, 0, false},     {K::GroupBox, 1, false},
+  };
+  // clang-format on
+  for (const Row& r : rows) {
+    const ui::ComponentDesc c{u"C", r.kind, u"", {}, u"", r.tabOrder};
+    EXPECT_EQ(ui::TakesFocus(c), r.takes) << static_cast<int>(r.kind) << " tab order " << r.tabOrder;
+  }
+}
+
+class PictureEvents : public ui::FormEvents {
+ public:
+  void OnShow() override {}
+  void OnClose() override {}
+  void OnClick(std::u16string_view) override {}
+  void OnFocus(std::u16string_view name) override { focus.emplace_back(name); }
+  void OnPicture(std::u16string_view name, const ui::PictureInput& input) override {
+    heard.emplace_back(name, input.key);
+  }
+  std::vector<std::u16string> focus;
+  std::vector<std::pair<std::u16string, ui::PictureKey>> heard;
+};
+
+// The preview's drawing has a tab order: it takes the focus and hears keys.
+// A row's look has none: the mouse reaches it, keys never do.
+TEST(Focus, APictureWithATabOrderHearsKeys) {
+  ui::HeadlessToolkit toolkit;
+  PictureEvents mainEvents, previewEvents;
+  auto main = toolkit.CreateForm(form_layout::MainForm(), mainEvents);
+  auto preview = main->CreateOwnedForm(form_layout::PreviewForm(), previewEvents);
+  ASSERT_TRUE(toolkit.LastForm()->Show());
+  preview->Present();
+  auto* shown = static_cast<ui::HeadlessForm*>(preview.get());
+  ui::PictureInput key;
+  key.type = ui::PictureInput::Type::Key;
+  key.key = ui::PictureKey::Home;
+  EXPECT_TRUE(shown->Input(form_layout::kPreviewPicture, key));
+  EXPECT_EQ(previewEvents.focus, std::vector<std::u16string>{std::u16string(form_layout::kPreviewPicture)});
+  ASSERT_EQ(previewEvents.heard.size(), 1u);
+  EXPECT_EQ(previewEvents.heard[0].second, ui::PictureKey::Home);
+
+  ui::PictureInput wheel;
+  wheel.type = ui::PictureInput::Type::Wheel;
+  wheel.wheel = 1;
+  EXPECT_FALSE(toolkit.LastForm()->Input(form_layout::LookName(1), key));
+  EXPECT_TRUE(toolkit.LastForm()->Input(form_layout::LookName(1), wheel));
+  EXPECT_EQ(mainEvents.heard.size(), 1u);
 }
 
 }  // namespace

@@ -275,8 +275,8 @@ uint32_t EffectiveColour(const FormDesc& desc, const ComponentDesc& component);
 // The row of that name; nullptr when absent.
 const ComponentDesc* FindDesc(const FormDesc& desc, std::u16string_view name);
 
-// Whether the focus stops at the component: a button, a list or a picture with a tab
-// order.
+// Whether the focus stops at the component: a button, a list or a picture
+// with a tab order.
 bool TakesFocus(const ComponentDesc& component);
 
 // ---- access keys

@@ -1,17 +1,25 @@
-// Drives the real r318.exe from outside, as a user's clicks would, and checks
-// what its window shows. Runs under Wine beside the program; every argument
-// is one step, executed in order:
+// Drives the real r318.exe (or the backend's probe, which builds the same
+// windows) from outside, as a user's clicks would, and checks what its
+// windows show. Runs under Wine beside the program; every argument is one
+// step, executed in order. ID is a control's id, in the main window or the
+// preview; COLOUR is RRGGBB or one of the system's colours face, graytext,
+// windowtext:
 //
 //   touch FILE         creates FILE (tells a script the driver is running)
-//   wait               the window is shown (up to a minute)
+//   wait               the window is shown and its OK button enabled, the
+//                      selection read (up to a minute each)
 //   window             caption, class, fixed border, task-bar entry
 //   layout DPI         the client area and every component's rectangle are
 //                      the 96-dpi table scaled to DPI, a pixel either way
-//                      (labels may grow to their text, lists to their font);
-//                      every list's entries are as high as a Tahoma of its
-//                      scaled character height and fit beside its arrow
+//                      (left-aligned labels may grow to their text up to
+//                      the component beside them, lists to their font); no
+//                      label's text is wider than the label or has a line
+//                      whose baseline it cuts off; every list's
+//                      entries are as high as a Tahoma of its scaled
+//                      character height and fit beside its arrow
 //   dpichange DPI      sends what a move onto a monitor of that density sends
 //   pos L T            the window's outer top-left corner
+//   move L T           moves the window's outer top-left corner there
 //   pulledin L T       a window saved at L,T no screen shows has been moved
 //                      into its nearest monitor's work area, as little as
 //                      possible
@@ -19,6 +27,8 @@
 //   lists              33 lists of 10 / 19 entries in order, pick-only
 //   captions           label, group and button captions
 //   sel P1,...,P33     the lists' positions (-1: no selection)
+//   rows N1,...,N33    each row's name, its count of N entities, and its
+//                      caption and name dimmed where N is 0
 //   pick K I           selects entry I of list K (as the mouse would)
 //   click ID           clicks the button with that control id
 //   key escape|enter   the key, as the message loop receives it
@@ -51,6 +61,42 @@
 //                      minute), its text holding TEXT; it stays open
 //   answer yes|no|ok   answers the open message box, as its button would, and
 //                      waits until it closes
+//   text ID TEXT       the control reads TEXT
+//   enabled ID 0|1     the control is disabled (0) or enabled (1)
+//   ink ID dim|normal  the label's text is in the system's grey, or darker
+//   choose K I         selects entry I of list K as a pick in its open list
+//                      does (the list tells its parent)
+//   preview            the preview window, owned by the main window, shows
+//                      (up to a minute): sizing border, no task-bar button
+//   nopreview          the preview is hidden again (up to 5 s), not destroyed
+//   beside right|left|over  where the preview was placed: against the main
+//                      window's right or left edge at its top, or at its
+//                      corner; within the work area either way
+//   previewlayout DPI  the preview's components at DPI (as layout), those that
+//                      follow its size keeping their distances to its edges
+//   previewclient W H  the preview's client area, a pixel either way
+//   resize W H         asks for a preview client area of W x H
+//   previewdpichange DPI  what a move onto a monitor of that density sends it
+//   previewclose       the preview's title-bar close button
+//   raise main|preview brings the window to the front, as a click on it would
+//   active main|preview  the window is the active one (up to 5 s)
+//   pixel ID X Y COLOUR  the control's pixel (X, Y) on the screen has that
+//                      colour (up to 10 s: a picture may be drawn on a thread);
+//                      a negative X or Y counts from the right or bottom edge
+//   previewmin DPI     the preview's client area is the table's at DPI, a
+//                      pixel either way
+//   shows ID COLOUR yes|no  some pixel of the control has that colour, or none
+//   snap ID            remembers what the control shows
+//   changed ID         the control shows other pixels than at its last snap
+//                      (up to 10 s)
+//   wheel ID N         N notches of the mouse wheel over the control's centre,
+//                      sent to the window with the focus, as the system does
+//   drag ID DX DY      the left button down at the control's centre, a move by
+//                      (DX, DY), the button up
+//   dblclick ID        a double click at the control's centre
+//   keyto ID KEY       a key to the control: home, left, right, up, down, add,
+//                      subtract (the number pad's), plus, minus (typed),
+//                      escape, enter, tab, altf4
 //
 // Prints each failure and exits 1 if any step failed, 2 on a bad step.
 #include <windows.h>
@@ -80,6 +126,8 @@ void Fail(const char* step, const std::string& what) {
   ++failures;
 }
 
+std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
 std::string Utf8(const std::wstring& w) {
   if (w.empty()) return "";
   const int n =
@@ -93,6 +141,13 @@ std::wstring Text(HWND h) {
   wchar_t buf[512] = {};
   GetWindowTextW(h, buf, 512);
   return buf;
+}
+
+// A window's text however long.
+std::wstring WholeText(HWND h) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 HWND FindForm() { return FindWindowW(kClass, kCaption); }
@@ -137,6 +192,17 @@ bool WaitFor(bool shown) {
   for (int i = 0; i < 600; ++i) {
     HWND f = FindForm();
     if (shown ? f && IsWindowVisible(f) : !f) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The window takes the user's choices once its OK button is enabled (the
+// program reads the selection after the window shows).
+bool WaitReady(HWND f) {
+  for (int i = 0; i < 600; ++i) {
+    HWND ok = Control(f, 1);
+    if (!ok || IsWindowEnabled(ok)) return true;
     Sleep(100);
   }
   return false;
@@ -196,30 +262,94 @@ constexpr int kListGrowth = 4;
 // frame and the text's margin.
 constexpr int kListMargins = 6;
 
-void CheckLayout(HWND f, int dpi) {
-  const ui::FormDesc& desc = form_layout::MainForm();
+HFONT TableFont(const ui::FormDesc& desc, const ui::ComponentDesc& c, int dpi) {
+  return CreateFontW(-Scaled(ui::EffectiveFontHeight(desc, c), dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE,
+                     desc.fontFace.empty() ? L"Tahoma" : Wide(desc.fontFace).c_str());
+}
+
+// A label's text in the font the table gives it: its widest line, and the
+// height down to the last line's baseline (the table makes a one-line label
+// as high as its characters, not their descents).
+SIZE TextSize(const ui::FormDesc& desc, const ui::ComponentDesc& c, int dpi, const std::wstring& text) {
+  HFONT font = TableFont(desc, c, dpi);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SIZE all{0, tm.tmAscent - tm.tmHeight};
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(L'\n', start), text.size());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(end - start), &size);
+    all.cx = std::max(all.cx, size.cx);
+    all.cy += tm.tmHeight;
+    start = end + 1;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return all;
+}
+
+// Every component of a form where the table puts it at dpi, a pixel either
+// way: a resizable form's components that follow it keep their distances to
+// its right and bottom edges. Left-aligned labels may grow to their text, but
+// not over the component beside them; no label's text is wider than it, and
+// every line of it shows down to its baseline.
+void CheckComponents(const char* step, HWND f, const ui::FormDesc& desc, int dpi) {
   RECT client{};
   GetClientRect(f, &client);
-  if (!Near(client.right, Scaled(desc.clientWidth, dpi)) ||
-      !Near(client.bottom, Scaled(desc.clientHeight, dpi))) {
-    Fail("layout", "client " + Describe(client));
+  const int tableWidth = Scaled(desc.clientWidth, dpi), tableHeight = Scaled(desc.clientHeight, dpi);
+  if (desc.resizable ? client.right < tableWidth - 1 || client.bottom < tableHeight - 1
+                     : !Near(client.right, tableWidth) || !Near(client.bottom, tableHeight)) {
+    Fail(step, "client " + Describe(client));
   }
+  const int dw = desc.resizable ? client.right - tableWidth : 0;
+  const int dh = desc.resizable ? client.bottom - tableHeight : 0;
   for (const ui::ComponentDesc& c : desc.components) {
-    const std::string name = Utf8(std::wstring(c.name.begin(), c.name.end()));
+    const std::string name = Utf8(Wide(c.name));
     HWND h = Control(f, c.controlId);
     if (!h) {
-      Fail("layout", name + " missing");
+      Fail(step, name + " missing");
       continue;
     }
     RECT r{};
     GetWindowRect(h, &r);
     MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-    RECT room{};
-    GetClientRect(GetParent(h), &room);
-    const int right = Scaled(c.rect.Right(), dpi), bottom = Scaled(c.rect.Bottom(), dpi);
-    bool ok = Near(r.left, Scaled(c.rect.left, dpi)) && Near(r.top, Scaled(c.rect.top, dpi));
+    int left = Scaled(c.rect.left, dpi), top = Scaled(c.rect.top, dpi);
+    int right = Scaled(c.rect.Right(), dpi), bottom = Scaled(c.rect.Bottom(), dpi);
+    if (c.follow == ui::Follow::Size) {
+      right += dw;
+      bottom += dh;
+    } else if (c.follow == ui::Follow::Bottom) {
+      top += dh;
+      bottom += dh;
+      right += dw;
+    }
+    bool ok = Near(r.left, left) && Near(r.top, top);
     if (c.kind == ui::Kind::Label) {
-      ok = ok && Near(r.bottom, bottom) && r.right >= right - 1 && r.right <= room.right;
+      // Room up to the component beside it on the right, or the container's edge.
+      RECT room{};
+      GetClientRect(GetParent(h), &room);
+      long limit = room.right;
+      for (const ui::ComponentDesc& other : desc.components) {
+        if (&other == &c || other.parent != c.parent) continue;
+        if (other.rect.left >= c.rect.Right() && other.rect.top < c.rect.Bottom() &&
+            c.rect.top < other.rect.Bottom()) {
+          limit = std::min<long>(limit, Scaled(other.rect.left, dpi));
+        }
+      }
+      const bool grows = c.align == ui::TextAlign::Left;
+      ok = ok && Near(r.bottom, bottom) && r.right >= right - 1 && r.right <= limit &&
+           (grows || Near(r.right, right));
+      const SIZE text = TextSize(desc, c, dpi, WholeText(h));
+      if (text.cx > r.right - r.left || text.cy > r.bottom - r.top + 1) {
+        Fail(step, name + ": " + Utf8(WholeText(h)) + " takes " + std::to_string(text.cx) + "x" +
+                       std::to_string(text.cy) + ", the label " + std::to_string(r.right - r.left) + "x" +
+                       std::to_string(r.bottom - r.top));
+      }
     } else if (c.kind == ui::Kind::ComboBox) {
       const long height = r.bottom - r.top;
       ok = ok && Near(r.right, right) && height >= Scaled(c.rect.height, dpi) - 1 &&
@@ -227,8 +357,13 @@ void CheckLayout(HWND f, int dpi) {
     } else {
       ok = ok && Near(r.right, right) && Near(r.bottom, bottom);
     }
-    if (!ok) Fail("layout", name + " at " + Describe(r));
+    if (!ok) Fail(step, name + " at " + Describe(r));
   }
+}
+
+void CheckLayout(HWND f, int dpi) {
+  const ui::FormDesc& desc = form_layout::MainForm();
+  CheckComponents("layout", f, desc, dpi);
   // The lists' text: a Tahoma of the scaled character height, as the labels'.
   const ui::ComponentDesc* first = ui::FindDesc(desc, u"ComboBox1");
   HFONT font = CreateFontW(-Scaled(ui::EffectiveFontHeight(desc, *first), dpi), 0, 0, 0, FW_NORMAL, FALSE,
@@ -361,15 +496,20 @@ void CheckCaptions(HWND f) {
     int id;
     std::wstring text;
   };
-  std::vector<Row> rows = {{1, L"ＯＫ (&Y)"},
-                           {2, L"キャンセル (&N)"},
-                           {3, L"設定初期化 (&I)"},
-                           {411, L"線色変更指定(&C)"},
-                           {412, L"線種変更指定(&T)"},
-                           {kLabelIdBase + 17, L"SXF USER 　→"},
-                           {kLabelIdBase + 33, L"SXF USER 　→"},
-                           // The status line: what the sample selection holds.
-                           {300, L"SXF 線色の図形 17 個・SXF 線種の図形 11 個"}};
+  std::vector<Row> rows = {
+      {1, L"ＯＫ (&Y)"},
+      {2, L"キャンセル (&N)"},
+      {3, L"設定初期化 (&I)"},
+      {411, L"線色変更指定(&C)"},
+      {412, L"線種変更指定(&T)"},
+      {kLabelIdBase + 17, L"SXF USER 　→"},
+      {kLabelIdBase + 33, L"SXF USER 　→"},
+      {4, L"プレビュー (&P)"},
+      // The status line: what the sample selection holds,
+      // and what the first run's positions make of it.
+      {300,
+       L"SXF 線色の図形 17 個・SXF 線種の図形 11 個（書き戻せないブロック 1 個）\n"
+       L"注意：SXF 線色 7 種類がすべて「線色1」に、SXF 線種 5 種類がすべて「線種1」になります"}};
   for (int n = 1; n <= 16; ++n) {
     const std::wstring caption = (n <= 9 ? L"SXF No. " : L"SXF No.") + std::to_wstring(n) + L"　→";
     rows.push_back({kLabelIdBase + n, caption});
@@ -610,12 +750,6 @@ void Hover(HWND f, int k) {
 }
 
 // The message box the window owns, its text, and the answer to it.
-std::wstring WholeText(HWND h) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 void CheckBox(HWND f, const std::wstring& want) {
   HWND box = WaitOwned(f, L"#32770");
   if (!box) {
@@ -641,12 +775,264 @@ void Answer(HWND f, const std::wstring& answer) {
   if (IsWindow(box)) Fail("answer", "the box stays open");
 }
 
+// ---- the preview window, pictures and what labels show
+
+const wchar_t kPreviewCaption[] = L"r318 プレビュー － OK 後の図面";
+
+// The preview: a window of the program's class with the preview's caption,
+// owned by the main window; shown or not.
+HWND FindPreview(HWND f) {
+  OwnedSearch s{f, kClass, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<OwnedSearch*>(p);
+        wchar_t name[64] = {};
+        GetClassNameW(h, name, 64);
+        if (std::wstring(name) != s->cls || GetWindow(h, GW_OWNER) != s->owner || Text(h) != kPreviewCaption)
+          return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// Waits (up to a minute) for the preview to show, and checks what kind of
+// window it is.
+HWND WaitPreview(HWND f) {
+  HWND p = nullptr;
+  for (int i = 0; i < 600; ++i) {
+    p = FindPreview(f);
+    if (p && IsWindowVisible(p)) break;
+    Sleep(100);
+  }
+  if (!p || !IsWindowVisible(p)) {
+    Fail("preview", "no preview window owned by the main window");
+    return nullptr;
+  }
+  Sleep(300);  // let the first paint settle
+  const LONG style = GetWindowLongW(p, GWL_STYLE);
+  if (!(style & WS_THICKFRAME) || !(style & WS_MAXIMIZEBOX) || !(style & WS_SYSMENU))
+    Fail("preview", "no sizing border or title-bar buttons");
+  if (GetWindowLongW(p, GWL_EXSTYLE) & WS_EX_APPWINDOW) Fail("preview", "a task-bar button of its own");
+  return p;
+}
+
+// A control of the main window or of the preview, by its id.
+HWND AnyControl(HWND f, HWND preview, int id) {
+  HWND h = Control(f, id);
+  if (!h && preview) h = Control(preview, id);
+  return h;
+}
+
+// Where the preview was first placed: beside the main window on the right
+// or the left, or over it; inside the work area either way.
+void CheckBeside(HWND f, HWND p, const std::wstring& where) {
+  RECT m{}, r{};
+  GetWindowRect(f, &m);
+  GetWindowRect(p, &r);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(f, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT& work = mi.rcWork;
+  bool ok = false;
+  if (where == L"right") {
+    ok = r.left == m.right;
+  } else if (where == L"left") {
+    ok = r.right == m.left;
+  } else {
+    ok = r.left == std::max(std::min(m.left, work.right - (r.right - r.left)), work.left);
+  }
+  const long top = std::max(std::min(m.top, work.bottom - (r.bottom - r.top)), work.top);
+  if (!ok || r.top != top) Fail("beside", "main " + Describe(m) + ", preview " + Describe(r));
+  if (r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom)
+    Fail("beside", "the preview leaves the work area: " + Describe(r));
+}
+
+// The client area becomes width x height (the system may keep it larger).
+void Resize(HWND p, int width, int height) {
+  RECT window{}, client{};
+  GetWindowRect(p, &window);
+  GetClientRect(p, &client);
+  const int outerWidth = width + (window.right - window.left) - client.right;
+  const int outerHeight = height + (window.bottom - window.top) - client.bottom;
+  SetWindowPos(p, nullptr, 0, 0, outerWidth, outerHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A window's client area as the screen shows it, 0x00RRGGBB top-down.
+struct Grab {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height
+               ? pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)]
+               : 0xFFFFFFFFu;
+  }
+};
+
+Grab GrabClient(HWND h) {
+  Grab g;
+  RECT client{};
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  g.width = client.right;
+  g.height = client.bottom;
+  if (g.width <= 0 || g.height <= 0) return g;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = g.width;
+  info.bmiHeader.biHeight = -g.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, g.width, g.height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    g.pixels.assign(p, p + static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+    for (uint32_t& px : g.pixels) px &= 0xFFFFFFu;
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return g;
+}
+
+std::string Hex(uint32_t colour) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06X", colour & 0xFFFFFFu);
+  return buf;
+}
+
+// RRGGBB, or the system's colour of a dialog's face, of dimmed text or of
+// text: face, graytext, windowtext.
+uint32_t ColourArg(const std::wstring& arg) {
+  const int index = arg == L"face"         ? COLOR_BTNFACE
+                    : arg == L"graytext"   ? COLOR_GRAYTEXT
+                    : arg == L"windowtext" ? COLOR_WINDOWTEXT
+                                           : -1;
+  if (index < 0) return static_cast<uint32_t>(std::wcstoul(arg.c_str(), nullptr, 16));
+  const COLORREF c = GetSysColor(index);
+  return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// Polls (up to 10 s: the picture may be drawn on another thread) until
+// test(grab) holds; the last grab.
+template <class Test>
+Grab WaitGrab(HWND h, Test test) {
+  Grab g;
+  for (int i = 0; i < 100; ++i) {
+    g = GrabClient(h);
+    if (test(g)) break;
+    Sleep(100);
+  }
+  return g;
+}
+
+bool Shows(const Grab& g, uint32_t colour) {
+  return std::find(g.pixels.begin(), g.pixels.end(), colour) != g.pixels.end();
+}
+
+int Grey(uint32_t rgb) {
+  return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+}
+
+// How dark a label's text is drawn: the darkest pixel's grey level (0 black,
+// 255 white); 255 for a label that shows nothing but its background. The
+// edges of glyphs blend into the background, so only the darkest pixel
+// tells the text's colour.
+int Darkest(const Grab& g) {
+  int darkest = 255;
+  for (uint32_t px : g.pixels) darkest = std::min(darkest, Grey(px));
+  return darkest;
+}
+
+// Each row's name (the table's), its count ("N 個", nothing for 0) and,
+// for a row that holds nothing, its caption and name dimmed.
+void CheckRows(HWND f, const std::wstring& counts) {
+  const ui::FormDesc& desc = form_layout::MainForm();
+  const std::vector<int> n = Numbers(counts);
+  if (n.size() != 33) {
+    Fail("rows", "needs 33 counts");
+    return;
+  }
+  for (int k = 1; k <= 33; ++k) {
+    const std::string row = "row " + std::to_string(k);
+    const int count = n[static_cast<std::size_t>(k - 1)];
+    const ui::ComponentDesc* nameDesc = ui::FindDesc(desc, form_layout::NameLabelName(k));
+    HWND name = Control(f, 600 + k), number = Control(f, 700 + k), caption = Control(f, kLabelIdBase + k);
+    if (!nameDesc || !name || !number || !caption || !Control(f, 500 + k)) {
+      Fail("rows", row + ": a component is missing");
+      continue;
+    }
+    if (Text(name) != Wide(nameDesc->caption)) Fail("rows", row + " named " + Utf8(Text(name)));
+    const std::wstring want = count > 0 ? std::to_wstring(count) + L" 個" : L"";
+    if (Text(number) != want) Fail("rows", row + " counts " + Utf8(Text(number)));
+    const int grey = Grey(ColourArg(L"graytext"));
+    for (HWND label : {name, caption}) {
+      const int darkest = Darkest(GrabClient(label));
+      if ((darkest >= grey - 8) != (count == 0))
+        Fail("rows",
+             row + (count == 0 ? " not dimmed" : " dimmed") + " (darkest " + std::to_string(darkest) + ")");
+    }
+  }
+}
+
+// The centre of a control in screen pixels.
+POINT Centre(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A key for a control, as the program's message loop receives it from the
+// keyboard: named keys go down and up, '+' and '-' come typed.
+bool KeyTo(HWND h, const std::wstring& key) {
+  struct Named {
+    const wchar_t* name;
+    WPARAM vk;
+  };
+  static const Named keys[] = {
+      {L"home", VK_HOME},    {L"left", VK_LEFT}, {L"right", VK_RIGHT},       {L"up", VK_UP},
+      {L"down", VK_DOWN},    {L"add", VK_ADD},   {L"subtract", VK_SUBTRACT}, {L"escape", VK_ESCAPE},
+      {L"enter", VK_RETURN}, {L"tab", VK_TAB},
+  };
+  if (key == L"altf4") {
+    // Bit 29: Alt is held.
+    PostMessageW(h, WM_SYSKEYDOWN, VK_F4, 0x20000001);
+    PostMessageW(h, WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(0xE0000001u));
+    return true;
+  }
+  if (key == L"plus" || key == L"minus") {
+    PostMessageW(h, WM_CHAR, key == L"plus" ? L'+' : L'-', 1);
+    return true;
+  }
+  for (const Named& k : keys) {
+    if (key != k.name) continue;
+    const UINT scan = MapVirtualKeyW(static_cast<UINT>(k.vk), MAPVK_VK_TO_VSC);
+    PostMessageW(h, WM_KEYDOWN, k.vk, 1 | static_cast<LPARAM>(scan) << 16);
+    PostMessageW(h, WM_KEYUP, k.vk, static_cast<LPARAM>(0xC0000001u | scan << 16));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   // Rectangles in the screen's own pixels, whatever its density.
   SetProcessDPIAware();
   HWND form = nullptr;
+  HWND preview = nullptr;
+  std::vector<std::pair<int, Grab>> snaps;  // by control id
   for (int i = 1; i < argc; ++i) {
     const std::wstring step = argv[i];
     auto arg = [&](int n) -> const wchar_t* { return i + n < argc ? argv[i + n] : L""; };
@@ -666,6 +1052,7 @@ int wmain(int argc, wchar_t** argv) {
         break;
       }
       form = FindForm();
+      if (!WaitReady(form)) Fail("wait", "the OK button stays disabled");
       Sleep(300);  // let the first paint settle
       continue;
     }
@@ -741,6 +1128,11 @@ int wmain(int argc, wchar_t** argv) {
       i += 1;
     } else if (step == L"closeall") {
       for (HWND h : ProgramWindows()) PostMessageW(h, WM_CLOSE, 0, 0);
+    } else if (step == L"move") {
+      // As a drag of the title bar would.
+      SetWindowPos(form, nullptr, _wtoi(arg(1)), _wtoi(arg(2)), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      i += 2;
     } else if (step == L"pos") {
       RECT r{};
       GetWindowRect(form, &r);
@@ -753,6 +1145,9 @@ int wmain(int argc, wchar_t** argv) {
       CheckLists(form);
     } else if (step == L"captions") {
       CheckCaptions(form);
+    } else if (step == L"rows") {
+      CheckRows(form, arg(1));
+      i += 1;
     } else if (step == L"sel") {
       CheckSelection(form, Utf8(arg(1)).c_str());
       i += 1;
@@ -822,6 +1217,169 @@ int wmain(int argc, wchar_t** argv) {
     } else if (step == L"answer") {
       Answer(form, arg(1));
       i += 1;
+    } else if (step == L"preview") {
+      preview = WaitPreview(form);
+    } else if (step == L"nopreview") {
+      HWND p = FindPreview(form);
+      for (int n = 0; n < 50 && p && IsWindowVisible(p); ++n) Sleep(100);
+      if (!p) {
+        Fail("nopreview", "the preview window was destroyed");
+      } else if (IsWindowVisible(p)) {
+        Fail("nopreview", "the preview stays open");
+      }
+    } else if (step == L"beside") {
+      if (preview) CheckBeside(form, preview, arg(1));
+      i += 1;
+    } else if (step == L"previewlayout") {
+      if (preview) CheckComponents("previewlayout", preview, form_layout::PreviewForm(), _wtoi(arg(1)));
+      i += 1;
+    } else if (step == L"previewdpichange") {
+      if (preview) SendDpiChange(preview, _wtoi(arg(1)));
+      i += 1;
+    } else if (step == L"resize") {
+      if (preview) Resize(preview, _wtoi(arg(1)), _wtoi(arg(2)));
+      i += 2;
+    } else if (step == L"previewclient") {
+      RECT client{};
+      if (preview) GetClientRect(preview, &client);
+      if (!Near(client.right, _wtoi(arg(1))) || !Near(client.bottom, _wtoi(arg(2))))
+        Fail("previewclient", Describe(client));
+      i += 2;
+    } else if (step == L"previewmin") {
+      RECT client{};
+      if (preview) GetClientRect(preview, &client);
+      const ui::FormDesc& desc = form_layout::PreviewForm();
+      const int dpi = _wtoi(arg(1));
+      if (!Near(client.right, Scaled(desc.clientWidth, dpi)) ||
+          !Near(client.bottom, Scaled(desc.clientHeight, dpi)))
+        Fail("previewmin", Describe(client));
+      i += 1;
+    } else if (step == L"previewclose") {
+      if (preview) PostMessageW(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (step == L"raise") {
+      // As a click on its title bar would.
+      HWND h = std::wstring(arg(1)) == L"preview" ? preview : form;
+      if (!h || !SetForegroundWindow(h)) Fail("raise", "cannot bring " + Utf8(arg(1)) + " forward");
+      i += 1;
+    } else if (step == L"active") {
+      HWND want = std::wstring(arg(1)) == L"preview" ? preview : form;
+      for (int n = 0; n < 50 && GetForegroundWindow() != want; ++n) Sleep(100);
+      if (!want || GetForegroundWindow() != want) Fail("active", "not " + Utf8(arg(1)));
+      i += 1;
+    } else if (step == L"text") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      if (!h) {
+        Fail("text", "no control " + Utf8(arg(1)));
+      } else if (WholeText(h) != arg(2)) {
+        Fail("text", "control " + Utf8(arg(1)) + " reads " + Utf8(WholeText(h)));
+      }
+      i += 2;
+    } else if (step == L"enabled") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      const bool want = _wtoi(arg(2)) != 0;
+      if (!h || (IsWindowEnabled(h) != FALSE) != want)
+        Fail("enabled", "control " + Utf8(arg(1)) + (want ? " disabled" : " enabled"));
+      i += 2;
+    } else if (step == L"pixel") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      // Negative coordinates count from the right and bottom edges.
+      const int x = _wtoi(arg(2)), y = _wtoi(arg(3));
+      const auto at = [x, y](const Grab& g) {
+        return g.At(x < 0 ? g.width + x : x, y < 0 ? g.height + y : y);
+      };
+      const uint32_t want = ColourArg(arg(4));
+      const Grab g = h ? WaitGrab(h, [&](const Grab& g) { return at(g) == want; }) : Grab{};
+      if (at(g) != want)
+        Fail("pixel", Utf8(arg(1)) + " at " + Utf8(arg(2)) + "," + Utf8(arg(3)) + " is " + Hex(at(g)));
+      i += 4;
+    } else if (step == L"shows") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      const uint32_t colour = ColourArg(arg(2));
+      const bool want = std::wstring(arg(3)) != L"no";
+      const Grab g = h ? WaitGrab(h, [&](const Grab& g) { return Shows(g, colour) == want; }) : Grab{};
+      if (!h || Shows(g, colour) != want)
+        Fail("shows", Utf8(arg(1)) + (want ? " lacks " : " still shows ") + Utf8(arg(2)));
+      i += 3;
+    } else if (step == L"ink") {
+      // Dimmed text is never darker than the system's grey text; text in
+      // the usual colour is darker than that.
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      const bool dim = std::wstring(arg(2)) == L"dim";
+      const int grey = Grey(ColourArg(L"graytext"));
+      const auto inked = [&](const Grab& g) {
+        const int darkest = Darkest(g);
+        return dim ? darkest >= grey - 8 && darkest < Grey(g.At(0, 0)) : darkest < grey - 8;
+      };
+      const Grab g = h ? WaitGrab(h, inked) : Grab{};
+      if (!h || !inked(g))
+        Fail("ink",
+             Utf8(arg(1)) + " darkest " + std::to_string(Darkest(g)) + ", grey text " + std::to_string(grey));
+      i += 2;
+    } else if (step == L"snap") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      if (!h) Fail("snap", "no control " + Utf8(arg(1)));
+      snaps.emplace_back(_wtoi(arg(1)), h ? GrabClient(h) : Grab{});
+      i += 1;
+    } else if (step == L"changed") {
+      const int id = _wtoi(arg(1));
+      HWND h = AnyControl(form, preview, id);
+      auto snap = std::find_if(snaps.rbegin(), snaps.rend(), [id](const auto& s) { return s.first == id; });
+      if (!h || snap == snaps.rend()) {
+        Fail("changed", "no snap of " + Utf8(arg(1)));
+      } else {
+        const Grab before = snap->second;
+        const Grab g = WaitGrab(h, [&](const Grab& g) { return g.pixels != before.pixels; });
+        if (g.pixels == before.pixels) Fail("changed", Utf8(arg(1)) + " shows what it showed");
+      }
+      i += 1;
+    } else if (step == L"wheel") {
+      // To the window with the focus, as the system sends it, at the
+      // control's centre.
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      HWND target = Focused(form);
+      if (!h || !target) {
+        Fail("wheel", "no control or no focus");
+      } else {
+        const POINT at = Centre(h);
+        PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(0, _wtoi(arg(2)) * WHEEL_DELTA),
+                     MAKELPARAM(at.x, at.y));
+      }
+      i += 2;
+    } else if (step == L"drag" || step == L"dblclick") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      if (!h) {
+        Fail(step == L"drag" ? "drag" : "dblclick", "no control " + Utf8(arg(1)));
+      } else {
+        RECT r{};
+        GetClientRect(h, &r);
+        const int x = r.right / 2, y = r.bottom / 2;
+        if (step == L"dblclick") {
+          PostMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+          PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        } else {
+          const int dx = _wtoi(arg(2)), dy = _wtoi(arg(3));
+          PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+          PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+          PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
+        }
+      }
+      i += step == L"drag" ? 3 : 1;
+    } else if (step == L"keyto") {
+      HWND h = AnyControl(form, preview, _wtoi(arg(1)));
+      if (!h || !KeyTo(h, arg(2))) Fail("keyto", "no control " + Utf8(arg(1)) + " or key " + Utf8(arg(2)));
+      i += 2;
+    } else if (step == L"choose") {
+      // What a pick in the open list sends: the entry selected, and the
+      // list's notice to its parent.
+      HWND l = List(form, _wtoi(arg(1)));
+      if (!l) {
+        Fail("choose", "no list " + Utf8(arg(1)));
+      } else {
+        SendMessageW(l, CB_SETCURSEL, static_cast<WPARAM>(_wtoi(arg(2))), 0);
+        SendMessageW(GetParent(l), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(l), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(l));
+      }
+      i += 2;
     } else {
       std::printf("bad step %s\n", Utf8(step).c_str());
       return 2;
