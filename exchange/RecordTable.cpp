@@ -130,11 +130,11 @@ Keyword ClassifyKeyword(const RecordFields& fields) {
   const RowsOfFirstChar& rows = kRowsOfFirstChar[f0[0]];
   for (uint64_t m = rows.exact; m != 0; m &= m - 1) {
     const KeywordRow& row = kExactKeywords[std::countr_zero(m)];
-    if (row.text == f0) return {row.kind, row.arg};
+    if (row.text == f0) return {row.kind, row.arg, row.endsCurve};
   }
   for (uint64_t m = rows.prefix; m != 0; m &= m - 1) {
     const KeywordRow& row = kPrefixKeywords[std::countr_zero(m)];
-    if (f0.starts_with(row.text)) return {row.kind, row.arg};
+    if (f0.starts_with(row.text)) return {row.kind, row.arg, row.endsCurve};
   }
   return {};
 }
@@ -146,7 +146,7 @@ Keyword ClassifyWrittenKeyword(std::string_view keyword) {
     const KeywordRow& row = kExactKeywords[std::countr_zero(m)];
     if (std::equal(row.text.begin(), row.text.end(), keyword.begin(), keyword.end(),
                    [](char16_t a, char b) { return a == static_cast<unsigned char>(b); })) {
-      return {row.kind, row.arg};
+      return {row.kind, row.arg, row.endsCurve};
     }
   }
   return {};
