@@ -340,7 +340,7 @@ fi
 g=$work/guide-run
 mkdir "$g"
 cp "$sample" "$g/JWC_TEMP.TXT"
-for name in model read walk geometry write append reemit pen keep transform encoding errors threads perf tool; do
+for name in model read walk kinds geometry write append reemit pen keep transform encoding errors threads perf tool; do
   a=()
   [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
   if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
