@@ -53,7 +53,7 @@ class TempRecordReader {
     if (f_.Blank()) return;
     const Keyword key = ClassifyKeyword(f_);
     if (ApplyRecord(key)) {
-      if (key.endsCurve) d_.w_CrvFl = false;
+      if (EndsCurve(key.kind)) d_.w_CrvFl = false;
     } else if (f_.Count() == 4) {
       ReadLine(Real(0), Real(1), Real(2), Real(3));
     }

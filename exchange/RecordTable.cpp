@@ -130,11 +130,11 @@ Keyword ClassifyKeyword(const RecordFields& fields) {
   const RowsOfFirstChar& rows = kRowsOfFirstChar[f0[0]];
   for (uint64_t m = rows.exact; m != 0; m &= m - 1) {
     const KeywordRow& row = kExactKeywords[std::countr_zero(m)];
-    if (row.text == f0) return {row.kind, row.arg, row.endsCurve};
+    if (row.text == f0) return {row.kind, row.arg};
   }
   for (uint64_t m = rows.prefix; m != 0; m &= m - 1) {
     const KeywordRow& row = kPrefixKeywords[std::countr_zero(m)];
-    if (f0.starts_with(row.text)) return {row.kind, row.arg, row.endsCurve};
+    if (f0.starts_with(row.text)) return {row.kind, row.arg};
   }
   return {};
 }
@@ -146,7 +146,7 @@ Keyword ClassifyWrittenKeyword(std::string_view keyword) {
     const KeywordRow& row = kExactKeywords[std::countr_zero(m)];
     if (std::equal(row.text.begin(), row.text.end(), keyword.begin(), keyword.end(),
                    [](char16_t a, char b) { return a == static_cast<unsigned char>(b); })) {
-      return {row.kind, row.arg, row.endsCurve};
+      return {row.kind, row.arg};
     }
   }
   return {};
@@ -210,6 +210,15 @@ constexpr bool NoKeywordStartsLikeANumber() {
          std::none_of(std::begin(kPrefixKeywords), std::end(kPrefixKeywords), likeANumber);
 }
 static_assert(NoKeywordStartsLikeANumber());
+
+// The reader asks the column by record kind, so the rows of one kind
+// ("ch" and "cs", "z1" and "z5") must say the same.
+constexpr bool EveryRowAgreesWithItsKind() {
+  const auto agrees = [](const KeywordRow& row) { return row.endsCurve == EndsCurve(row.kind); };
+  return std::all_of(std::begin(kExactKeywords), std::end(kExactKeywords), agrees) &&
+         std::all_of(std::begin(kPrefixKeywords), std::end(kPrefixKeywords), agrees);
+}
+static_assert(EveryRowAgreesWithItsKind());
 
 }  // namespace
 

@@ -95,15 +95,15 @@ enum class RecordKind : uint8_t {
   SolidG,      // "sg"
 };
 
-// A record's name, and whether it ends an open curve: the host ends a curve
-// ("pl" ... "#") at any attribute record but the z bits, at a dimension
-// group's start, at "#" and at every entity; a line record goes on with it.
 struct Keyword {
   RecordKind kind = RecordKind::None;
   uint8_t arg = 0;
-  bool endsCurve = false;
 };
 
+// A keyword, the record it names, and whether that record ends an open
+// curve: the host ends a curve ("pl" ... "#") at any attribute record but the
+// z bits, at a dimension group's start, at "#" and at every entity; a line
+// record goes on with it.
 struct KeywordRow {
   std::u16string_view text;
   RecordKind kind;
@@ -174,6 +174,20 @@ inline constexpr KeywordRow kPrefixKeywords[] = {
     {u"hhp", RecordKind::IndPointNo, 0, kCurveGoesOn},
 };
 // clang-format on
+
+// The tables' column as a set of record kinds (every row of a kind agrees:
+// RecordTable.cpp checks it).
+constexpr uint64_t KindsThatEndCurves() {
+  static_assert(static_cast<int>(RecordKind::SolidG) < 64);
+  uint64_t ends = 0;
+  for (const KeywordRow& row : kExactKeywords) ends |= uint64_t{row.endsCurve} << static_cast<int>(row.kind);
+  for (const KeywordRow& row : kPrefixKeywords) ends |= uint64_t{row.endsCurve} << static_cast<int>(row.kind);
+  return ends;
+}
+inline constexpr uint64_t kKindsThatEndCurves = KindsThatEndCurves();
+
+// Whether a record of this kind, once applied, ends an open curve.
+constexpr bool EndsCurve(RecordKind k) { return (kKindsThatEndCurves >> static_cast<int>(k) & 1) != 0; }
 
 // Names the record of a split line by its first field: "file=" anywhere in it
 // first, then the exact keywords, then the prefixes in table order. No exact
