@@ -14,6 +14,7 @@
 #include "conversion/Conversion.h"
 #include "conversion/ConversionWhileReading.h"
 #include "conversion/SettingsFile.h"
+#include "conversion/Summary.h"
 #include "conversion/SvgPreview.h"
 #include "exchange/CadExchange.h"
 #include "platform/AtomicFile.h"

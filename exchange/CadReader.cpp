@@ -5,6 +5,7 @@
 // record, and one small function applies it: drawing settings set drawing-wide
 // fields, attribute records change the parse state (the w_ fields), entity
 // records append one entity stamped with the current attributes. A record
+// that applies ends an open curve where its row in the table says so. A record
 // whose field count fits none of its forms falls through to the line record,
 // which any line of exactly four fields is.
 //
@@ -50,7 +51,12 @@ class TempRecordReader {
     if (ReadPlainLineRecord(line, v)) return ReadLine(v[0], v[1], v[2], v[3]);
     f_.Split(line);
     if (f_.Blank()) return;
-    if (!ApplyRecord(ClassifyKeyword(f_)) && f_.Count() == 4) ReadLine(Real(0), Real(1), Real(2), Real(3));
+    const Keyword key = ClassifyKeyword(f_);
+    if (ApplyRecord(key)) {
+      if (EndsCurve(key.kind)) d_.w_CrvFl = false;
+    } else if (f_.Count() == 4) {
+      ReadLine(Real(0), Real(1), Real(2), Real(3));
+    }
   }
 
  private:
@@ -184,7 +190,6 @@ class TempRecordReader {
     }
     d_.w_LGrp = g;
     if (N() >= 2) d_.LGrpStat[g] = Int(1);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadLay() {
@@ -195,7 +200,6 @@ class TempRecordReader {
     }
     d_.w_Lay = l;
     if (N() >= 2) d_.LayStat[d_.w_LGrp * 16 + l] = Int(1);
-    d_.w_CrvFl = false;
     return true;
   }
 
@@ -213,17 +217,14 @@ class TempRecordReader {
     const int32_t c = StrToIntZ(Value(2));
     TakeFirst(c, d_.w_Col, d_.w_FlgCol, d_.CurCol);
     if (c == kSolidOwnRgb && N() >= 2) d_.w_SlCol = Int(1);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadLtp() {
     TakeFirst(StrToIntZ(Value(2)), d_.w_Ltp, d_.w_FlgLtp, d_.CurLtp);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadWid() {
     TakeFirst(StrToIntZ(Value(2)), d_.w_Wid, d_.w_FlgWid, d_.CurWid);
-    d_.w_CrvFl = false;
     d_.WidF = true;
     return true;
   }
@@ -231,7 +232,6 @@ class TempRecordReader {
     const std::u16string_view name = Value(3);
     if (d_.CurFont.empty()) d_.CurFont.assign(name);
     d_.w_Font.assign(name);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadMjs() {
@@ -254,14 +254,12 @@ class TempRecordReader {
       d_.w_MjsD = Real(3);
       d_.w_MjsC = Int(4);
     }
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadMbs() {
     const std::u16string_view f0 = f_[0];
     const char16_t c = f0.size() > 2 ? f0[2] : u' ';
     d_.w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadAttrBit(uint8_t bit) {
@@ -270,7 +268,6 @@ class TempRecordReader {
   }
   bool ReadPCol() {
     d_.w_PtCol = StrToIntZ(Value(2));
-    d_.w_CrvFl = false;
     return true;
   }
 
@@ -284,11 +281,9 @@ class TempRecordReader {
   }
   bool ReadDimStart() {
     d_.w_DimFl = true;
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadGroupEnd() {
-    d_.w_CrvFl = false;
     d_.w_DimFl = false;
     return true;
   }
@@ -346,11 +341,11 @@ class TempRecordReader {
     e.Color = d_.w_SlCol;
     return e;
   }
-  // Per-entity state ends with every entity; so do open groups.
+  // Per-entity state ends with every entity; so does an open dimension
+  // group (an open curve: the record table's column).
   void EndEntity() {
     d_.w_Attr = 0;
     d_.w_IPNo = 0;
-    d_.w_CrvFl = false;
     d_.w_DimFl = false;
   }
 
