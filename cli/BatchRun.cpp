@@ -46,7 +46,7 @@ std::string DescribeFault(const SettingsFault& fault) {
       if (fault.lines > kSettingsLineCount) {
         return std::string(Say("it holds more than 35 lines", "35 行より多くの行があります"));
       }
-      return Fill(Say("it holds {} lines", "{} 行しかありません"), {std::to_string(fault.lines)});
+      return Fill(Say("it holds {} lines", "{} 行しかありません"), {NumText(fault.lines)});
     case SettingsFault::Kind::NotInteger: {
       // Control characters of a binary file would garble the terminal.
       std::u16string text = fault.text;
@@ -54,7 +54,7 @@ std::string DescribeFault(const SettingsFault& fault) {
         if (c < u' ' || c == 0x7F) c = u'?';
       }
       return Fill(Say("line {} is not an integer ({})", "{} 行目が整数ではありません（{}）"),
-                  {std::to_string(fault.line), Show(text)});
+                  {NumText(fault.line), Show(text)});
     }
     case SettingsFault::Kind::Binary:
       return std::string(
@@ -207,16 +207,12 @@ class BatchRoad final : public Tool::Road {
                            {Show(target), Reason(file.Error())}));
     }
     written_ = true;
-    const auto count = [](std::size_t n) {
-      char text[kNumberTextMax];
-      return std::string(text, FormatInt(static_cast<int32_t>(n), text));
-    };
-    const std::size_t lost = store.UnwritableEntities().size();
+    const auto lost = static_cast<int32_t>(store.UnwritableEntities().size());
     return job.PrintSummaryAfterSave(
         cadtool::message::SelectionLine(input) +
             Fill(Say("preview of {} entities ({} marked: not written back) written to: {}\n",
                      "図形 {} 個（うち書き戻せない印付き {} 個）の図の書き込み先: {}\n"),
-                 {count(static_cast<std::size_t>(store.EntN)), count(lost), Utf16ToUtf8(target)}),
+                 {NumText(store.EntN), NumText(lost), Utf16ToUtf8(target)}),
         target);
   }
 

@@ -17,6 +17,7 @@
 
 #include "conversion/SxfPen.h"
 #include "exchange/BackgroundSave.h"
+#include "exchange/CadOutputCount.h"
 #include "exchange/CadWalkIndex.h"
 #include "exchange/ReadAlong.h"
 #include "platform/Cores.h"

@@ -1,7 +1,8 @@
 // The frame's messages; see ToolMessages.h.
 #include "tool/ToolMessages.h"
 
-#include "exchange/CadEntities.h"
+#include "common/MyFunc.h"
+#include "exchange/CadNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "tool/ToolText.h"
@@ -93,7 +94,7 @@ std::string LossesRefused(std::u16string_view file, std::span<const TCadDropped>
                 "{}何も書き込んでいません{}"
               : "{} は処理しません: 書き戻せない図形が {} 個あり、ホスト CAD で図面から消えてしまいます:\n"
                 "{}何も書き込んでいません{}"),
-      {Show(file), std::to_string(lost.size()), DescribeLosses(lost, MessageLanguage()),
+      {Show(file), NumText(static_cast<int32_t>(lost.size())), DescribeLosses(lost, MessageLanguage()),
        offerDrop ? Say("; --drop-unwritable writes the selection without them",
                        "。--drop-unwritable を指定すると、それらを除いて書き込みます")
                  : ""});

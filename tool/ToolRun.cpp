@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-#include "exchange/CadEntities.h"
+#include "exchange/CadOutputCount.h"
 #include "exchange/CadExchange.h"
 #include "exchange/CadWalk.h"
 #include "exchange/LeftOutText.h"

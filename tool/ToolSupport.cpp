@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
 #include "exchange/ReadAlong.h"
 #include "platform/AtomicFile.h"
