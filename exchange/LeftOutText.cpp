@@ -16,7 +16,8 @@ std::string DescribeLeftOut(int32_t blocks, std::span<const TCadDropped> lost, L
                   "exclude blocks)\n";
   }
   if (!lost.empty()) {
-    s += ja ? "書き戻せない図形: " + NumText(static_cast<int32_t>(lost.size())) + " 個（ホスト CAD で図面から消えます）\n"
+    s += ja ? "書き戻せない図形: " + NumText(static_cast<int32_t>(lost.size())) +
+                  " 個（ホスト CAD で図面から消えます）\n"
             : "cannot be written back: " + NumText(static_cast<int32_t>(lost.size())) +
                   " (the host CAD erases them from the drawing)\n";
     s += DescribeLosses(lost, language);
