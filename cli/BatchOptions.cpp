@@ -91,22 +91,23 @@ const char* const kUsageJapanese =
 
 std::string_view BatchUsage() { return cadtool::Say(kUsageEnglish, kUsageJapanese); }
 
-bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error) {
-  options = BatchOptions{};
-  cadtool::CommandLine line;
+void DeclareBatchOptions(cadtool::CommandLine& line, BatchOptions& options) {
   line.Text("--settings", options.settingsPath)
       .Flag("--reset", options.reset)
       .Flag("--report", options.report)
       .Flag("--dump", options.dump)
       .Text("--preview", options.previewPath);
-  cadtool::CommonOptions common;
-  if (!line.Parse(args, common, error)) return false;
+}
+
+std::string TakeFrameOptions(const cadtool::CommonOptions& common, BatchOptions& options) {
   options.input = common.input;
   options.outputPath = common.output;
   options.force = common.force;
   options.dropUnwritable = common.dropUnwritable;
   options.help = common.help;
   options.version = common.version;
+  // As the frame's own checks, none for --help or --version.
+  if (options.help || options.version) return {};
   if (!options.previewPath.empty()) {
     const char* other = !options.outputPath.empty() ? "-o"
                         : options.report            ? "--report"
@@ -114,16 +115,24 @@ bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& op
                         : options.dropUnwritable    ? "--drop-unwritable"
                                                     : nullptr;
     if (other != nullptr) {
-      error = cadtool::Fill(
+      return cadtool::Fill(
           cadtool::Say("--preview and {} cannot be used together", "--preview と {} は一緒に使えません"),
           {other});
-      return false;
     }
   }
   if (options.reset && !options.settingsPath.empty()) {
-    error = cadtool::Say("--reset and --settings cannot be used together",
-                         "--reset と --settings は一緒に使えません");
-    return false;
+    return std::string(cadtool::Say("--reset and --settings cannot be used together",
+                                    "--reset と --settings は一緒に使えません"));
   }
-  return true;
+  return {};
+}
+
+bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error) {
+  options = BatchOptions{};
+  cadtool::CommandLine line;
+  DeclareBatchOptions(line, options);
+  cadtool::CommonOptions common;
+  if (!line.Parse(args, common, error)) return false;
+  error = TakeFrameOptions(common, options);
+  return error.empty();
 }

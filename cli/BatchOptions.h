@@ -23,6 +23,17 @@ struct BatchOptions {
   bool version = false;
 };
 
+namespace cadtool {
+class CommandLine;
+struct CommonOptions;
+}  // namespace cadtool
+
+// Declares the batch program's own options on line, into options.
+void DeclareBatchOptions(cadtool::CommandLine& line, BatchOptions& options);
+// Takes the frame's part of a parsed command line into options, and tells
+// what does not go together: a message for the user, empty when all does.
+std::string TakeFrameOptions(const cadtool::CommonOptions& common, BatchOptions& options);
+
 // Parses the arguments after the program name; false with a message for the
 // user when they are not understood.
 bool ParseBatchOptions(const std::vector<std::u16string>& args, BatchOptions& options, std::string& error);

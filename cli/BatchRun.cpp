@@ -2,7 +2,9 @@
 #include "cli/BatchRun.h"
 
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <span>
 #include <system_error>
 
 #include "cli/BatchVersion.h"
@@ -12,11 +14,13 @@
 #include "conversion/Conversion.h"
 #include "conversion/ConversionWhileReading.h"
 #include "conversion/SettingsFile.h"
+#include "conversion/Summary.h"
 #include "conversion/SvgPreview.h"
 #include "exchange/CadExchange.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileSys.h"
+#include "tool/ToolMessages.h"
 #include "tool/ToolText.h"
 
 namespace {
@@ -24,6 +28,7 @@ namespace {
 using cadtool::CheckTarget;
 using cadtool::Failure;
 using cadtool::Fill;
+using cadtool::Job;
 using cadtool::MessageLanguage;
 using cadtool::ReadSelection;
 using cadtool::Reason;
@@ -31,17 +36,7 @@ using cadtool::ResolveInput;
 using cadtool::Say;
 using cadtool::Show;
 using cadtool::StopRequested;
-
-// The frame's part of the batch program's options, for the frame's checks.
-cadtool::CommonOptions FrameOptions(const BatchOptions& options) {
-  cadtool::CommonOptions common;
-  common.input = options.input;
-  common.output = options.outputPath;
-  common.force = options.force;
-  common.dropUnwritable = options.dropUnwritable;
-  common.converts = true;
-  return common;
-}
+using cadtool::Tool;
 
 // What a file named as settings holds instead, for the refusal.
 std::string DescribeFault(const SettingsFault& fault) {
@@ -51,7 +46,7 @@ std::string DescribeFault(const SettingsFault& fault) {
       if (fault.lines > kSettingsLineCount) {
         return std::string(Say("it holds more than 35 lines", "35 行より多くの行があります"));
       }
-      return Fill(Say("it holds {} lines", "{} 行しかありません"), {std::to_string(fault.lines)});
+      return Fill(Say("it holds {} lines", "{} 行しかありません"), {NumText(fault.lines)});
     case SettingsFault::Kind::NotInteger: {
       // Control characters of a binary file would garble the terminal.
       std::u16string text = fault.text;
@@ -59,7 +54,7 @@ std::string DescribeFault(const SettingsFault& fault) {
         if (c < u' ' || c == 0x7F) c = u'?';
       }
       return Fill(Say("line {} is not an integer ({})", "{} 行目が整数ではありません（{}）"),
-                  {std::to_string(fault.line), Show(text)});
+                  {NumText(fault.line), Show(text)});
     }
     case SettingsFault::Kind::Binary:
       return std::string(
@@ -105,221 +100,142 @@ bool ReadMapping(const BatchOptions& options, SxfMapping& mapping, Failure& fail
   return true;
 }
 
-class Runner {
+// r318-batch on the frame. Converting is the frame's road, with the reading
+// and the pass side by side (ConversionWhileReading) and the census taken as
+// the selection is read; --report, --dump and --preview read the whole
+// selection and write nothing in its place.
+class BatchRoad final : public Tool::Road {
  public:
-  Runner(const BatchOptions& options, OutputStream& out, std::string& err)
-      : options_(options), out_(out), err_(err) {}
+  explicit BatchRoad(BatchOptions& options) : options_(options) {}
 
-  int Run() {
+  int Run(Job& job) override {
+    const bool writes = options_.previewPath.empty() && !options_.report && !options_.dump;
+    if (writes) return job.Transform(*this);
     try {
-      return Work();
+      return options_.previewPath.empty() ? Look(job) : Preview(job);
     } catch (const std::bad_alloc&) {
-      return Fail(cadtool::OutOfMemoryMessage(written_, target_, /*converts=*/true));
+      return job.OutOfMemory(written_, options_.previewPath);
     }
   }
 
+  std::string CheckOptions(const cadtool::CommonOptions& common) override {
+    return TakeFrameOptions(common, options_);
+  }
+
+  bool Prepare(Failure& failure) override { return ReadMapping(options_, mapping_, failure); }
+
+  bool Read(std::u16string_view file, std::u16string_view target, TCadData& store,
+            TempFileReport& report) override {
+    conversion_ = std::make_unique<ConversionWhileReading>(store, mapping_, target, StopRequested);
+    conversion_->VisitAsRead([this, &store](int32_t from, int32_t to) {
+      if (from == 0) taker_ = SxfCensusTaker{};  // a reading that started again
+      taker_.Add(store, from, to);
+    });
+    return conversion_->Read(file, report);
+  }
+
+  // The pass ran as the selection was read: what it left out.
+  Tool::Result Write(TCadData&) override {
+    Tool::Result result;
+    result.dropped = conversion_->Result().dropped;
+    return result;
+  }
+
+  bool Save(TCadData&, std::u16string_view) override { return conversion_->Save(); }
+
+  std::string Summary(const TCadData& store, const Tool::Result* result,
+                      std::span<const TCadDropped> lost) override {
+    std::string s = FormatSummary(store, mapping_, taker_.Result(store.EntN),
+                                  result != nullptr ? conversion_->Written() : -1, lost, MessageLanguage());
+    if (result != nullptr && !conversion_->Utf8Instead().empty()) {
+      // The host then reads the whole file as UTF-8: it must be told why.
+      s += Fill(Say("written in UTF-8, not in {}: {} cannot hold a character of {}\n",
+                    "{} では書けない文字があるので UTF-8 で書き込みました（{} で書けない文字: {}）\n"),
+                {AnsiCodePageName(), AnsiCodePageName(), Show(conversion_->Utf8Instead())});
+    }
+    return s;
+  }
+
  private:
-  int Fail(const std::string& message, int code = kExitFile) {
-    err_ += "r318-batch: " + message + "\n";
-    return code;
-  }
-  int Fail(const Failure& f) { return Fail(f.message, f.code); }
-
-  int Interrupted() {
-    return Fail(cadtool::InterruptedMessage(options_.report || options_.dump ? u"" : target_),
-                cadtool::InterruptStatus());
-  }
-
-  bool Print(std::string_view text) {
-    if (outFailed_) return false;
-    if (out_.Write(text)) return true;
-    outFailed_ = true;
-    return false;
-  }
-
-  static std::string Selection(std::u16string_view input) {
-    return Fill(Say("selection: {}\n", "選択: {}\n"), {Utf16ToUtf8(input)});
-  }
-
-  int OutputFailed(std::string_view what) {
-    if (StopRequested()) return Interrupted();  // the interrupt cut the write short
-    return Fail(Fill(Say("cannot write {} to standard output: {}", "{}を標準出力に書き込めません: {}"),
-                     {what, out_.FailureReason()}));
-  }
-
-  int Work() {
+  // --report and --dump: the store read whole, the summary or the listing.
+  int Look(Job& job) {
     Failure failure;
     std::u16string input;
-    SxfMapping mapping;
-    if (!ResolveInput(options_.input, input, failure) || !ReadMapping(options_, mapping, failure))
-      return Fail(failure);
-    if (!options_.previewPath.empty()) return Preview(input, mapping);
-    const bool writes = !options_.report && !options_.dump;
-    target_ = options_.outputPath.empty() ? input : options_.outputPath;
-    if (writes && !CheckTarget(target_, failure)) return Fail(failure);
-
-    if (writes) return Convert(input, mapping);
-
+    if (!ResolveInput(options_.input, input, failure) || !Prepare(failure)) return job.Fail(failure);
     TCadData store;
-    if (!ReadSelection(input, FrameOptions(options_), store, failure)) return Fail(failure);
-    if (StopRequested()) return Interrupted();
-
+    if (!ReadSelection(input, job.Options(), store, failure)) return job.Fail(failure);
+    if (StopRequested()) return job.Interrupted();
     if (options_.dump) {
-      if (!DumpStore(store, [this](std::string_view piece) { return !StopRequested() && Print(piece); })) {
-        return StopRequested() ? Interrupted() : OutputFailed(Say("the listing", "一覧"));
-      }
+      if (!DumpStore(store, [&job](std::string_view piece) { return !StopRequested() && job.Write(piece); }))
+        return job.OutputFailed(Say("the listing", "一覧"));
     }
     if (!options_.report) return kExitOk;
     const SxfCensus census = TakeCensus(store);
     const std::vector<TCadDropped> lost = LostEntities(store);
-    if (ConvertSelection(store, mapping, nullptr, StopRequested).stopped) return Interrupted();
-    const std::string summary =
-        Selection(input) +
-        FormatSummary(store, mapping, census, CountOutputEntities(store), lost, MessageLanguage()) +
-        std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n"));
-    return Print(summary) ? kExitOk : OutputFailed(Say("the summary", "結果"));
+    if (ConvertSelection(store, mapping_, nullptr, StopRequested).stopped) return job.Interrupted();
+    return job.PrintSummary(
+        cadtool::message::SelectionLine(input) +
+        FormatSummary(store, mapping_, census, CountOutputEntities(store), lost, MessageLanguage()) +
+        std::string(Say("nothing written (--report)\n", "何も書き込んでいません（--report）\n")));
   }
 
-  // Draws the selection as the conversion would write it into an SVG file,
-  // in one step; the selection itself is only read.
-  int Preview(std::u16string_view input, const SxfMapping& mapping) {
+  // --preview: the selection drawn as the conversion would write it, into an
+  // SVG file written in one step; the selection itself is only read.
+  int Preview(Job& job) {
     Failure failure;
-    target_ = options_.previewPath;
-    if (!CheckTarget(target_, failure)) return Fail(failure);
+    std::u16string input;
+    if (!ResolveInput(options_.input, input, failure) || !Prepare(failure)) return job.Fail(failure);
+    const std::u16string& target = options_.previewPath;
+    if (!CheckTarget(target, failure)) return job.Fail(failure);
     std::error_code same;
-    if (std::filesystem::equivalent(std::filesystem::path(input), std::filesystem::path(target_), same)) {
-      return Fail(Fill(Say("the preview cannot be written over the selection {}",
-                           "選択 {} に図を上書きすることはできません"),
-                       {Show(input)}));
+    if (std::filesystem::equivalent(std::filesystem::path(input), std::filesystem::path(target), same)) {
+      return job.Fail(Fill(Say("the preview cannot be written over the selection {}",
+                               "選択 {} に図を上書きすることはできません"),
+                           {Show(input)}));
     }
     TCadData store;
-    if (!ReadSelection(input, FrameOptions(options_), store, failure)) return Fail(failure);
-    if (StopRequested()) return Interrupted();
+    if (!ReadSelection(input, job.Options(), store, failure)) return job.Fail(failure);
+    if (StopRequested()) return job.Interrupted(target);
     std::string svg;
     SvgPreviewOptions picture;
     picture.language = MessageLanguage();
-    WriteSvgPreview(store, mapping, svg, picture);
-    if (StopRequested()) return Interrupted();
+    WriteSvgPreview(store, mapping_, svg, picture);
+    if (StopRequested()) return job.Interrupted(target);
     AtomicFileWriter file;
-    if (!file.Open(target_) || !file.Write(svg) || !file.Commit()) {
-      return Fail(Fill(Say("cannot write the preview {}: {}", "図 {} を書き込めません: {}"),
-                       {Show(target_), Reason(file.Error())}));
+    if (!file.Open(target) || !file.Write(svg) || !file.Commit()) {
+      return job.Fail(Fill(Say("cannot write the preview {}: {}", "図 {} を書き込めません: {}"),
+                           {Show(target), Reason(file.Error())}));
     }
     written_ = true;
-    const auto count = [](std::size_t n) {
-      char text[kNumberTextMax];
-      return std::string(text, FormatInt(static_cast<int32_t>(n), text));
-    };
-    const std::size_t lost = store.UnwritableEntities().size();
-    const std::string note =
-        Selection(input) +
-        Fill(Say("preview of {} entities ({} marked: not written back) written to: {}\n",
-                 "図形 {} 個（うち書き戻せない印付き {} 個）の図の書き込み先: {}\n"),
-             {count(static_cast<std::size_t>(store.EntN)), count(lost), Utf16ToUtf8(target_)});
-    if (!Print(note)) return Fail(cadtool::SummaryNotWrittenMessage(target_, out_.FailureReason()));
-    return kExitOk;
+    const auto lost = static_cast<int32_t>(store.UnwritableEntities().size());
+    return job.PrintSummaryAfterSave(
+        cadtool::message::SelectionLine(input) +
+            Fill(Say("preview of {} entities ({} marked: not written back) written to: {}\n",
+                     "図形 {} 個（うち書き戻せない印付き {} 個）の図の書き込み先: {}\n"),
+                 {NumText(store.EntN), NumText(lost), Utf16ToUtf8(target)}),
+        target);
   }
 
-  // Reads the selection and converts it side by side; the output is saved
-  // beside the target as it grows and put in place once the selection has
-  // passed every check.
-  int Convert(std::u16string_view input, const SxfMapping& mapping) {
-    Failure failure;
-    TCadData store;
-    ConversionWhileReading conversion(store, mapping, target_, StopRequested);
-    // The census is taken as the selection is read, and the losses are what
-    // the pass left out.
-    SxfCensusTaker taker;
-    conversion.VisitAsRead([&](int32_t from, int32_t to) {
-      if (from == 0) taker = SxfCensusTaker{};  // a reading that started again
-      taker.Add(store, from, to);
-    });
-    conversion.StopReadingWhen(StopRequested);
-    TempFileReport report;
-    const bool read = conversion.Read(input, report);
-    if (conversion.Result().stopped || StopRequested()) return Interrupted();
-    if (!cadtool::CheckSelection(input, FrameOptions(options_), read, report, failure)) return Fail(failure);
-    const SxfCensus census = taker.Result(store.EntN);
-    const std::vector<TCadDropped> lost = LostEntities(conversion.Result().dropped);
-
-    // Writing a selection without entities would only move the host's
-    // current layer: there is nothing to convert, and the file stays.
-    if (store.EntN == 0) {
-      const std::string note =
-          Selection(input) + FormatSummary(store, mapping, census, -1, {}, MessageLanguage()) +
-          std::string(Say("nothing to convert: the selection holds no entity; nothing written\n",
-                          "変換するものはありません: 選択に図形がありません。何も書き込んでいません\n"));
-      return Print(note) ? kExitOk : OutputFailed(Say("the summary", "結果"));
-    }
-    if (!cadtool::CheckLosses(lost, input, FrameOptions(options_), failure)) return Fail(failure);
-
-    // Once the file is in place a late interrupt no longer undoes anything:
-    // the run reports what it wrote. Just before the rename the selection
-    // is taken again: one that another program changed is not replaced.
-    const SaveOnlyIfUnchanged unchanged(input, report.file.identity);
-    if (!conversion.Save()) {
-      if (conversion.Result().stopped || StopRequested()) return Interrupted();
-      if (LastSaveError() == FileChangedError()) {
-        FileIdentity now;
-        std::error_code error;
-        IdentifyFile(input, now, error);
-        return Fail(cadtool::ChangedMessage(input, CompareFiles(report.file.identity, now)));
-      }
-      return Fail(cadtool::SaveFailureMessage(target_, options_.outputPath.empty()));
-    }
-    const int32_t written = conversion.Written();
-    written_ = true;
-    std::string summary =
-        Selection(input) + FormatSummary(store, mapping, census, written, lost, MessageLanguage());
-    if (!conversion.Utf8Instead().empty()) {
-      // The host then reads the whole file as UTF-8: it must be told why.
-      summary += Fill(Say("written in UTF-8, not in {}: {} cannot hold a character of {}\n",
-                          "{} では書けない文字があるので UTF-8 で書き込みました（{} で書けない文字: {}）\n"),
-                      {AnsiCodePageName(), AnsiCodePageName(), Show(conversion.Utf8Instead())});
-    }
-    summary += Fill(Say("written to: {}\n", "書き込み先: {}\n"), {Utf16ToUtf8(target_)});
-    if (!Print(summary)) {
-      return Fail(cadtool::SummaryNotWrittenMessage(target_, out_.FailureReason()));
-    }
-    return kExitOk;
-  }
-
-  const BatchOptions& options_;
-  OutputStream& out_;
-  std::string& err_;
-  std::u16string target_;
-  bool written_ = false;    // the converted file is in place
-  bool outFailed_ = false;  // a write to standard output failed
+  BatchOptions& options_;
+  SxfMapping mapping_;
+  std::unique_ptr<ConversionWhileReading> conversion_;  // the road's reading and pass
+  SxfCensusTaker taker_;                                // the census, taken as the selection is read
+  bool written_ = false;                                // the preview is in place
 };
 
 }  // namespace
 
-int RunBatch(const BatchOptions& options, OutputStream& out, std::string& err) {
-  return Runner(options, out, err).Run();
-}
-
-int RunBatch(const BatchOptions& options, std::string& out, std::string& err) {
-  StringOutput stream(out);
-  return RunBatch(options, stream, err);
-}
-
 int RunBatchCommand(const std::vector<std::u16string>& args, OutputStream& out, std::string& err) {
+  Tool tool("r318-batch", BatchVersion(), std::string(BatchUsage()));
+  tool.converts = true;
+  // A selection of block references alone gives an output of no entity,
+  // which the dialog writes too: the host erases them unless its batch
+  // settings exclude blocks, and the summary says so.
+  tool.emptyResultIntended = true;
   BatchOptions options;
-  std::string error;
-  if (!ParseBatchOptions(args, options, error)) {
-    err += cadtool::UsageError("r318-batch", error);
-    return kExitUsage;
-  }
-  const auto print = [&](std::string_view text) {
-    if (out.Write(text)) return kExitOk;
-    err += Fill(Say("r318-batch: cannot write to standard output: {}\n",
-                    "r318-batch: 標準出力に書き込めません: {}\n"),
-                {out.FailureReason()});
-    return kExitFile;
-  };
-  if (options.help) return print(BatchUsage());
-  if (options.version) return print(BatchVersionText());
-  return RunBatch(options, out, err);
+  DeclareBatchOptions(tool.options, options);
+  BatchRoad road(options);
+  return tool.Run(args, out, err, road);
 }
 
 int RunBatchCommand(const std::vector<std::u16string>& args, std::string& out, std::string& err) {

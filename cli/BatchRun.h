@@ -1,6 +1,9 @@
 // The batch program's work, apart from the process: reads the selection as the
 // dialog does, runs the dialog's conversion pass with the positions of a
-// settings file, and writes the result in place or elsewhere. Messages go to
+// settings file, and writes the result in place or elsewhere. It runs on the
+// tool frame (tool/ToolSupport.h): the frame's road with the reading and the
+// conversion side by side, and runs of its own for --report, --dump and
+// --preview, which write nothing in the selection's place. Messages go to
 // out and err (UTF-8); the result is the process's exit code.
 //
 // The user's file is never lost: only a regular file is read or replaced
@@ -26,9 +29,6 @@ using cadtool::kExitOk;
 using cadtool::kExitUsage;
 using cadtool::OutputStream;
 using cadtool::StringOutput;
-
-int RunBatch(const BatchOptions& options, OutputStream& out, std::string& err);
-int RunBatch(const BatchOptions& options, std::string& out, std::string& err);
 
 // Parses the arguments and runs; --help and usage errors included.
 int RunBatchCommand(const std::vector<std::u16string>& args, OutputStream& out, std::string& err);

@@ -4,9 +4,9 @@
 
 #include "Version.h"
 
-std::string BatchVersionText() {
-  return "r318-batch " R318_VERSION
-         "\n"
-         "Copyright (c) 2026 The r318 authors\n"
-         "License: MIT\n";
+std::string BatchVersion() {
+  return R318_VERSION
+      "\n"
+      "Copyright (c) 2026 The r318 authors\n"
+      "License: MIT";
 }

@@ -1,7 +1,7 @@
-// The text of --version: the program's name and version, the copyright and
-// the licence, in the form GNU programs print.
+// What --version prints after the program's name: the version, the
+// copyright and the licence, in the form GNU programs print.
 #pragma once
 
 #include <string>
 
-std::string BatchVersionText();
+std::string BatchVersion();

@@ -2,8 +2,8 @@
 #include "cli/Dump.h"
 
 #include "common/MyFunc.h"
-#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
+#include "exchange/CadKinds.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -74,95 +74,67 @@ std::string_view Label(int32_t kind) {
   return kind >= kKindLine && kind <= kKindSolidG ? kLabels[kind] : std::string_view();
 }
 
-// "entity 3: circle #1 [attributes] " and the fields of its kind.
-void Entity(Out& o, const TCadData& s, const TCadConstEntity& e) {
-  o << "entity " << e.pos << ": ";
-  if (e.att == nullptr) {
-    o << "kind " << e.kind << " #" << e.no << "\n";
-    return;
-  }
-  o << Label(e.kind) << " #" << e.no << " ";
-  if (e.kind != kKindText) {
-    o << "[";
-    Attr(o, *e.att);
-    o << "] ";
-  }
-  const int32_t no = e.no;
-  switch (e.kind) {
-    case kKindLine: {
-      const TCadEntLine& v = s.EntLine[no];
-      o << "crv=" << v.CrvNo << " " << v.x1 << "," << v.y1 << " -> " << v.x2 << "," << v.y2;
-      break;
-    }
-    case kKindCircle: {
-      const TCadEntCircle& v = s.EntCirc[no];
-      o << "c=" << v.cx << "," << v.cy << " r=" << v.cr;
-      break;
-    }
-    case kKindArc: {
-      const TCadEntArc& v = s.EntArc[no];
-      o << "c=" << v.cx << "," << v.cy << " r=" << v.cr << " sa=" << v.sa << " ea=" << v.ea << " he=" << v.he
-        << " ka=" << v.ka;
-      break;
-    }
-    case kKindText: Text(o, *e.text); break;
-    case kKindPoint: {
-      const TCadEntPnt& v = s.EntPnt[no];
-      o << v.px << "," << v.py;
-      break;
-    }
-    case kKindMark: {
-      const TCadEntMark& v = s.EntMark[no];
-      o << v.px << "," << v.py << " bai=" << v.bai << " ang=" << v.ang << " cod=" << v.cod;
-      break;
-    }
-    case kKindDim: {
-      const TCadEntDim& v = s.EntDim[no];
-      o << "line [";
-      Attr(o, v.lin.att);
-      o << "] " << v.lin.x1 << "," << v.lin.y1 << " -> " << v.lin.x2 << "," << v.lin.y2 << " text ";
-      Text(o, v.txt);
-      break;
-    }
-    case kKindBlock: {
-      const TCadEntBlk& v = s.EntBlk[no];
-      o << v.px << "," << v.py << " name=";
-      o.Quoted(v.nam);
-      break;
-    }
-    case kKindSolid2: {
-      const TCadEntSld2& v = s.EntSld2[no];
-      o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2;
-      break;
-    }
-    case kKindSolid3: {
-      const TCadEntSld3& v = s.EntSld3[no];
-      o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3 << ","
-        << v.y3;
-      break;
-    }
-    case kKindSolid4: {
-      const TCadEntSld4& v = s.EntSld4[no];
-      o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3 << ","
-        << v.y3 << " " << v.x4 << "," << v.y4;
-      break;
-    }
-    case kKindSolidC:
-    case kKindSolidD: {
-      const TCadEntSldC& v = e.kind == kKindSolidC ? s.EntSldC[no] : s.EntSldE[no];
-      o << "rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he
-        << " ka=" << v.ka << " sa=" << v.sa << " da=" << v.da << " fl=" << v.fl;
-      break;
-    }
-    case kKindSolidO:
-    case kKindSolidG: {
-      const TCadEntSldD& v = e.kind == kKindSolidO ? s.EntSldO[no] : s.EntSldG[no];
-      o << "rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he
-        << " ka=" << v.ka << " sa=" << v.sa << " da=" << v.da << " ri=" << v.ri;
-      break;
-    }
-    default: break;
-  }
+// The fields of each kind after its attributes.
+void Fields(Out& o, const TCadEntLine& v) {
+  o << "crv=" << v.CrvNo << " " << v.x1 << "," << v.y1 << " -> " << v.x2 << "," << v.y2;
+}
+void Fields(Out& o, const TCadEntCircle& v) { o << "c=" << v.cx << "," << v.cy << " r=" << v.cr; }
+void Fields(Out& o, const TCadEntArc& v) {
+  o << "c=" << v.cx << "," << v.cy << " r=" << v.cr << " sa=" << v.sa << " ea=" << v.ea << " he=" << v.he
+    << " ka=" << v.ka;
+}
+void Fields(Out& o, const TCadEntText& v) { Text(o, v); }
+void Fields(Out& o, const TCadEntPnt& v) { o << v.px << "," << v.py; }
+void Fields(Out& o, const TCadEntMark& v) {
+  o << v.px << "," << v.py << " bai=" << v.bai << " ang=" << v.ang << " cod=" << v.cod;
+}
+void Fields(Out& o, const TCadEntDim& v) {
+  o << "line [";
+  Attr(o, v.lin.att);
+  o << "] " << v.lin.x1 << "," << v.lin.y1 << " -> " << v.lin.x2 << "," << v.lin.y2 << " text ";
+  Text(o, v.txt);
+}
+void Fields(Out& o, const TCadEntBlk& v) {
+  o << v.px << "," << v.py << " name=";
+  o.Quoted(v.nam);
+}
+void Fields(Out& o, const TCadEntSld2& v) {
+  o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2;
+}
+void Fields(Out& o, const TCadEntSld3& v) {
+  o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3 << ","
+    << v.y3;
+}
+void Fields(Out& o, const TCadEntSld4& v) {
+  o << "rgb=" << v.Color << " " << v.x1 << "," << v.y1 << " " << v.x2 << "," << v.y2 << " " << v.x3 << ","
+    << v.y3 << " " << v.x4 << "," << v.y4;
+}
+void Fields(Out& o, const TCadEntSldC& v) {
+  o << "rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he << " ka=" << v.ka
+    << " sa=" << v.sa << " da=" << v.da << " fl=" << v.fl;
+}
+void Fields(Out& o, const TCadEntSldD& v) {
+  o << "rgb=" << v.Color << " c=" << v.cx << "," << v.cy << " r=" << v.cr << " he=" << v.he << " ka=" << v.ka
+    << " sa=" << v.sa << " da=" << v.da << " ri=" << v.ri;
+}
+
+// "entity 3: circle #1 [attributes] " and the fields of its kind; a text
+// tells its attributes among its fields.
+void Entity(Out& o, const TCadData& s, int32_t pos) {
+  const TCadEntNo entry = s.EntNo[pos];
+  o << "entity " << pos << ": ";
+  VisitEntity(
+      s, entry,
+      [&](auto kind, const auto& v) {
+        o << Label(kind) << " #" << entry.no << " ";
+        if constexpr (kind != kKindText) {
+          o << "[";
+          Attr(o, v.att);
+          o << "] ";
+        }
+        Fields(o, v);
+      },
+      [&] { o << "kind " << entry.yn << " #" << entry.no; });
   o << "\n";
 }
 
@@ -211,11 +183,11 @@ bool DumpStore(const TCadData& s, const DumpSink& sink) {
     << s.CurMjsD << " col " << s.CurMjsC << " font=";
   o.Quoted(s.CurFont) << "\n";
   o << "[entities] " << s.EntN << "\n";
-  const bool listed = ForEachEntity(s, [&](const TCadConstEntity& e) {
-    Entity(o, s, e);
-    return o.Flush(false);
-  });
-  return listed && o.Flush(true);
+  for (int32_t pos = 0; pos < s.EntN; ++pos) {
+    Entity(o, s, pos);
+    if (!o.Flush(false)) return false;
+  }
+  return o.Flush(true);
 }
 
 std::string DumpStore(const TCadData& store) {

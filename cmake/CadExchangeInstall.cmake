@@ -29,6 +29,9 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/exchange/CodeTables.h
           ${PROJECT_SOURCE_DIR}/exchange/CadWalk.h
           ${PROJECT_SOURCE_DIR}/exchange/CadEntities.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadKinds.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadNames.h
+          ${PROJECT_SOURCE_DIR}/exchange/CadOutputCount.h
           ${PROJECT_SOURCE_DIR}/exchange/CadGeometry.h
           ${PROJECT_SOURCE_DIR}/exchange/CadTransform.h
           ${PROJECT_SOURCE_DIR}/tool/ToolSupport.h

@@ -469,6 +469,16 @@ std::u16string FloatToStrS(double x) {
   return Widen(text, FormatFloat(x, text));
 }
 
+std::string NumText(int32_t i) {
+  char text[kNumberTextMax];
+  return std::string(text, FormatInt(i, text));
+}
+
+std::string NumText(double x) {
+  char text[kNumberTextMax];
+  return std::string(text, FormatFloat(x, text));
+}
+
 double Dist2P(double x1, double y1, double x2, double y2) {
   const long double dx = static_cast<long double>(x2) - x1;
   const long double dy = static_cast<long double>(y2) - y1;

@@ -61,6 +61,9 @@ inline constexpr std::size_t kNumberTextMax = 32;
 std::size_t FormatFloat(double x, char* out);
 // Writes IntToStrS(i) as ASCII into out; returns its length.
 std::size_t FormatInt(int32_t i, char* out);
+// The same forms as UTF-8 strings, for messages and summaries.
+std::string NumText(int32_t i);
+std::string NumText(double x);
 // Strict scanners: true and the value when s is a number in full.
 bool ScanInt(std::u16string_view s, int32_t& value);
 bool ScanFloat(std::u16string_view s, double& value);

@@ -1,14 +1,11 @@
-// Counting SXF colours and line types in a store, and the summary of a
-// conversion.
+// Counting SXF colours and line types in a store; see Census.h.
 #include "conversion/Census.h"
 
 #include <array>
 #include <map>
-#include <string_view>
 
-#include "common/MyFunc.h"
-#include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
+#include "exchange/CadKinds.h"
 
 namespace {
 
@@ -36,38 +33,29 @@ struct EntityCodes {
   }
 };
 
-// The codes the conversion pass converts: the pen's colour and line type of
-// the kinds drawn with one, the text's colour, a point's or mark's colour,
-// a solid's colour unless it is the solid's own RGB.
-EntityCodes CodesOf(const TCadConstEntity& e) {
+// The codes the conversion pass converts (the SXF pen's attributes of each
+// kind): the colour and line type of lines, circles, arcs and dimension
+// lines and a dimension's text colour, a text's colour, a point's or mark's
+// colour, a solid's colour unless it is the solid's own RGB. Block
+// references are not converted.
+template <TCadKind K, class Entity>
+EntityCodes CodesOf(TCadKindTag<K>, const Entity& e) {
   EntityCodes c;
-  switch (e.kind) {
-    case kKindBlock: break;  // block references are not converted
-    case kKindPoint:
-    case kKindMark: c.Colour(e.att->Col); break;
-    case kKindText: c.Colour(e.text->att.Col); break;
-    default:
-      if (e.rgb != nullptr) {
-        c.Solid(*e.att);
-      } else if (e.pen != nullptr) {
-        c.Colour(e.pen->Col);
-        c.LineType(e.pen->Ltp);
-        if (e.text != nullptr) c.Colour(e.text->att.Col);  // a dimension's text
-      }
-      break;
+  if constexpr (K == kKindBlock) {
+    return c;
+  } else if constexpr (K == kKindText || K == kKindPoint || K == kKindMark) {
+    c.Colour(e.att.Col);
+  } else if constexpr (K == kKindDim) {
+    c.Colour(e.lin.att.Col);
+    c.LineType(e.lin.att.Ltp);
+    c.Colour(e.txt.att.Col);
+  } else if constexpr (KindHasOwnRgb(K)) {
+    c.Solid(e.att);
+  } else {
+    c.Colour(e.att.Col);
+    c.LineType(e.att.Ltp);
   }
   return c;
-}
-
-std::string Num(int32_t v) {
-  char buf[kNumberTextMax];
-  return std::string(buf, FormatInt(v, buf));
-}
-
-// "No. 3 (code 103)" or "USER (code 130)".
-std::string SxfName(int32_t code, int32_t first, int32_t last, int32_t base) {
-  if (code >= first && code <= last) return "No. " + Num(code - base) + " (code " + Num(code) + ")";
-  return "USER (code " + Num(code) + ")";
 }
 
 }  // namespace
@@ -76,7 +64,9 @@ SxfCensusTaker::SxfCensusTaker() = default;
 
 void SxfCensusTaker::Add(const TCadData& store, int32_t from, int32_t to) {
   for (int32_t pos = from; pos < to; ++pos) {
-    const EntityCodes c = CodesOf(EntityAt(store, pos));
+    const EntityCodes c = VisitEntity(
+        store, store.EntNo[pos], [](auto kind, const auto& e) { return CodesOf(kind, e); },
+        [] { return EntityCodes{}; });
     if (c.nCol > 0) ++census_.withColour;
     if (c.nLtp > 0) ++census_.withLineType;
     for (int i = 0; i < c.nCol; ++i) Count(colours_, census_.colours, c.col[static_cast<std::size_t>(i)]);
@@ -120,69 +110,4 @@ SxfCensus TakeCensus(const TCadData& store) {
   SxfCensusTaker taker;
   taker.Add(store, 0, store.EntN);
   return taker.Result(store.EntN);
-}
-
-int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code) {
-  const int k = SxfColourElement(code);
-  return store.ColIndexToCode(mapping.cl[static_cast<std::size_t>(k)]);
-}
-
-int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code) {
-  const int k = SxfLineTypeElement(code);
-  return store.LtpIndexToCode(mapping.tp[static_cast<std::size_t>(k)]);
-}
-
-std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
-                          int32_t written, std::span<const TCadDropped> lost, Language language) {
-  const bool ja = language == Language::Japanese;
-  std::string s;
-  s += (ja ? "読み込んだ図形: " : "entities read: ") + Num(census.entities) + (ja ? " 個\n" : "\n");
-  if (written >= 0)
-    s += (ja ? "書き込んだ図形: " : "entities written: ") + Num(written) + (ja ? " 個\n" : "\n");
-  if (store.EntBlkN > 0) {
-    s +=
-        ja ? "ブロック: " + Num(store.EntBlkN) +
-                 " 個（書き戻しません。ホスト CAD のバッチ設定でブロックを消去の対象から外していないと、"
-                 "図面から消えます）\n"
-           : "block references: " + Num(store.EntBlkN) +
-                 " (not written; the host CAD erases them from the drawing unless its batch settings exclude "
-                 "blocks)\n";
-  }
-  if (!lost.empty()) {
-    s += ja ? "書き戻せない図形: " + Num(static_cast<int32_t>(lost.size())) +
-                  " 個（ホスト CAD で図面から消えます）\n"
-            : "cannot be written back: " + Num(static_cast<int32_t>(lost.size())) +
-                  " (the host CAD erases them from the drawing)\n";
-    s += DescribeLosses(lost, language);
-  }
-  // "  No. 3 (code 103): 5 entities -> colour 2", "  No.3（103）: 5 個 → 線色 2".
-  const auto row = [&](int32_t code, int32_t first, int32_t base, int32_t count, int32_t n, int32_t to,
-                       const char* toEn, const char* toJa) {
-    const bool named = code >= first && code < first + count;
-    if (ja) {
-      return "  " + (named ? "No." + Num(code - base) : std::string("USER")) + "（" + Num(code) +
-             "）: " + Num(n) + " 個 → " + toJa + Num(to) + "\n";
-    }
-    return "  " + SxfName(code, first, first + count - 1, base) + ": " + Num(n) +
-           (n == 1 ? " entity" : " entities") + " -> " + toEn + Num(to) + "\n";
-  };
-  if (census.colours.empty()) {
-    s += ja ? "SXF 線色: なし\n" : "SXF colours: none\n";
-  } else {
-    s += ja ? "SXF 線色:\n" : "SXF colours:\n";
-    for (const auto& [code, n] : census.colours) {
-      s += row(code, kSxfColourBase + 1, kSxfColourBase, kSxfColourCount, n,
-               MappedColour(store, mapping, code), "colour ", "線色 ");
-    }
-  }
-  if (census.lineTypes.empty()) {
-    s += ja ? "SXF 線種: なし\n" : "SXF line types: none\n";
-  } else {
-    s += ja ? "SXF 線種:\n" : "SXF line types:\n";
-    for (const auto& [code, n] : census.lineTypes) {
-      s += row(code, kSxfLineTypeBase + 1, kSxfLineTypeBase, kSxfLineTypeCount, n,
-               MappedLineType(store, mapping, code), "line type ", "線種 ");
-    }
-  }
-  return s;
 }

@@ -1,18 +1,14 @@
-// What the batch program tells about a selection: how many entities carried
-// each SXF colour and SXF line type, what the mapping makes of them, and how
-// many entities the converted output hands back to the host.
+// The census of a selection: how many entities carry each SXF colour and
+// SXF line type, and how many each of the dialog's lists converts. The
+// dialog's rows, the mapping check and the batch program's summary
+// (Summary.h) tell it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
-#include <string>
-#include <string_view>
 
-#include "conversion/Conversion.h"
-#include "exchange/CadEntities.h"
-#include "platform/Language.h"
+#include "conversion/SxfRules.h"
 
 class TCadData;
 
@@ -54,16 +50,3 @@ class SxfCensusTaker {
   DenseCounts colours_{};
   DenseCounts lineTypes_{};
 };
-
-// The code an SXF colour / line type becomes under the mapping.
-int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code);
-int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code);
-
-// The entities an output holds (CountOutputEntities, OutputEntityCounter)
-// are counted by exchange/CadEntities.h.
-
-// The summary lines, UTF-8 with LF, in language. lost: the entities the
-// output leaves out besides the block references (LostEntities).
-std::string FormatSummary(const TCadData& store, const SxfMapping& mapping, const SxfCensus& census,
-                          int32_t written, std::span<const TCadDropped> lost = {},
-                          Language language = Language::English);

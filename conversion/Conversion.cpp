@@ -39,7 +39,7 @@ SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFile
 
 SelectionState LoadSelection(TCadData& store, std::u16string_view path, TempFileReport& report,
                              const std::function<bool()>& stop, bool& stopped) {
-  const bool read = ReadAlong::ReadStoppable(store, path, report, stop, stopped);
+  const bool read = ReadStoppable(store, path, report, stop, stopped);
   store.S_Init();
   return stopped ? SelectionState::Absent : StateAfterReading(store, path, read, report);
 }

@@ -1,25 +1,24 @@
-// Reading a selection and converting it side by side; see
+// Reading a selection and converting it on one road; see
 // ConversionWhileReading.h.
 //
 // The pass reads the entities from the store being read (ReadAlong) and
 // writes them through a writer of its own, whose output a background save
-// writes beside the target, reusing its blocks. A pass written with values
-// the reading changes afterwards starts again; after two such starts it
-// waits for the end of the reading. Where the save's stream cannot stand
-// for the output at the end, the pass runs again over the whole store.
+// writes beside the target, reusing its blocks. A pass that the reading
+// outdates starts again; the third start waits for the end of the reading.
+// Where the save's stream cannot stand for the output at the end, the pass
+// runs again over the whole store.
 #include "conversion/ConversionWhileReading.h"
 
-#include <algorithm>
 #include <exception>
-#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
-#include "conversion/Census.h"
 #include "conversion/SxfPen.h"
 #include "exchange/BackgroundSave.h"
-#include "exchange/CadWalk.h"
+#include "exchange/CadOutputCount.h"
+#include "exchange/CadWalkIndex.h"
 #include "exchange/ReadAlong.h"
 #include "platform/Cores.h"
 
@@ -37,23 +36,9 @@ struct ConversionWhileReading::Impl {
   ConversionResult result;
   std::unique_ptr<BackgroundSave> save;         // watches sink's buffer
   std::function<void(int32_t, int32_t)> visit;  // VisitAsRead's
-  TCadStopTest readStop;                        // StopReadingWhen's
-  int32_t visited = 0;                          // entries visit has seen, when reading first
 
   Impl(TCadData& s, const SxfMapping& m, std::u16string_view path, TCadStopTest t, Mode md)
       : store(s), mapping(m), outPath(path), stop(std::move(t)), mode(md) {}
-
-  // The pass's stop test: interrupted (by the reading) ends the pass, and so
-  // does the caller's test, which marks the result stopped.
-  template <class Interrupted>
-  TCadStopTest StopTest(Interrupted interrupted) {
-    return [this, interrupted] {
-      if (interrupted()) return true;
-      if (!stop || !stop()) return false;
-      result.stopped = true;
-      return true;
-    };
-  }
 
   // An empty output for a pass with the store's values, with a save beside
   // the target, and "hd" first.
@@ -73,26 +58,55 @@ struct ConversionWhileReading::Impl {
   }
 
   // The index into sink, as far as entries lets it; result.dropped and
-  // entitiesWalked as the pass reports them. When visiting, visit sees a
-  // stretch of entries before the walk writes them, and never one entry
-  // twice, though the pass start again.
+  // entitiesWalked as the pass reports them.
   template <class Entries>
-  void Walk(cad_walk::Loop& loop, Entries&& entries, bool visiting = false) {
+  void Walk(cad_walk::Loop& loop, Entries&& entries) {
     SxfPen pen(sink, mapping);
     result.dropped.clear();
-    result.entitiesWalked = cad_walk::WalkIndex(
-        store, sink, pen, /*curvesAsPolylines=*/true, loop, &result.dropped,
-        [this, &entries, visiting](int64_t want) {
-          const int32_t known = entries(want);
-          if (visiting && visit && visited < known && visited < want) {
-            // Stretches of a few hundred keep the visit's
-            // entities in the cache for the walk.
-            const int64_t to = std::min<int64_t>(known, std::max(want, int64_t{visited} + 256));
-            visit(visited, static_cast<int32_t>(to));
-            visited = static_cast<int32_t>(to);
-          }
-          return known;
-        });
+    result.entitiesWalked = cad_walk::WalkIndex(store, sink, pen, /*curvesAsPolylines=*/true, loop,
+                                                &result.dropped, std::forward<Entries>(entries));
+  }
+
+  // The pass following the reading, into loop; it ends at the end of the
+  // index, at a stop, or where the reading failed. A pass outdated twice
+  // waits for the end of the reading, whose values are final.
+  void Follow(ReadAlong& reading, std::optional<cad_walk::Loop>& loop) {
+    for (int start = 0;; ++start) {
+      TCadWriterSettings values;
+      if (!reading.BeginWalk(values, /*atEnd=*/start >= 2)) return;
+      StartOutput(values);
+      loop.emplace(store, sink, [&reading] { return reading.Stop(); });
+      Walk(*loop, [&reading](int64_t want) { return reading.Entries(want); });
+      if (!reading.EndWalk() || reading.Stopped()) return;
+    }
+  }
+
+  // One reading, beside or inline, with the pass following it.
+  bool ReadOnce(std::u16string_view path, TempFileReport& report, bool beside) {
+    ReadAlong reading(store, stop, visit);
+    reading.Start(path, beside, report.hashBytes);
+    std::optional<cad_walk::Loop> loop;
+    try {
+      Follow(reading, loop);
+    } catch (const std::bad_alloc&) {
+      result.stopped = reading.Stopped();  // a stopped pass is not run again
+      throw;
+    }
+    TCadWriterSettings last;
+    const bool read = reading.Finish(report, last);
+    if (const std::exception_ptr failed = reading.VisitFailed()) std::rethrow_exception(failed);
+    result.stopped = reading.Stopped();
+    if (read && !result.stopped && loop) {
+      // The pass reached the end of the index: the closing records go to the
+      // host's current layer group and layer as the whole file gives them.
+      settings = last;
+      settings.ApplyTo(sink);
+      loop->Close();
+    }
+    store.S_Init();
+    // A selection the caller refuses or does not write is not saved.
+    if (!read || report.cutAtNul || report.changed != kFileUnchanged || result.stopped) save.reset();
+    return read && !result.stopped;
   }
 
   // The whole pass again over the whole store (the reading is over), for a
@@ -103,69 +117,22 @@ struct ConversionWhileReading::Impl {
     sink.S_Init();
     settings.ApplyTo(sink);
     sink.SendMem(u"hd");
-    cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
+    cad_walk::Loop loop(store, sink, stop);
     Walk(loop, cad_walk::WholeIndex{store});
-    return !loop.Close();
+    if (loop.Close()) result.stopped = true;
+    return !result.stopped;
   }
 
   // Forgets a reading beside that memory ran out for: the store, the
-  // output and its save, the result and the visits start from nothing.
+  // output and its save, and the result start from nothing.
   void StartAgain(TempFileReport& report) {
     save.reset();
     sink.StopOutput();
     store.DataInit();
     result = ConversionResult{};
-    visited = 0;
     const bool hashBytes = report.hashBytes;
     report = TempFileReport{};
     report.hashBytes = hashBytes;
-  }
-
-  bool ReadSequential(std::u16string_view path, TempFileReport& report) {
-    bool stopped = false;
-    const bool read = ReadAlong::ReadStoppable(store, path, report, readStop, stopped);
-    if (stopped) result.stopped = true;
-    // A selection the caller refuses or does not write is not converted.
-    if (read && !report.cutAtNul && report.changed == kFileUnchanged && store.EntN > 0) {
-      StartOutput(TCadWriterSettings::Of(store, store.MojiCode, store.MojiBom));
-      cad_walk::Loop loop(store, sink, StopTest([] { return false; }));
-      Walk(loop, cad_walk::WholeIndex{store}, /*visiting=*/true);
-      loop.Close();
-    }
-    store.S_Init();
-    if (result.stopped) save.reset();
-    return read && !result.stopped;
-  }
-
-  bool ReadBeside(ReadAlong& along, TempFileReport& report) {
-    TCadWriterSettings last;
-    for (int attempt = 0; !result.stopped; ++attempt) {
-      if (attempt >= 2) along.WaitForEnd();
-      TCadWriterSettings values;
-      if (!along.BeginWalk(values)) break;  // the reading failed
-      StartOutput(values);
-      cad_walk::Loop loop(store, sink, StopTest([&along] { return along.Interrupted(); }));
-      Walk(loop, [&along](int64_t want) { return along.Entries(want); });
-      along.EndWalk();
-      if (along.Stopped()) result.stopped = true;
-      if (result.stopped) break;
-      if (along.Interrupted()) continue;  // outdated (again) or failed (BeginWalk tells)
-      // The walk reached the end of the index, so the reading is over: the
-      // closing records go to the host's current layer group and layer.
-      if (along.Finish(report, last)) {
-        settings = last;
-        settings.ApplyTo(sink);
-        loop.Close();
-      }
-      break;
-    }
-    if (result.stopped) along.Cancel();
-    const bool read = along.Finish(report, last);
-    // The reading may have stopped before any walk began.
-    if (along.Stopped()) result.stopped = true;
-    store.S_Init();
-    if (!read || report.cutAtNul || report.changed != kFileUnchanged || result.stopped) save.reset();
-    return read && !result.stopped;
   }
 };
 
@@ -183,30 +150,21 @@ bool ConversionWhileReading::Read(std::u16string_view path, TempFileReport& repo
   const bool beside =
       impl_->mode == Mode::Beside || (impl_->mode == Mode::Auto && UsableCores() > 1 && !MemoryLimited());
   if (beside) {
-    bool refused = false;
     try {
-      ReadAlong along(impl_->store);
-      if (along.Start(path, impl_->visit, impl_->readStop)) {
-        const bool read = impl_->ReadBeside(along, report);
-        if (const std::exception_ptr failed = along.VisitFailed()) std::rethrow_exception(failed);
-        if (read || !report.outOfMemory || impl_->result.stopped) return read;
-        refused = true;
-      }
+      const bool read = impl_->ReadOnce(path, report, /*beside=*/true);
+      if (read || !report.outOfMemory || impl_->result.stopped) return read;
     } catch (const std::bad_alloc&) {
       if (impl_->result.stopped) throw;
-      refused = true;
     }
-    // The extra memory of reading beside was refused: one core reads again.
-    if (refused) impl_->StartAgain(report);
+    // The extra memory of reading beside was refused: the reader runs inline.
+    impl_->StartAgain(report);
   }
-  return impl_->ReadSequential(path, report);
+  return impl_->ReadOnce(path, report, /*beside=*/false);
 }
 
 void ConversionWhileReading::VisitAsRead(std::function<void(int32_t, int32_t)> visit) {
   impl_->visit = std::move(visit);
 }
-
-void ConversionWhileReading::StopReadingWhen(TCadStopTest readStop) { impl_->readStop = std::move(readStop); }
 
 const ConversionResult& ConversionWhileReading::Result() const { return impl_->result; }
 

@@ -4,7 +4,7 @@
 // style it will be drawn in. The dialog's preview (app/PreviewPainter.h) and
 // the batch program's SVG (SvgPreview.h) are two such sinks.
 //
-// The style follows the conversion pass's own rules (SxfPen.h, Census.h):
+// The style follows the conversion pass's own rules (SxfPen.h, SxfRules.h):
 // colours and line types are the codes the pass writes, drawn through
 // LineStyles.h; a solid with colour 10 keeps its own RGB; a text has its
 // text colour, a point and a mark their point colour; only lines, circles,

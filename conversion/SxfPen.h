@@ -19,6 +19,8 @@ class SxfPen {
 
   SxfPen(TCadData& store, const SxfMapping& mapping) : s_(store), map_(mapping) {}
 
+  TCadData& Output() const { return s_; }
+
   void Layer(const TCadEntAttr& att) {
     s_.S_LGrp(att.LGrp);
     s_.S_Lay(att.Lay);

@@ -9,6 +9,8 @@
 
 #include "exchange/CodeTables.h"
 
+class TCadData;
+
 // Lists 1..17 are the colour lists (SXF No. 1..16, USER), 18..33 the
 // line-type lists (SXF No. 1..15, USER).
 inline constexpr int kListCount = 33;
@@ -73,3 +75,8 @@ inline constexpr std::array<int32_t, kListCount> kResetPositions = {
 
 // The reset positions as a mapping.
 SxfMapping ResetMapping();
+
+// The code an SXF colour / line type becomes under the mapping: the code of
+// its list's position, the host's current value for position 0 and below.
+int32_t MappedColour(const TCadData& store, const SxfMapping& mapping, int32_t code);
+int32_t MappedLineType(const TCadData& store, const SxfMapping& mapping, int32_t code);

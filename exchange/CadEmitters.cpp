@@ -17,6 +17,7 @@
 
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
+#include "exchange/CadKinds.h"
 #include "exchange/EntityRules.h"
 #include "exchange/RecordText.h"
 
@@ -216,47 +217,42 @@ TCadDrop TCadData::WhyUnwritable(int32_t pos) const {
   return WhyUnwritable(EntNo[pos]);
 }
 
-// The arguments the walks (CadWalk.h) hand each kind's emitter.
+// The emitters' tests, with the arguments the walk hands each kind's
+// emitter (CadWalk.h, WriteRecord).
 TCadDrop TCadData::WhyUnwritable(const TCadEntNo& entry) const {
   using namespace entity_rules;
-  const int32_t no = entry.no;
-  switch (entry.yn) {
-    case kKindLine: {
-      const TCadEntLine& e = EntLine[no];
+  const auto test = [](auto kind, const auto& e) {
+    if constexpr (kind == kKindLine) {
       return LineDrop(e.x1, e.y1, e.x2, e.y2);
-    }
-    case kKindCircle: return CircleDrop(EntCirc[no].cr);
-    case kKindArc: return ArcDrop(EntArc[no].cr, EntArc[no].he);
-    case kKindText: {
-      const TCadEntText& e = EntText[no];
+    } else if constexpr (kind == kKindCircle) {
+      return CircleDrop(e.cr);
+    } else if constexpr (kind == kKindArc) {
+      return ArcDrop(e.cr, e.he);
+    } else if constexpr (kind == kKindText) {
       return TextDrop(e.x2, e.y2, e.st);
-    }
-    case kKindPoint:
-    case kKindMark: return kWrites;
-    case kKindDim: {
-      const TCadEntDim& e = EntDim[no];
+    } else if constexpr (kind == kKindPoint || kind == kKindMark) {
+      return kWrites;
+    } else if constexpr (kind == kKindDim) {
       return DimDrop(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2);
-    }
-    case kKindBlock: return TCadDrop::BlockReference;
-    case kKindSolid2: {
-      const TCadEntSld2& e = EntSld2[no];
+    } else if constexpr (kind == kKindBlock) {
+      return TCadDrop::BlockReference;
+    } else if constexpr (kind == kKindSolid2) {
       return Solid2Drop(e.x1, e.y1, e.x2, e.y2);
-    }
-    case kKindSolid3: {
-      const TCadEntSld3& e = EntSld3[no];
+    } else if constexpr (kind == kKindSolid3) {
       return Solid3Drop({e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3});
-    }
-    case kKindSolid4: {
-      const TCadEntSld4& e = EntSld4[no];
+    } else if constexpr (kind == kKindSolid4) {
       const Point p[4] = {{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}, {e.x4, e.y4}};
       return Solid4Drop(p);
+    } else if constexpr (kind == kKindSolidC) {
+      return SolidCDrop(e.cr, e.he, e.fl);
+    } else if constexpr (kind == kKindSolidD) {
+      return SolidDDrop(e.cr, e.he, e.fl);
+    } else {
+      static_assert(kind == kKindSolidO || kind == kKindSolidG);
+      return RingDrop(e.cr, e.he, e.ri);
     }
-    case kKindSolidC: return SolidCDrop(EntSldC[no].cr, EntSldC[no].he, EntSldC[no].fl);
-    case kKindSolidD: return SolidDDrop(EntSldE[no].cr, EntSldE[no].he, EntSldE[no].fl);
-    case kKindSolidO: return RingDrop(EntSldO[no].cr, EntSldO[no].he, EntSldO[no].ri);
-    case kKindSolidG: return RingDrop(EntSldG[no].cr, EntSldG[no].he, EntSldG[no].ri);
-    default: return TCadDrop::UnknownKind;
-  }
+  };
+  return VisitEntity(*this, entry, test, [] { return TCadDrop::UnknownKind; });
 }
 
 std::vector<TCadDropped> TCadData::UnwritableEntities() const {

@@ -1,11 +1,10 @@
 // The entities of a store as a tool sees them: one call visits every entity
 // in the host's order (or those a keep-test keeps) with its kind, place,
 // attributes and geometry, to read or to change; another changes the
-// attributes of the entities a test selects. How many entities an output
-// holds, as the host will read it back.
-// And what the user calls things: the kinds, the reasons an entity cannot be
-// written back, the host's names of layer groups and layers (their numbers:
-// LayerText and ParseLayerNumber, CodeTables.h).
+// attributes of the entities a test selects; and which of them a writing
+// would lose.
+// What the user calls them (CadNames.h) and how many entities an output
+// holds (CadOutputCount.h) come with this header.
 //
 // Nothing here fails or throws but std::bad_alloc.
 #pragma once
@@ -13,14 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "CadExchange.h"
 #include "CadGeometry.h"
-#include "platform/Language.h"
+#include "CadKinds.h"
+#include "CadNames.h"
+#include "CadOutputCount.h"
 
 // One entity as a visit sees it. The pointers lead into the store's lists:
 // what a visit changes through them, the store holds.
@@ -72,36 +71,20 @@ View At(Store& s, int32_t pos) {
   const TCadEntNo entry = s.EntNo[pos];
   v.kind = entry.yn;
   v.no = entry.no;
-  const auto own = [&v](auto& e) { v.att = v.pen = &e.att; };
-  const auto solid = [&v](auto& e) {
-    v.att = v.pen = &e.att;
-    v.rgb = &e.Color;
-  };
-  switch (entry.yn) {
-    case kKindLine: own(s.EntLine[entry.no]); break;
-    case kKindCircle: own(s.EntCirc[entry.no]); break;
-    case kKindArc: own(s.EntArc[entry.no]); break;
-    case kKindText:
-      own(s.EntText[entry.no]);
-      v.text = &s.EntText[entry.no];
-      break;
-    case kKindPoint: own(s.EntPnt[entry.no]); break;
-    case kKindMark: own(s.EntMark[entry.no]); break;
-    case kKindDim:
-      v.att = &s.EntDim[entry.no].att;
-      v.pen = &s.EntDim[entry.no].lin.att;
-      v.text = &s.EntDim[entry.no].txt;
-      break;
-    case kKindBlock: own(s.EntBlk[entry.no]); break;
-    case kKindSolid2: solid(s.EntSld2[entry.no]); break;
-    case kKindSolid3: solid(s.EntSld3[entry.no]); break;
-    case kKindSolid4: solid(s.EntSld4[entry.no]); break;
-    case kKindSolidC: solid(s.EntSldC[entry.no]); break;
-    case kKindSolidD: solid(s.EntSldE[entry.no]); break;
-    case kKindSolidO: solid(s.EntSldO[entry.no]); break;
-    case kKindSolidG: solid(s.EntSldG[entry.no]); break;
-    default: break;
-  }
+  VisitEntity(
+      s, entry,
+      [&v](auto kind, auto& e) {
+        v.att = &e.att;
+        if constexpr (kind == kKindDim) {
+          v.pen = &e.lin.att;
+          v.text = &e.txt;
+        } else {
+          v.pen = &e.att;
+        }
+        if constexpr (kind == kKindText) v.text = &e;
+        if constexpr (KindHasOwnRgb(kind)) v.rgb = &e.Color;
+      },
+      [] {});
   return v;
 }
 
@@ -159,14 +142,6 @@ struct TCadAttrChange {
 int32_t ChangeAttributes(TCadData& store, const std::function<bool(const TCadConstEntity&)>& select,
                          const TCadAttrChange& change);
 
-// What the user calls an entity of a kind: "line", "circle", ...,
-// "circular solid (se)" for kind 13, ...; "unknown kind" for any other value.
-// In Japanese ("線", "円", ...) on request. UTF-8.
-std::string_view KindName(int32_t kind, Language language = Language::English);
-// Why an entity is not written back, as a short phrase: "no length (its ends
-// coincide)", ...; "written" for TCadDrop::None.
-std::string_view DropReasonText(TCadDrop why, Language language = Language::English);
-
 // The entities a writing loses although the host sent them: those the
 // emitters refuse (UnwritableEntities without the block references, which no
 // tool writes back). The host erases them from the drawing when it reads the
@@ -175,40 +150,3 @@ std::vector<TCadDropped> LostEntities(const TCadData& store);
 // The same among what a walk left out (its dropped list), without asking the
 // store again.
 std::vector<TCadDropped> LostEntities(std::span<const TCadDropped> dropped);
-
-// The entities of one kind left out for one reason.
-struct TCadLossGroup {
-  int32_t kind = 0;
-  TCadDrop why = TCadDrop::None;
-  int32_t count = 0;
-  std::vector<int32_t> positions;  // index positions, the first kMaxPositions of them
-  static constexpr std::size_t kMaxPositions = 5;
-};
-// The entities grouped by kind, then reason; the groups in kind order.
-std::vector<TCadLossGroup> GroupLosses(std::span<const TCadDropped> dropped);
-// One line a group, for a terminal: "  circular solid (sc): 1, fill code not
-// supported (entity 37)"; entities are numbered from 1 in the host's order.
-std::string DescribeLosses(std::span<const TCadDropped> dropped, Language language = Language::English);
-
-// Entities in the store's output buffer, as the host will read them back: one
-// per entity record, one per dimension group.
-int32_t CountOutputEntities(const TCadData& store);
-// Whether the output buffer holds any entity (stops at the first).
-bool OutputHoldsEntity(const TCadData& store);
-
-// The same count over output handed on piece by piece: blocks of whole lines
-// (UTF-8, each ended by CR LF), in order.
-class OutputEntityCounter {
- public:
-  void Add(std::string_view block);
-  int32_t Count() const { return count_; }
-
- private:
-  int32_t count_ = 0;
-  bool inDimension_ = false;
-};
-
-// The host's name of layer group g, and of layer l of group g ("lgn" and
-// "lyn" records); empty when it sent none, or outside 0..15.
-std::u16string_view LayerGroupName(const TCadData& store, int32_t g);
-std::u16string_view LayerName(const TCadData& store, int32_t g, int32_t l);

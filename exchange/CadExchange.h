@@ -200,8 +200,6 @@ using TCadStopTest = std::function<bool()>;
 // the caller gives another.
 bool EscPressed();
 
-class TempReadWatch;
-
 // What OpenTempFile met, for callers that tell the user why.
 struct TempFileReport {
   std::error_code error;     // the system's reason when the file could not be read
@@ -446,15 +444,9 @@ class TCadData {
  private:
   friend struct TCadDataTestAccess;
   friend class TempRecordReader;  // the reader's per-record functions (CadReader.cpp)
-  friend class ReadAlong;         // reading while a walk follows the reader (ReadAlong.h)
 
   void AddEntNo(int32_t kind, int32_t no);
   void GetCurAttr(TCadEntAttr& a) const;
-
-  // reader
-  void ReadTempData(std::u16string_view line);
-  // OpenTempFile, telling watch, when given, what it meets as it goes.
-  bool ReadTempFile(std::u16string_view fn, TempFileReport* report, TempReadWatch* watch);
 
   // writer: appends a record the writer built of printable ASCII alone
   // (keywords and number forms), stored without a check

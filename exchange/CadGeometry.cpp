@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "common/MyFunc.h"
+#include "exchange/CadKinds.h"
 #include "exchange/EntityRules.h"
 
 namespace {
@@ -198,26 +199,9 @@ TCadCircularSolidGeometry Geometry(const TCadEntSldD& e) {
 
 TCadGeometry GeometryAt(const TCadData& store, int32_t pos) {
   if (pos < 0 || pos >= store.EntN) return {};
-  const TCadEntNo entry = store.EntNo[pos];
-  const int32_t no = entry.no;
-  switch (entry.yn) {
-    case kKindLine: return Geometry(store.EntLine[no]);
-    case kKindCircle: return Geometry(store.EntCirc[no]);
-    case kKindArc: return Geometry(store.EntArc[no]);
-    case kKindText: return Geometry(store.EntText[no]);
-    case kKindPoint: return Geometry(store.EntPnt[no]);
-    case kKindMark: return Geometry(store.EntMark[no]);
-    case kKindDim: return Geometry(store.EntDim[no]);
-    case kKindBlock: return Geometry(store.EntBlk[no]);
-    case kKindSolid2: return Geometry(store.EntSld2[no]);
-    case kKindSolid3: return Geometry(store.EntSld3[no]);
-    case kKindSolid4: return Geometry(store.EntSld4[no]);
-    case kKindSolidC: return Geometry(store.EntSldC[no]);
-    case kKindSolidD: return Geometry(store.EntSldE[no]);
-    case kKindSolidO: return Geometry(store.EntSldO[no]);
-    case kKindSolidG: return Geometry(store.EntSldG[no]);
-    default: return {};
-  }
+  return VisitEntity(
+      store, store.EntNo[pos], [](auto, const auto& e) -> TCadGeometry { return Geometry(e); },
+      []() -> TCadGeometry { return {}; });
 }
 
 // ---- boxes

@@ -1,10 +1,11 @@
 // TCadData's reader: OpenTempFile loads the host's temp file and applies it
-// line by line (ReadTempData) to the store.
+// line by line to the store.
 //
 // Each line is split into fields (RecordTable.h), its first field names the
 // record, and one small function applies it: drawing settings set drawing-wide
 // fields, attribute records change the parse state (the w_ fields), entity
 // records append one entity stamped with the current attributes. A record
+// that applies ends an open curve where its row in the table says so. A record
 // whose field count fits none of its forms falls through to the line record,
 // which any line of exactly four fields is.
 //
@@ -22,8 +23,8 @@
 #include "common/MyFunc.h"
 #include "exchange/CadExchange.h"
 #include "exchange/EntityRules.h"
-#include "exchange/ReadAlong.h"
 #include "exchange/RecordTable.h"
+#include "exchange/TempReadHook.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -50,7 +51,12 @@ class TempRecordReader {
     if (ReadPlainLineRecord(line, v)) return ReadLine(v[0], v[1], v[2], v[3]);
     f_.Split(line);
     if (f_.Blank()) return;
-    if (!ApplyRecord(ClassifyKeyword(f_)) && f_.Count() == 4) ReadLine(Real(0), Real(1), Real(2), Real(3));
+    const Keyword key = ClassifyKeyword(f_);
+    if (ApplyRecord(key)) {
+      if (EndsCurve(key.kind)) d_.w_CrvFl = false;
+    } else if (f_.Count() == 4) {
+      ReadLine(Real(0), Real(1), Real(2), Real(3));
+    }
   }
 
  private:
@@ -184,7 +190,6 @@ class TempRecordReader {
     }
     d_.w_LGrp = g;
     if (N() >= 2) d_.LGrpStat[g] = Int(1);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadLay() {
@@ -195,7 +200,6 @@ class TempRecordReader {
     }
     d_.w_Lay = l;
     if (N() >= 2) d_.LayStat[d_.w_LGrp * 16 + l] = Int(1);
-    d_.w_CrvFl = false;
     return true;
   }
 
@@ -213,17 +217,14 @@ class TempRecordReader {
     const int32_t c = StrToIntZ(Value(2));
     TakeFirst(c, d_.w_Col, d_.w_FlgCol, d_.CurCol);
     if (c == kSolidOwnRgb && N() >= 2) d_.w_SlCol = Int(1);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadLtp() {
     TakeFirst(StrToIntZ(Value(2)), d_.w_Ltp, d_.w_FlgLtp, d_.CurLtp);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadWid() {
     TakeFirst(StrToIntZ(Value(2)), d_.w_Wid, d_.w_FlgWid, d_.CurWid);
-    d_.w_CrvFl = false;
     d_.WidF = true;
     return true;
   }
@@ -231,7 +232,6 @@ class TempRecordReader {
     const std::u16string_view name = Value(3);
     if (d_.CurFont.empty()) d_.CurFont.assign(name);
     d_.w_Font.assign(name);
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadMjs() {
@@ -254,14 +254,12 @@ class TempRecordReader {
       d_.w_MjsD = Real(3);
       d_.w_MjsC = Int(4);
     }
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadMbs() {
     const std::u16string_view f0 = f_[0];
     const char16_t c = f0.size() > 2 ? f0[2] : u' ';
     d_.w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadAttrBit(uint8_t bit) {
@@ -270,7 +268,6 @@ class TempRecordReader {
   }
   bool ReadPCol() {
     d_.w_PtCol = StrToIntZ(Value(2));
-    d_.w_CrvFl = false;
     return true;
   }
 
@@ -284,11 +281,9 @@ class TempRecordReader {
   }
   bool ReadDimStart() {
     d_.w_DimFl = true;
-    d_.w_CrvFl = false;
     return true;
   }
   bool ReadGroupEnd() {
-    d_.w_CrvFl = false;
     d_.w_DimFl = false;
     return true;
   }
@@ -346,11 +341,11 @@ class TempRecordReader {
     e.Color = d_.w_SlCol;
     return e;
   }
-  // Per-entity state ends with every entity; so do open groups.
+  // Per-entity state ends with every entity; so does an open dimension
+  // group (an open curve: the record table's column).
   void EndEntity() {
     d_.w_Attr = 0;
     d_.w_IPNo = 0;
-    d_.w_CrvFl = false;
     d_.w_DimFl = false;
   }
 
@@ -517,44 +512,45 @@ class TempRecordReader {
 };
 
 bool TCadData::OpenTempFile(std::u16string_view fn, TempFileReport* report) {
-  return ReadTempFile(fn, report, nullptr);
+  return ReadTempFile(*this, fn, report, nullptr);
 }
 
-bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, TempReadWatch* watch) {
+bool ReadTempFile(TCadData& store, std::u16string_view fn, TempFileReport* report, TempReadHook* hook) {
   TempFileReport ignored;
   TempFileReport& r = report ? *report : ignored;
   const bool hashBytes = r.hashBytes;
   r = TempFileReport{};
   r.hashBytes = hashBytes;
-  MojiCode = false;
-  MojiBom = true;
+  store.MojiCode = false;
+  store.MojiBom = true;
   if (!FileExist(fn)) {
     r.error = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
   }
-  // A failed reading resets the store: the watcher lets go of it first.
-  const auto reset = [this, watch] {
-    if (watch != nullptr) watch->Failing();
-    DataInit();
+  // A failed reading resets the store: the hook lets go of it first.
+  const auto reset = [&store, hook] {
+    if (hook != nullptr) hook->Failing();
+    store.DataInit();
   };
   try {
     TextEncoding encoding = TextEncoding::Ansi;
     TextLoadReport load;
     bool read = false;
     EncodingSink settled;
-    if (watch != nullptr) {
-      settled = [watch](TextEncoding e) {
-        watch->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark,
-                               e == TextEncoding::Utf8);
+    if (hook != nullptr) {
+      settled = [hook](TextEncoding e) {
+        hook->EncodingSettled(e == TextEncoding::Utf8 || e == TextEncoding::Utf8NoMark,
+                              e == TextEncoding::Utf8);
       };
     }
+    TempRecordReader reader(store);
     if (!LoadTextLines(
             fn, encoding,
-            [this, &read, &r, watch](std::u16string_view line) {
+            [&reader, &read, &r, hook](std::u16string_view line) {
               if (!read) r.firstLine = line.substr(0, TempFileReport::kFirstLineKept);
               read = r.anyLine = true;
-              ReadTempData(line);
-              if (watch != nullptr) watch->LineRead();
+              reader.Apply(line);
+              if (hook != nullptr) hook->LineRead();
             },
             &load, settled, hashBytes)) {
       r.error = load.error;
@@ -565,9 +561,9 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     r.cutAtNul = load.cutAtNul;
     r.file = load.file;
     r.changed = load.changed;
-    MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
+    store.MojiCode = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8NoMark;
     r.utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-    MojiBom = encoding == TextEncoding::Utf8;
+    store.MojiBom = encoding == TextEncoding::Utf8;
     return true;
   } catch (const std::bad_alloc&) {
     reset();
@@ -579,5 +575,3 @@ bool TCadData::ReadTempFile(std::u16string_view fn, TempFileReport* report, Temp
     return false;
   }
 }
-
-void TCadData::ReadTempData(std::u16string_view line) { TempRecordReader(*this).Apply(line); }

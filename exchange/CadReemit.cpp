@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "exchange/CadExchange.h"
-#include "exchange/CadWalk.h"
+#include "exchange/CadWalkIndex.h"
 
 namespace {
 

@@ -14,10 +14,14 @@
 //   Width(att)            width of points, marks, two-point solids and sectors
 //   SolidColour(att, rgb) colour of solids; 10 is the solid's own RGB value
 //   kPointWidth           whether a point is preceded by its width
+//   Output()              the store it writes into: the walk's own output
 //
 // TCadPen writes the stored values, each replaced by an override where one is
 // given; a tool with rules of its own derives from it and hides the members
-// it changes (the walk calls them on the pen's own type).
+// it changes (the walk calls them on the pen's own type). A pen made for
+// another store than the one the walk writes would split each entity's
+// records between two outputs: the walk refuses it before it writes
+// anything, with std::invalid_argument.
 //
 // WriteInOrder keeps the host's order and writes every curve as one polyline
 // ("pl" ... "#"). The host ends a curve at any attribute record, so where the
@@ -38,12 +42,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "CadEntities.h"
 #include "CadExchange.h"
+#include "CadKinds.h"
 
 // Told at the steps the stop test is asked at: the index position reached and the entities in all.
 using TCadWalkProgress = std::function<void(int32_t pos, int32_t count)>;
@@ -67,6 +73,8 @@ class TCadPen {
   static constexpr int32_t kKeep = -1;
 
   explicit TCadPen(TCadData& cad) : cad(cad) {}
+
+  TCadData& Output() const { return cad; }
 
   int32_t lgrp = kKeep;      // layer group; any value outside 0..15 keeps
   int32_t lay = kKeep;       // layer; any value outside 0..15 keeps
@@ -120,10 +128,12 @@ class TCadPen {
   TCadData& cad;
 };
 
-// The walk's parts, shared by WriteInOrder, the bulk re-emission and the
-// pass that trails the reader; not for tools. A walk reads its entities from
-// one store (from) and writes them through another (to, with its pen): the
-// same store, or a store being read and a writer of its own.
+// The insides of WriteInOrder, which stand here because they are templates
+// on the tool's pen; a tool calls WriteInOrder, and these may change from
+// one release to the next. The library's own walks (CadWalkIndex.h) share
+// them. A walk reads its entities from one store (from) and writes them
+// through another (to, with its pen): the same store, or a store being read
+// and a writer of its own.
 namespace cad_walk {
 
 inline constexpr int32_t kPollEvery = 100;
@@ -179,13 +189,89 @@ TCadDrop Emit(const TCadData& from, TCadData& to, const TCadEntNo& entry, int32_
 // curve bracket: the bracket closes before them and opens again after them.
 void SplitCurve(TCadData& cad, int32_t from);
 
+// The emitter of each kind but the block reference, which has none, with
+// the numbers as stored.
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindLine>, const TCadEntLine& e) {
+  return to.S_Line(e.x1, e.y1, e.x2, e.y2);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindCircle>, const TCadEntCircle& e) {
+  return to.S_Circle(e.cx, e.cy, e.cr);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindArc>, const TCadEntArc& e) {
+  return to.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindText>, const TCadEntText& e) {
+  return to.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindPoint>, const TCadEntPnt& e) {
+  return to.S_Ten(e.px, e.py);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindMark>, const TCadEntMark& e) {
+  return to.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindDim>, const TCadEntDim& e) {
+  return to.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolid2>, const TCadEntSld2& e) {
+  return to.S_Solid2(e.x1, e.y1, e.x2, e.y2);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolid3>, const TCadEntSld3& e) {
+  return to.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolid4>, const TCadEntSld4& e) {
+  return to.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolidC>, const TCadEntSldC& e) {
+  return to.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolidD>, const TCadEntSldC& e) {
+  return to.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolidO>, const TCadEntSldD& e) {
+  return to.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+inline bool WriteRecord(TCadData& to, TCadKindTag<kKindSolidG>, const TCadEntSldD& e) {
+  return to.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+// An entity of kind K through the pen: its layer, the attributes its kind
+// carries, its z records, its record. A line stands outside any curve
+// bracket; a block reference writes nothing.
+template <class Pen, TCadKind K, class Entity>
+TCadDrop WriteAs(const TCadData& from, TCadData& to, const TCadEntNo& entry, TCadKindTag<K> kind,
+                 const Entity& e, Pen& pen) {
+  if constexpr (K == kKindBlock) {
+    return TCadDrop::BlockReference;
+  } else {
+    pen.Layer(e.att);
+    int32_t bits = e.att.Attr;
+    if constexpr (K == kKindLine || K == kKindCircle || K == kKindArc) {
+      pen.Line(e.att);
+    } else if constexpr (K == kKindText) {
+      pen.Text(e);
+    } else if constexpr (K == kKindPoint || K == kKindMark) {
+      pen.PointColour(e.att);
+      if constexpr (K == kKindMark || Pen::kPointWidth) pen.Width(e.att);
+    } else if constexpr (K == kKindDim) {
+      // The dimension's own att gives the layer, its line's the pen, its text
+      // the style. The z bits are those of both: z records stand before
+      // "msg", so reading puts them on the dimension line, and writing only
+      // the dimension's own would drop them on the way back to the host.
+      pen.Line(e.lin.att);
+      pen.Text(e.txt);
+      bits |= e.lin.att.Attr;
+    } else {
+      pen.SolidColour(e.att, e.Color);
+      if constexpr (K == kKindSolid2 || K == kKindSolidD) pen.Width(e.att);
+    }
+    return Emit(from, to, entry, bits, [&] { return WriteRecord(to, kind, e); });
+  }
+}
+
 // A line outside any curve bracket.
 template <class Pen>
 TCadDrop WriteLine(const TCadData& from, TCadData& to, const TCadEntNo& entry, Pen& pen) {
-  const TCadEntLine& e = from.EntLine[entry.no];
-  pen.Layer(e.att);
-  pen.Line(e.att);
-  return Emit(from, to, entry, e.att.Attr, [&] { return to.S_Line(e.x1, e.y1, e.x2, e.y2); });
+  return WriteAs(from, to, entry, TCadKindTag<kKindLine>{}, from.EntLine[entry.no], pen);
 }
 
 // A line in the curve grouping: a line of a curve other than the open one
@@ -218,105 +304,13 @@ TCadDrop WriteCurveLine(const TCadData& from, TCadData& to, const TCadEntNo& ent
   return why;
 }
 
-// Any kind but a line; block references and unknown kinds write nothing.
+// Any kind, a line as WriteLine writes it; block references and unknown
+// kinds write nothing.
 template <class Pen>
 TCadDrop WriteEntity(const TCadData& from, TCadData& to, const TCadEntNo& entry, Pen& pen) {
-  const int32_t no = entry.no;
-  const auto emit = [&](int32_t bits, auto write) { return Emit(from, to, entry, bits, write); };
-  switch (entry.yn) {
-    case kKindCircle: {
-      const TCadEntCircle& e = from.EntCirc[no];
-      pen.Layer(e.att);
-      pen.Line(e.att);
-      return emit(e.att.Attr, [&] { return to.S_Circle(e.cx, e.cy, e.cr); });
-    }
-    case kKindArc: {
-      const TCadEntArc& e = from.EntArc[no];
-      pen.Layer(e.att);
-      pen.Line(e.att);
-      return emit(e.att.Attr, [&] { return to.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka); });
-    }
-    case kKindText: {
-      const TCadEntText& e = from.EntText[no];
-      pen.Layer(e.att);
-      pen.Text(e);
-      return emit(e.att.Attr, [&] { return to.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st); });
-    }
-    case kKindPoint: {
-      const TCadEntPnt& e = from.EntPnt[no];
-      pen.Layer(e.att);
-      pen.PointColour(e.att);
-      if constexpr (Pen::kPointWidth) pen.Width(e.att);
-      return emit(e.att.Attr, [&] { return to.S_Ten(e.px, e.py); });
-    }
-    case kKindMark: {
-      const TCadEntMark& e = from.EntMark[no];
-      pen.Layer(e.att);
-      pen.PointColour(e.att);
-      pen.Width(e.att);
-      return emit(e.att.Attr, [&] { return to.S_Mark(e.px, e.py, e.bai, e.ang, e.cod); });
-    }
-    case kKindDim: {
-      // The dimension's own att gives the layer, its line's the pen, its text
-      // the style. The z bits are those of both: z records stand before
-      // "msg", so reading puts them on the dimension line, and writing only
-      // the dimension's own would drop them on the way back to the host.
-      const TCadEntDim& e = from.EntDim[no];
-      pen.Layer(e.att);
-      pen.Line(e.lin.att);
-      pen.Text(e.txt);
-      return emit(e.att.Attr | e.lin.att.Attr, [&] {
-        return to.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2,
-                        e.txt.st);
-      });
-    }
-    case kKindSolid2: {
-      const TCadEntSld2& e = from.EntSld2[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      pen.Width(e.att);
-      return emit(e.att.Attr, [&] { return to.S_Solid2(e.x1, e.y1, e.x2, e.y2); });
-    }
-    case kKindSolid3: {
-      const TCadEntSld3& e = from.EntSld3[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      return emit(e.att.Attr, [&] { return to.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
-    }
-    case kKindSolid4: {
-      const TCadEntSld4& e = from.EntSld4[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      return emit(e.att.Attr, [&] { return to.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
-    }
-    case kKindSolidC: {
-      const TCadEntSldC& e = from.EntSldC[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      return emit(e.att.Attr, [&] { return to.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
-    }
-    case kKindSolidD: {
-      const TCadEntSldC& e = from.EntSldE[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      pen.Width(e.att);
-      return emit(e.att.Attr, [&] { return to.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
-    }
-    case kKindSolidO: {
-      const TCadEntSldD& e = from.EntSldO[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      return emit(e.att.Attr, [&] { return to.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
-    }
-    case kKindSolidG: {
-      const TCadEntSldD& e = from.EntSldG[no];
-      pen.Layer(e.att);
-      pen.SolidColour(e.att, e.Color);
-      return emit(e.att.Attr, [&] { return to.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
-    }
-    case kKindBlock: return TCadDrop::BlockReference;
-    default: return TCadDrop::UnknownKind;
-  }
+  return VisitEntity(
+      from, entry, [&](auto kind, const auto& e) { return WriteAs(from, to, entry, kind, e, pen); },
+      [] { return TCadDrop::UnknownKind; });
 }
 
 // How many index entries a walk over a whole store may read: all of them.
@@ -339,6 +333,7 @@ struct KeepAll {
 template <class Pen, class Entries, class Keep>
 void WalkKept(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
               Entries&& entries, Keep&& keep, TCadWalkResult& result) {
+  if (&pen.Output() != &to) throw std::invalid_argument("the walk's pen writes into another store");
   constexpr bool kKeepsAll = std::is_same_v<std::decay_t<Keep>, KeepAll>;
   // The answer for one position: a curve line asks about the next entry
   // before that entry's own turn.
@@ -384,24 +379,6 @@ void WalkKept(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylin
   }
 }
 
-// The same for walks that keep everything: returns the entries handled;
-// dropped, when given, receives what was left out.
-template <class Pen, class Entries>
-int32_t WalkIndex(const TCadData& from, TCadData& to, Pen& pen, bool curvesAsPolylines, Loop& loop,
-                  std::vector<TCadDropped>* dropped, Entries&& entries) {
-  TCadWalkResult result;
-  if (dropped != nullptr) result.dropped = std::move(*dropped);
-  WalkKept(from, to, pen, curvesAsPolylines, loop, std::forward<Entries>(entries), KeepAll{}, result);
-  if (dropped != nullptr) *dropped = std::move(result.dropped);
-  return result.walked;
-}
-
-template <class Pen>
-int32_t WalkIndex(TCadData& cad, Pen& pen, bool curvesAsPolylines, Loop& loop,
-                  std::vector<TCadDropped>* dropped) {
-  return WalkIndex(cad, cad, pen, curvesAsPolylines, loop, dropped, WholeIndex{cad});
-}
-
 // The walk of WriteInOrder.
 template <class Pen, class Keep>
 TCadWalkResult WriteKept(TCadData& cad, Pen& pen, const TCadStopTest& stop, Keep&& keep,
@@ -420,7 +397,8 @@ TCadWalkResult WriteKept(TCadData& cad, Pen& pen, const TCadStopTest& stop, Keep
 // Writes every entity of cad through pen, in index order with curves as
 // polylines, asking stop every 100 entities (and telling progress, when
 // given, at the same steps), then the host's current layer group and layer.
-// The store must have been prepared by S_Init.
+// The store must have been prepared by S_Init, and pen made for it
+// (pen.Output() is cad; otherwise std::invalid_argument, nothing written).
 template <class Pen>
 TCadWalkResult WriteInOrder(TCadData& cad, Pen& pen, const TCadStopTest& stop,
                             const TCadWalkProgress& progress = {}) {

@@ -1,4 +1,4 @@
-// Reading a selection while a walk follows the reader; see ReadAlong.h.
+// Reading a selection that a walk follows; see ReadAlong.h.
 #include "exchange/ReadAlong.h"
 
 #include <new>
@@ -7,121 +7,49 @@
 
 namespace {
 
-// Thrown from the reader's line hook to end a reading early; OpenTempFile
-// catches it like any failure and resets the store.
-struct ReadCancelled {};
+// Thrown from the reader's hook to end a reading early; ReadTempFile catches
+// it like any failure and resets the store.
+struct ReadEndedEarly {};
 
 }  // namespace
 
-TCadWriterSettings TCadWriterSettings::Of(const TCadData& store, bool utf8, bool mark) {
-  TCadWriterSettings s;
-  s.CurLGrp = store.CurLGrp;
-  s.CurLay = store.CurLay;
-  s.CurCol = store.CurCol;
-  s.CurLtp = store.CurLtp;
-  s.CurWid = store.CurWid;
-  s.CurMjs = store.CurMjs;
-  s.CurMjsW = store.CurMjsW;
-  s.CurMjsH = store.CurMjsH;
-  s.CurMjsD = store.CurMjsD;
-  s.CurMjsC = store.CurMjsC;
-  s.CurFont = store.CurFont;
-  s.WidF = store.WidF;
-  s.MojiCode = utf8;
-  s.MojiBom = mark;
-  return s;
-}
-
-void TCadWriterSettings::ApplyTo(TCadData& writer) const {
-  writer.CurLGrp = CurLGrp;
-  writer.CurLay = CurLay;
-  writer.CurCol = CurCol;
-  writer.CurLtp = CurLtp;
-  writer.CurWid = CurWid;
-  writer.CurMjs = CurMjs;
-  writer.CurMjsW = CurMjsW;
-  writer.CurMjsH = CurMjsH;
-  writer.CurMjsD = CurMjsD;
-  writer.CurMjsC = CurMjsC;
-  writer.CurFont = CurFont;
-  writer.WidF = WidF;
-  writer.MojiCode = MojiCode;
-  writer.MojiBom = MojiBom;
-}
-
-bool TCadWriterSettings::WritesAs(const TCadWriterSettings& o) const {
-  return CurCol == o.CurCol && CurLtp == o.CurLtp && CurWid == o.CurWid && CurMjs == o.CurMjs &&
-         CurMjsW == o.CurMjsW && CurMjsH == o.CurMjsH && CurMjsD == o.CurMjsD && CurMjsC == o.CurMjsC &&
-         CurFont == o.CurFont && WidF == o.WidF && MojiCode == o.MojiCode && MojiBom == o.MojiBom;
-}
-
-ReadAlong::ReadAlong(TCadData& store) : store_(store) {}
-
-namespace {
-
-// Asks readStop every few thousand lines of a reading on the calling thread.
-class StopWatch final : public TempReadWatch {
- public:
-  StopWatch(const std::function<bool()>& readStop, uint32_t every) : readStop_(readStop), every_(every) {}
-  void EncodingSettled(bool, bool) override {}
-  void LineRead() override {
-    if (++lines_ < every_) return;
-    lines_ = 0;
-    if (readStop_()) {
-      stopped = true;
-      throw ReadCancelled{};
-    }
-  }
-  void Failing() override {}
-  bool stopped = false;
-
- private:
-  const std::function<bool()>& readStop_;
-  const uint32_t every_;
-  uint32_t lines_ = 0;
-};
-
-}  // namespace
-
-bool ReadAlong::ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report,
-                              const std::function<bool()>& readStop, bool& stopped) {
-  stopped = false;
-  if (!readStop) return store.OpenTempFile(path, &report);
-  StopWatch watch(readStop, kAskEveryLines);
-  const bool read = store.ReadTempFile(path, &report, &watch);
-  stopped = watch.stopped;
-  if (stopped) report = TempFileReport{};
-  return read && !stopped;
-}
+ReadAlong::ReadAlong(TCadData& store, TCadStopTest stop, std::function<void(int32_t, int32_t)> visit)
+    : store_(store), stop_(std::move(stop)), visit_(std::move(visit)) {}
 
 ReadAlong::~ReadAlong() {
+  EndEarly(End::Cancelled);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     walking_ = false;
-    cancel_ = true;
   }
-  cancelAsked_ = true;
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
-bool ReadAlong::Start(std::u16string_view path, std::function<void(int32_t, int32_t)> visit,
-                      std::function<bool()> readStop) {
-  visit_ = std::move(visit);
-  readStop_ = std::move(readStop);
-  try {
-    thread_ = std::thread(&ReadAlong::Read, this, std::u16string(path));
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    return false;
+void ReadAlong::Start(std::u16string_view path, bool beside, bool hashBytes) {
+  std::u16string file(path);
+  if (beside) {
+    try {
+      thread_ = std::thread(&ReadAlong::Read, this, file, hashBytes);
+      return;
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
+  Read(std::move(file), hashBytes);
 }
 
-void ReadAlong::Read(std::u16string path) {
+void ReadAlong::EndEarly(End why) {
+  End no = End::No;
+  end_.compare_exchange_strong(no, why);
+}
+
+// ---- the reader
+
+void ReadAlong::Read(std::u16string path, bool hashBytes) {
   TempFileReport report;
-  bool read = store_.ReadTempFile(path, &report, this);
+  report.hashBytes = hashBytes;
+  bool read = ReadTempFile(store_, path, &report, this);
   TCadWriterSettings last;
   if (read) {
     Visit(store_.EntN);
@@ -145,7 +73,6 @@ void ReadAlong::Read(std::u16string path) {
       Publish(std::move(last), store_.EntN);
     } else {
       failed_ = true;
-      interrupt_ = true;
       published_ = 0;
     }
     started_ = true;
@@ -165,10 +92,7 @@ void ReadAlong::Visit(int32_t to) {
 }
 
 void ReadAlong::Publish(TCadWriterSettings now, int32_t entries) {
-  if (started_ && !now.WritesAs(settings_)) {
-    ++version_;
-    interrupt_ = true;
-  }
+  if (started_ && !now.WritesAs(settings_)) ++version_;
   settings_ = std::move(now);
   published_ = entries;
   started_ = true;
@@ -180,12 +104,13 @@ void ReadAlong::EncodingSettled(bool utf8, bool mark) {
 }
 
 void ReadAlong::LineRead() {
-  // Between entities too (a long run of attribute records), a stop or a
-  // cancel is seen within a few thousand lines.
-  if (++lines_ >= kAskEveryLines) {
-    lines_ = 0;
-    if (readStop_ && !stopped_ && readStop_()) stopped_ = true;
-    if (stopped_ || cancelAsked_) throw ReadCancelled{};
+  if (end_.load(std::memory_order_relaxed) != End::No) throw ReadEndedEarly{};
+  if (--untilAsk_ == 0) {
+    untilAsk_ = kAskEveryLines;
+    if (stop_ && stop_()) {
+      EndEarly(End::Stopped);
+      throw ReadEndedEarly{};
+    }
   }
   // The first publication comes after the header, whose records settle the
   // writer's values in the host's files.
@@ -196,7 +121,6 @@ void ReadAlong::LineRead() {
   TCadWriterSettings now = TCadWriterSettings::Of(store_, utf8_, mark_);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (cancel_) throw ReadCancelled{};
     Publish(std::move(now), store_.EntN);
   }
   changed_.notify_all();
@@ -206,17 +130,17 @@ void ReadAlong::LineRead() {
 void ReadAlong::Failing() {
   std::unique_lock<std::mutex> lock(mutex_);
   failed_ = true;
-  interrupt_ = true;
   changed_.notify_all();
   changed_.wait(lock, [this] { return !walking_; });
 }
 
-bool ReadAlong::BeginWalk(TCadWriterSettings& settings) {
+// ---- the walk
+
+bool ReadAlong::BeginWalk(TCadWriterSettings& settings, bool atEnd) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return started_ || failed_; });
+  changed_.wait(lock, [this, atEnd] { return (atEnd ? ended_ : started_) || failed_; });
   if (failed_) return false;
   walking_ = true;
-  interrupt_ = false;
   walkVersion_ = version_;
   settings = settings_;
   known_ = published_;
@@ -225,42 +149,50 @@ bool ReadAlong::BeginWalk(TCadWriterSettings& settings) {
 
 int32_t ReadAlong::WaitForEntries(int64_t want) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this, want] { return published_ >= want || ended_ || interrupt_; });
-  if (interrupt_ || failed_ || version_ != walkVersion_) return 0;
+  changed_.wait(lock,
+                [this, want] { return published_ >= want || ended_ || failed_ || version_ != walkVersion_; });
+  if (failed_ || version_ != walkVersion_) return 0;
   known_ = published_;
   return known_;
 }
 
-bool ReadAlong::Interrupted() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return interrupt_;
-}
-
-void ReadAlong::EndWalk() {
+bool ReadAlong::EndWalk() {
+  bool outdated = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     walking_ = false;
+    outdated = version_ != walkVersion_;
   }
   changed_.notify_all();
+  return outdated;
 }
 
-void ReadAlong::WaitForEnd() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return ended_; });
+bool ReadAlong::Stop() {
+  if (Stopped()) return true;
+  if (stop_ && stop_()) EndEarly(End::Stopped);
+  return Stopped();
 }
+
+// ---- the end
 
 bool ReadAlong::Finish(TempFileReport& report, TCadWriterSettings& settings) {
   if (thread_.joinable()) thread_.join();
   const std::lock_guard<std::mutex> lock(mutex_);
-  report = report_;
   settings = settings_;
+  if (Stopped() && !read_) {
+    report = TempFileReport{};
+    return false;
+  }
+  report = report_;
   return read_;
 }
 
-void ReadAlong::Cancel() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    cancel_ = true;
-  }
-  cancelAsked_ = true;
+bool ReadStoppable(TCadData& store, std::u16string_view path, TempFileReport& report,
+                   const TCadStopTest& stop, bool& stopped) {
+  ReadAlong reading(store, stop);
+  reading.Start(path, /*beside=*/false, report.hashBytes);
+  TCadWriterSettings ignored;
+  const bool read = reading.Finish(report, ignored);
+  stopped = reading.Stopped();
+  return read && !stopped;
 }

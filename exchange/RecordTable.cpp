@@ -211,6 +211,15 @@ constexpr bool NoKeywordStartsLikeANumber() {
 }
 static_assert(NoKeywordStartsLikeANumber());
 
+// The reader asks the column by record kind, so the rows of one kind
+// ("ch" and "cs", "z1" and "z5") must say the same.
+constexpr bool EveryRowAgreesWithItsKind() {
+  const auto agrees = [](const KeywordRow& row) { return row.endsCurve == EndsCurve(row.kind); };
+  return std::all_of(std::begin(kExactKeywords), std::end(kExactKeywords), agrees) &&
+         std::all_of(std::begin(kPrefixKeywords), std::end(kPrefixKeywords), agrees);
+}
+static_assert(EveryRowAgreesWithItsKind());
+
 }  // namespace
 
 double FieldReal(std::u16string_view s) {

@@ -100,38 +100,94 @@ struct Keyword {
   uint8_t arg = 0;
 };
 
+// A keyword, the record it names, and whether that record ends an open
+// curve: the host ends a curve ("pl" ... "#") at any attribute record but the
+// z bits, at a dimension group's start, at "#" and at every entity; a line
+// record goes on with it.
 struct KeywordRow {
   std::u16string_view text;
   RecordKind kind;
   uint8_t arg;
+  bool endsCurve;
 };
 
+inline constexpr bool kEndsCurve = true;
+inline constexpr bool kCurveGoesOn = false;
+
 // Keywords that must be the whole first field.
+// clang-format off
 inline constexpr KeywordRow kExactKeywords[] = {
-    {u"hk", RecordKind::Hk, 0},         {u"hs", RecordKind::Hs, 0},        {u"hzs", RecordKind::Hzs, 0},
-    {u"hcw", RecordKind::Hcw, 0},       {u"hch", RecordKind::Hch, 0},      {u"hcd", RecordKind::Hcd, 0},
-    {u"hcc", RecordKind::Hcc, 0},       {u"bz", RecordKind::Bz, 0},        {u"hn", RecordKind::Hn, 0},
-    {u"hrgb", RecordKind::Hrgb, 0},     {u"z1", RecordKind::AttrBit, 1},   {u"z2", RecordKind::AttrBit, 2},
-    {u"z3", RecordKind::AttrBit, 4},    {u"z4", RecordKind::AttrBit, 8},   {u"z5", RecordKind::AttrBit, 16},
-    {u"pl", RecordKind::CurveStart, 0}, {u"msg", RecordKind::DimStart, 0}, {u"#", RecordKind::GroupEnd, 0},
-    {u"ci", RecordKind::Circle, 0},     {u"ch", RecordKind::Text, 0},      {u"cv", RecordKind::Text, 1},
-    {u"cs", RecordKind::Text, 2},       {u"cr", RecordKind::Text, 3},      {u"co", RecordKind::Text, 4},
-    {u"cp", RecordKind::Text, 5},       {u"ct", RecordKind::Text, 6},      {u"ck", RecordKind::Text, 7},
-    {u"cz", RecordKind::Text, 8},       {u"c2", RecordKind::Text, 9},      {u"pt", RecordKind::Point, 0},
-    {u"BL", RecordKind::Block, 0},      {u"sl", RecordKind::Solid, 0},     {u"sc", RecordKind::SolidC, 0},
-    {u"se", RecordKind::SolidD, 0},     {u"so", RecordKind::SolidO, 0},    {u"sg", RecordKind::SolidG, 0},
+    {u"hk",   RecordKind::Hk,         0,  kCurveGoesOn},
+    {u"hs",   RecordKind::Hs,         0,  kCurveGoesOn},
+    {u"hzs",  RecordKind::Hzs,        0,  kCurveGoesOn},
+    {u"hcw",  RecordKind::Hcw,        0,  kCurveGoesOn},
+    {u"hch",  RecordKind::Hch,        0,  kCurveGoesOn},
+    {u"hcd",  RecordKind::Hcd,        0,  kCurveGoesOn},
+    {u"hcc",  RecordKind::Hcc,        0,  kCurveGoesOn},
+    {u"bz",   RecordKind::Bz,         0,  kCurveGoesOn},
+    {u"hn",   RecordKind::Hn,         0,  kCurveGoesOn},
+    {u"hrgb", RecordKind::Hrgb,       0,  kCurveGoesOn},
+    {u"z1",   RecordKind::AttrBit,    1,  kCurveGoesOn},
+    {u"z2",   RecordKind::AttrBit,    2,  kCurveGoesOn},
+    {u"z3",   RecordKind::AttrBit,    4,  kCurveGoesOn},
+    {u"z4",   RecordKind::AttrBit,    8,  kCurveGoesOn},
+    {u"z5",   RecordKind::AttrBit,    16, kCurveGoesOn},
+    {u"pl",   RecordKind::CurveStart, 0,  kCurveGoesOn},  // starts the next one
+    {u"msg",  RecordKind::DimStart,   0,  kEndsCurve},
+    {u"#",    RecordKind::GroupEnd,   0,  kEndsCurve},
+    {u"ci",   RecordKind::Circle,     0,  kEndsCurve},
+    {u"ch",   RecordKind::Text,       0,  kEndsCurve},
+    {u"cv",   RecordKind::Text,       1,  kEndsCurve},
+    {u"cs",   RecordKind::Text,       2,  kEndsCurve},
+    {u"cr",   RecordKind::Text,       3,  kEndsCurve},
+    {u"co",   RecordKind::Text,       4,  kEndsCurve},
+    {u"cp",   RecordKind::Text,       5,  kEndsCurve},
+    {u"ct",   RecordKind::Text,       6,  kEndsCurve},
+    {u"ck",   RecordKind::Text,       7,  kEndsCurve},
+    {u"cz",   RecordKind::Text,       8,  kEndsCurve},
+    {u"c2",   RecordKind::Text,       9,  kEndsCurve},
+    {u"pt",   RecordKind::Point,      0,  kEndsCurve},
+    {u"BL",   RecordKind::Block,      0,  kEndsCurve},
+    {u"sl",   RecordKind::Solid,      0,  kEndsCurve},
+    {u"sc",   RecordKind::SolidC,     0,  kEndsCurve},
+    {u"se",   RecordKind::SolidD,     0,  kEndsCurve},
+    {u"so",   RecordKind::SolidO,     0,  kEndsCurve},
+    {u"sg",   RecordKind::SolidG,     0,  kEndsCurve},
 };
 
 // Keywords that begin the first field, tried in this order: a keyword comes
 // before the shorter ones it starts with ("lgn" before "lg", "cn$" before
 // "cn").
 inline constexpr KeywordRow kPrefixKeywords[] = {
-    {u"lgn", RecordKind::LGrpName, 0},   {u"lyn", RecordKind::LayName, 0}, {u"lg", RecordKind::LGrp, 0},
-    {u"ly", RecordKind::Lay, 0},         {u"lc", RecordKind::Col, 0},      {u"lt", RecordKind::Ltp, 0},
-    {u"lw", RecordKind::Wid, 0},         {u"cn$", RecordKind::Font, 0},    {u"cn", RecordKind::Mjs, 0},
-    {u"cc", RecordKind::Mbs, 0},         {u"pn", RecordKind::PCol, 0},     {u"hp", RecordKind::IndPoint, 0},
-    {u"hhp", RecordKind::IndPointNo, 0},
+    {u"lgn", RecordKind::LGrpName,   0, kCurveGoesOn},
+    {u"lyn", RecordKind::LayName,    0, kCurveGoesOn},
+    {u"lg",  RecordKind::LGrp,       0, kEndsCurve},
+    {u"ly",  RecordKind::Lay,        0, kEndsCurve},
+    {u"lc",  RecordKind::Col,        0, kEndsCurve},
+    {u"lt",  RecordKind::Ltp,        0, kEndsCurve},
+    {u"lw",  RecordKind::Wid,        0, kEndsCurve},
+    {u"cn$", RecordKind::Font,       0, kEndsCurve},
+    {u"cn",  RecordKind::Mjs,        0, kEndsCurve},
+    {u"cc",  RecordKind::Mbs,        0, kEndsCurve},
+    {u"pn",  RecordKind::PCol,       0, kEndsCurve},
+    {u"hp",  RecordKind::IndPoint,   0, kCurveGoesOn},
+    {u"hhp", RecordKind::IndPointNo, 0, kCurveGoesOn},
 };
+// clang-format on
+
+// The tables' column as a set of record kinds (every row of a kind agrees:
+// RecordTable.cpp checks it).
+constexpr uint64_t KindsThatEndCurves() {
+  static_assert(static_cast<int>(RecordKind::SolidG) < 64);
+  uint64_t ends = 0;
+  for (const KeywordRow& row : kExactKeywords) ends |= uint64_t{row.endsCurve} << static_cast<int>(row.kind);
+  for (const KeywordRow& row : kPrefixKeywords) ends |= uint64_t{row.endsCurve} << static_cast<int>(row.kind);
+  return ends;
+}
+inline constexpr uint64_t kKindsThatEndCurves = KindsThatEndCurves();
+
+// Whether a record of this kind, once applied, ends an open curve.
+constexpr bool EndsCurve(RecordKind k) { return (kKindsThatEndCurves >> static_cast<int>(k) & 1) != 0; }
 
 // Names the record of a split line by its first field: "file=" anywhere in it
 // first, then the exact keywords, then the prefixes in table order. No exact

@@ -8,6 +8,17 @@
 // nothing behind); opening one removes the leftovers of dead runs in the same
 // folder. The replaced file's permission bits (and owner, where the process
 // may set it) are carried over.
+//
+// On POSIX systems the writer keeps the file it replaces open while it
+// writes (to drop that file's cached pages behind the writing), and a Commit
+// that replaced it closes that last descriptor on a detached thread of its
+// own: the file system frees the replaced file's blocks at that close, which
+// for a large file takes a while that the caller need not wait for. The
+// thread does nothing but that close; it touches no other state and may
+// outlive the writer. It is not joined at exit on purpose: the end of the
+// process closes the descriptor anyway, and a thread joined from a static
+// destructor would hang a forked child that exits. On Windows the rename
+// replaces the file on the caller's thread, and no thread is started.
 #pragma once
 
 #include <cstddef>

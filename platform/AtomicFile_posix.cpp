@@ -106,8 +106,9 @@ void RemoveLeftoversIn(const std::string& folder) {
 }
 
 // Closes the last descriptor of a replaced file, whose blocks the file
-// system then frees (for a large file that takes a while), on a thread of
-// its own, so that the caller goes on meanwhile.
+// system then frees (for a large file that takes a while), on a detached
+// thread of its own, so that the caller goes on meanwhile (AtomicFile.h says
+// why it is never joined).
 void CloseAside(int fd) {
   try {
     std::thread([fd] { ::close(fd); }).detach();

@@ -43,6 +43,25 @@ expected() {
   esac
 }
 
+# Waits until the run PID has FILE open, that is reads it, or has ended. A
+# fixed wait alone lets a slow start (a sanitizer's, a loaded machine) open
+# the file only after the change, and convert the changed file unharmed.
+# Without /proc, a tenth of a second stands for it.
+reading() {  # reading PID FILE
+  local pid=$1 file fd
+  file=$(realpath "$2")
+  if [ ! -d "/proc/$pid/fd" ]; then
+    sleep 0.1
+    return
+  fi
+  while kill -0 "$pid" 2>/dev/null; do
+    for fd in "/proc/$pid/fd/"*; do
+      [ "$(readlink "$fd" 2>/dev/null)" = "$file" ] && return
+    done
+    sleep 0.01
+  done
+}
+
 for cores in one two; do
   if [ $cores = one ]; then pin=(taskset -c 0); else pin=(); fi
   command -v taskset >/dev/null || pin=()
@@ -53,7 +72,7 @@ for cores in one two; do
       if [ $target = in-place ]; then args=(--reset "$d"); else args=(--reset -o "$d/out.txt" "$d"); fi
       "${pin[@]}" "$batch" "${args[@]}" >/dev/null 2>"$work/err.txt" &
       pid=$!
-      sleep 0.1
+      reading "$pid" "$d/JWC_TEMP.TXT"
       if ! kill -0 "$pid" 2>/dev/null; then
         # The run was over before the change: nothing to probe this time.
         wait "$pid"

@@ -1,10 +1,10 @@
-// Reading and converting side by side: for every selection, both ways of
-// running the pass beside the reading give what reading first and converting
-// afterwards gives: the same file, byte for byte, the same report, the same
-// count of written entities. Selections whose writer values (the host's
-// current attributes, the width flag, the encoding) settle only deep inside
-// the file make the trailing pass start again. A stop ends the reading too
-// and leaves the target as it was.
+// Reading and converting on one road: for every selection, the pass
+// following a reader inline or beside gives what reading first and
+// converting afterwards gives: the same file, byte for byte, the same
+// report, the same count of written entities. Selections whose writer values
+// (the host's current attributes, the width flag, the encoding) settle only
+// deep inside the file make the following pass start again. A stop ends the
+// reading too and leaves the target as it was.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -192,57 +192,68 @@ TEST_P(ConversionWhileReadingTest, WithoutSaveNothingIsWritten) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 2);
 }
 
-// A stop at the first, a middle or a late poll of the pass: the reading ends
-// as failed, nothing is saved, and the target keeps its bytes.
+// A stop at the first, an early or a late question: the reading ends as
+// failed (or the pass, once the reading is over), nothing is saved, and the
+// target keeps its bytes. The stop test is asked on the reader's thread and
+// by the pass; once it has said yes, neither asks again (one question may be
+// under way on the other thread).
 TEST_P(ConversionWhileReadingTest, AStopEndsTheReadingAndLeavesTheTarget) {
   TempFolder folder;
   folder.WriteBytes(u"JWC_TEMP.TXT", Generated(30000, 5));
   for (const int stopAt : {0, 1, 40, 250}) {
     SCOPED_TRACE(stopAt);
     folder.WriteBytes(u"out.txt", "hq\r\n");
-    int polls = 0;
+    std::atomic<int> asked{0};
     TCadData store;
     {
       ConversionWhileReading conversion(
-          store, TestMapping(), folder.Path(u"out.txt"), [&polls, stopAt] { return polls++ == stopAt; },
+          store, TestMapping(), folder.Path(u"out.txt"), [&asked, stopAt] { return asked++ >= stopAt; },
           GetParam());
       TempFileReport report;
       EXPECT_FALSE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
       EXPECT_TRUE(conversion.Result().stopped);
       EXPECT_FALSE(report.error);
       EXPECT_FALSE(conversion.Save());
-      // Polls come every 100 entities of the pass: none after the stop.
-      EXPECT_EQ(polls, stopAt + 1);
+      EXPECT_GE(asked.load(), stopAt + 1);
+      EXPECT_LE(asked.load(), stopAt + 2);
     }
     EXPECT_EQ(folder.ReadBytes(u"out.txt"), "hq\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 2);
   }
 }
 
-// The reading's own stop test is asked between entities too: a stop inside
-// a long run of attribute records ends the reading there, long before the
-// next entity, and nothing is saved.
+// The reader asks the stop test between entities too: a stop that comes
+// inside a long run of attribute records ends the reading there, long
+// before the entity after them, and nothing is saved.
 TEST_P(ConversionWhileReadingTest, AStopIsSeenAmongAttributeRecords) {
   TempFolder folder;
+  // 8192 entities, the second publication, then the run of attribute records.
   std::string flood = "hq\r\n";
-  for (int i = 0; i < 10000; ++i) flood += " " + std::to_string(i) + " 0 1 1\r\n";
+  for (int i = 0; i < 8192; ++i) flood += " " + std::to_string(i) + " 0 1 1\r\n";
   for (int i = 0; i < 400000; ++i) flood += i % 2 ? "lc2\r\n" : "lc3\r\n";
   flood += " 0 0 5 5\r\n";
   folder.WriteBytes(u"JWC_TEMP.TXT", flood);
-  std::atomic<int> asked{0};
+  std::atomic<bool> inRun{false};
+  std::atomic<int> askedInRun{0};
+  int32_t visited = 0;
   TCadData store;
   {
-    ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
-    // True from the question that comes after the first 60000 lines on.
-    conversion.StopReadingWhen([&asked] { return ++asked * 4096 > 60000; });
+    ConversionWhileReading conversion(
+        store, TestMapping(), folder.Path(u"out.txt"), [&] { return inRun.load() && ++askedInRun > 0; },
+        GetParam());
+    conversion.VisitAsRead([&](int32_t, int32_t to) {
+      visited = to;
+      if (to == 8192) inRun = true;
+    });
     TempFileReport report;
     EXPECT_FALSE(conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report));
     EXPECT_TRUE(conversion.Result().stopped);
     EXPECT_FALSE(report.error);
     EXPECT_FALSE(conversion.Save());
   }
-  // Asked every few thousand lines, and not after the stop.
-  EXPECT_EQ(asked.load(), 60000 / 4096 + 1);
+  EXPECT_TRUE(inRun.load());
+  EXPECT_EQ(visited, 8192);  // the entity after the run was never read
+  EXPECT_LE(askedInRun.load(), 2);
   EXPECT_EQ(store.EntN, 0);
   EXPECT_FALSE(std::filesystem::exists(folder.Native(u"out.txt")));
 }
@@ -263,9 +274,10 @@ TEST_P(ConversionWhileReadingTest, WhatTheVisitThrowsComesOutOfRead) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
 }
 
-// Another program changes the selection while it is read (at the reading's
-// first stop question, on the reader's thread beside it): the report names
-// the change and nothing of the old selection is put in place.
+// Another program changes the selection while it is read (at the first
+// question to the stop test, which the reader asks a few thousand lines in):
+// the report names the change and nothing of the old selection is put in
+// place.
 TEST_P(ConversionWhileReadingTest, AChangeWhileReadingIsToldAndNothingIsSaved) {
   namespace fs = std::filesystem;
   struct Row {
@@ -298,12 +310,14 @@ TEST_P(ConversionWhileReadingTest, AChangeWhileReadingIsToldAndNothingIsSaved) {
     const fs::path path = folder.Native(u"JWC_TEMP.TXT");
     {
       TCadData store;
-      ConversionWhileReading conversion(store, TestMapping(), folder.Path(u"out.txt"), nullptr, GetParam());
       std::atomic<bool> changed{false};
-      conversion.StopReadingWhen([&] {
-        if (!changed.exchange(true)) row.change(path);
-        return false;
-      });
+      ConversionWhileReading conversion(
+          store, TestMapping(), folder.Path(u"out.txt"),
+          [&] {
+            if (!changed.exchange(true)) row.change(path);
+            return false;
+          },
+          GetParam());
       TempFileReport report;
       conversion.Read(folder.Path(u"JWC_TEMP.TXT"), report);
       EXPECT_TRUE(changed.load());
@@ -320,7 +334,7 @@ TEST_P(ConversionWhileReadingTest, AChangeWhileReadingIsToldAndNothingIsSaved) {
   }
 }
 
-// Where the extra memory of reading beside is refused, one core reads again:
+// Where the extra memory of reading beside is refused, the reader runs inline:
 // the same file as reading first, the visits starting again from entry 0.
 TEST(ConversionWhileReading, MemoryRefusedBesideIsReadAgainOnOneCore) {
   TempFolder folder;
@@ -367,9 +381,9 @@ TEST_P(ConversionWhileReadingTest, AMissingFileIsReportedAndNothingWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConversionWhileReadingTest,
-                         ::testing::Values(Mode::Sequential, Mode::Beside, Mode::Auto), [](const auto& info) {
+                         ::testing::Values(Mode::Inline, Mode::Beside, Mode::Auto), [](const auto& info) {
                            switch (info.param) {
-                             case Mode::Sequential: return std::string("Sequential");
+                             case Mode::Inline: return std::string("Inline");
                              case Mode::Beside: return std::string("Beside");
                              case Mode::Auto: break;
                            }

@@ -1,20 +1,24 @@
-// The entities as a tool sees them (exchange/CadEntities.h): where a visit's
-// pointers lead for every kind, the visit in order and its early end, the
-// keep-test, the geometry a view reaches, the entities an output holds,
-// changing the attributes of selected entities, the names of kinds and
-// reasons, the losses told, the host's layer names; and the host's one-digit
+// The entities as a tool sees them (exchange/CadEntities.h): the typed visit
+// of every kind (CadKinds.h), where a view's pointers lead for every kind,
+// the visit in order and its early end, the keep-test, the geometry a view
+// reaches, the entities an output holds (CadOutputCount.h), changing the
+// attributes of selected entities, the names of kinds and reasons, the
+// losses told, the host's layer names (CadNames.h); and the host's one-digit
 // form of layer numbers (exchange/CodeTables.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "StoreFixture.h"
 #include "exchange/CadEntities.h"
 #include "exchange/CadExchange.h"
+#include "exchange/CadKinds.h"
 
 namespace {
 
@@ -72,6 +76,34 @@ Where Expected(const TCadData& s, int32_t kind) {
 }
 
 }  // namespace
+
+// The typed visit leads each index entry to the record of its kind's own
+// list, with the kind as a constant, const with the store; an entry of no
+// kind takes the other way.
+TEST(Entities, TheTypedVisitLeadsEachKindToItsOwnList) {
+  TCadData cad;
+  FillEveryKind(cad);
+  const TCadData& readOnly = cad;
+  for (int32_t pos = 0; pos < cad.EntN; ++pos) {
+    const TCadEntNo entry = cad.EntNo[pos];
+    SCOPED_TRACE(KindName(entry.yn));
+    const auto visited = [](auto kind, auto& e) { return std::pair<int32_t, const void*>(kind, &e); };
+    const auto none = [] { return std::pair<int32_t, const void*>(0, nullptr); };
+    const std::pair<int32_t, const void*> expected(entry.yn, Expected(cad, entry.yn).att);
+    EXPECT_EQ(VisitEntity(cad, entry, visited, none), expected);
+    EXPECT_EQ(VisitEntity(readOnly, entry, visited, none), expected);
+    const bool constRecord = VisitEntity(
+        readOnly, entry, [](auto, auto& e) { return std::is_const_v<std::remove_reference_t<decltype(e)>>; },
+        [] { return false; });
+    EXPECT_TRUE(constRecord);
+  }
+  int otherwise = 0;
+  for (const int32_t kind : {0, kKindSolidG + 1, -1}) {
+    VisitEntity(
+        cad, TCadEntNo{kind, 0}, [](auto, auto&) { ADD_FAILURE(); }, [&] { ++otherwise; });
+  }
+  EXPECT_EQ(otherwise, 3);
+}
 
 TEST(Entities, EveryKindIsVisitedInOrderWithItsAttributesTextAndRgb) {
   TCadData cad;

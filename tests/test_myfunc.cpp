@@ -113,6 +113,7 @@ TEST(MyFunc_IntToStrS, Table) {
     EXPECT_EQ(IntToStrS(row.value), Ascii(row.text));
     char text[kNumberTextMax];
     EXPECT_EQ(std::string(text, FormatInt(row.value, text)), row.text);
+    EXPECT_EQ(NumText(row.value), row.text);
     EXPECT_EQ(StrToIntZ(IntToStrS(row.value)), row.value);
   }
 }
@@ -234,6 +235,7 @@ TEST(MyFunc_FloatToStrS, Table) {
     const std::size_t n = FormatFloat(row.value, text);
     ASSERT_LE(n, kNumberTextMax);
     EXPECT_EQ(std::string(text, n), row.text);
+    EXPECT_EQ(NumText(row.value), row.text);
   }
 }
 

@@ -614,7 +614,28 @@ TEST_P(ReaderCurveCloser, ClosesCurve) {
 
 INSTANTIATE_TEST_SUITE_P(AttributeRecords, ReaderCurveCloser,
                          testing::Values(u"lg1", u"ly1", u"lc1", u"lt1", u"lw1", u"cn$x", u"cn1", u"cc1",
-                                         u"pn1", u"#", u"pt 0 0", u"BL 0 0 b", u"sl 0 0 1 1"));
+                                         u"pn1", u"#"));
+INSTANTIATE_TEST_SUITE_P(Entities, ReaderCurveCloser,
+                         testing::Values(u"pt 0 0", u"pt 0 0 1 0 2", u"BL 0 0 b", u"sl 0 0 1 1", u"ci 0 0 1",
+                                         u"ci 0 0 1 0 90 1 0", u"ch 0 0 1 0 \"t", u"sc 0 0 1 1 0 0 360 0",
+                                         u"se 0 0 1 1 0 0 360 0", u"so 0 0 2 1 0 0 360 1",
+                                         u"sg 0 0 2 1 0 0 360 1"));
+
+// Records that leave an open curve open: the z bits, names, index points,
+// drawing settings, and a record whose field count fits none of its forms
+// (then a line record when it has four fields, which joins the curve).
+class ReaderCurveGoesOn : public testing::TestWithParam<std::u16string_view> {};
+
+TEST_P(ReaderCurveGoesOn, KeepsTheCurveOpen) {
+  auto store = LoadStore({u"pl", u"0 0 1 0", GetParam(), u"1 0 1 1"});
+  ASSERT_GE(store->EntLineN, 2);
+  for (int32_t i = 0; i < store->EntLineN; ++i) EXPECT_EQ(store->EntLine[i].CrvNo, 1) << "line " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ReaderCurveGoesOn,
+                         testing::Values(u"z1", u"z5", u"lgnname", u"lynname", u"hp1 1 2", u"hhp3", u"hk 1",
+                                         u"hn 0 0 1 1", u"ci 0 0", u"pt 0 0 1", u"sl 0 0 1", u"BL 0 0",
+                                         u"ch 0 0 1 0"));
 
 // ---- index points
 

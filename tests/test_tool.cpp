@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,15 @@ TEST(ToolOptions, OneGrammarForEveryTool) {
       {.name = "MissingValue", .args = {u"--text"}, .error = "option --text needs a value"},
       {.name = "EmptyValue", .args = {u"-o", u""}, .error = "option -o needs a non-empty value"},
       {.name = "ValueOnFlag", .args = {u"--force=yes"}, .error = "option --force takes no value"},
+      {.name = "ValueOnOwnFlag", .args = {u"--flag=1"}, .error = "option --flag takes no value"},
+      {.name = "FrameValueMissing", .args = {u"in", u"-o"}, .error = "option -o needs a value"},
+      {.name = "JoinedEmptyValue", .args = {u"--text="}, .error = "option --text needs a non-empty value"},
+      {.name = "ShortOptionJoinsNoValue", .args = {u"-o=x"}, .error = "unknown option '-o=x'"},
+      {.name = "ValueMayBeginWithADash", .args = {u"--text", u"-x", u"in"}, .input = u"in", .text = u"-x"},
+      {.name = "OptionsAfterDashDashAreInput", .args = {u"--", u"--force"}, .input = u"--force"},
+      {.name = "InputBothSidesOfDashDash",
+       .args = {u"a", u"--", u"b"},
+       .error = "more than one INPUT given: 'b'"},
       {.name = "NumberOutOfRange",
        .args = {u"--number", u"30001"},
        .error = "option --number needs a number from 0 to 30000"},
@@ -364,6 +374,119 @@ TEST_F(ToolRunTest, LeavesASelectionOfNoEntityAsItIs) {
   EXPECT_EQ(r.code, cadtool::kExitOk) << r.err;
   EXPECT_NE(r.out.find("the selection holds no entity; nothing written"), std::string::npos) << r.out;
   EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), empty);
+}
+
+// What the host erases, in the words every summary uses: a tool's and
+// r318-batch's lines for block references and losses are the same.
+TEST_F(ToolRunTest, TellsWhatTheHostErasesInTheBatchProgramsWords) {
+  const std::string selection = kWithLoss + "BL 1 1 blk\r\n";
+  const auto leftOut = [](const std::string& out) {
+    const std::size_t from = out.find("block references:");
+    const std::size_t to = out.find("(entity 5)\n");
+    return from == std::string::npos || to == std::string::npos ? std::string() : out.substr(from, to - from);
+  };
+  dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
+  const BatchResult tool = Run({u"--drop-unwritable", dir_.Path(u"")});
+  ASSERT_EQ(tool.code, cadtool::kExitOk) << tool.err;
+  dir_.WriteBytes(u"JWC_TEMP.TXT", selection);
+  const BatchResult batch = Batch({u"--drop-unwritable", dir_.Path(u"")});
+  ASSERT_EQ(batch.code, cadtool::kExitOk) << batch.err;
+  EXPECT_EQ(
+      leftOut(tool.out),
+      "block references: 1 (not written; the host CAD erases them from the drawing unless its batch "
+      "settings exclude blocks)\ncannot be written back: 1 (the host CAD erases them from the drawing)\n"
+      "  circle: 1, radius 0 or less ")
+      << tool.out;
+  EXPECT_EQ(leftOut(tool.out), leftOut(batch.out)) << batch.out;
+}
+
+// Another program changes the selection while the work runs: the frame
+// takes the file again just before the rename and does not replace it.
+TEST_F(ToolRunTest, ASelectionChangedMeanwhileIsNotReplaced) {
+  const std::u16string file = dir_.Path(u"JWC_TEMP.TXT");
+  BatchResult r;
+  cadtool::StringOutput out(r.out);
+  r.code = kTextTool.Run({dir_.Path(u"")}, out, r.err, [&](TCadData& store, std::string& summary) {
+    dir_.WriteBytes(u"JWC_TEMP.TXT", kSelection + " 1 1 2 2\r\n");
+    return MoveTexts(store, summary);
+  });
+  EXPECT_EQ(r.code, cadtool::kExitFile);
+  EXPECT_NE(r.err.find("another program changed it while it was read"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir_.ReadBytes(u"JWC_TEMP.TXT"), kSelection + " 1 1 2 2\r\n");
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+namespace {
+
+// A road of a tool's own that writes through the frame's steps and notes
+// which the frame took, in order.
+class NotingRoad final : public cadtool::Tool::Road {
+ public:
+  std::string steps;
+  bool prepared = true;
+
+  bool Prepare(cadtool::Failure& failure) override {
+    steps += "prepare ";
+    if (!prepared) failure.message = "no settings";
+    return prepared;
+  }
+  bool Read(std::u16string_view file, std::u16string_view target, TCadData& store,
+            TempFileReport& report) override {
+    steps += "read ";
+    return Road::Read(file, target, store, report);
+  }
+  cadtool::Tool::Result Write(TCadData& store) override {
+    steps += "write ";
+    store.SendMem(u"hd");
+    return WriteInOrder(store, cadtool::StopRequested);
+  }
+  bool Save(TCadData& store, std::u16string_view target) override {
+    steps += "save ";
+    return Road::Save(store, target);
+  }
+  std::string Summary(const TCadData&, const cadtool::Tool::Result* result,
+                      std::span<const TCadDropped>) override {
+    steps += result != nullptr ? "summary" : "summary-of-nothing";
+    return "told\n";
+  }
+};
+
+}  // namespace
+
+TEST_F(ToolRunTest, AToolsOwnRoadRunsInTheFramesOrder) {
+  struct Row {
+    const char* name;
+    std::string selection;
+    bool prepared;
+    std::vector<std::u16string> args;
+    std::string steps;
+    int code;
+  };
+  const std::string empty = "hq\r\nlg3\r\nly2\r\n#\r\n";
+  const Row rows[] = {
+      {"Written", kSelection, true, {}, "prepare read write save summary", cadtool::kExitOk},
+      {"NoEntity", empty, true, {}, "prepare read summary-of-nothing", cadtool::kExitOk},
+      {"PreparationFails", kSelection, false, {}, "prepare ", cadtool::kExitFile},
+      {"LossRefused", kWithLoss, true, {}, "prepare read write ", cadtool::kExitFile},
+      {"Help", kSelection, true, {u"--help"}, "", cadtool::kExitOk},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.WriteBytes(u"JWC_TEMP.TXT", row.selection);
+    NotingRoad road;
+    road.prepared = row.prepared;
+    std::vector<std::u16string> args = row.args;
+    args.push_back(dir_.Path(u""));
+    BatchResult r;
+    cadtool::StringOutput out(r.out);
+    r.code = kTextTool.Run(args, out, r.err, road);
+    EXPECT_EQ(r.code, row.code) << r.err;
+    EXPECT_EQ(road.steps, row.steps);
+    if (row.code == cadtool::kExitOk && !row.steps.empty()) {
+      EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 5), "told\n") << r.out;
+    }
+  }
 }
 
 // The work's contract: done, stopped or failed; the losses and the empty

@@ -1,8 +1,9 @@
 // The ordered walk (WriteInOrder): what it writes reads back entity for
 // entity as the store held it, curves as curves, for every reader fixture and
 // a generated selection; where the lines of one curve come out with
-// different attributes the curve is split there; a pen of the tool's own;
-// the stop test, the progress steps and the closing records.
+// different attributes the curve is split there; a pen of the tool's own,
+// and one made for another store; the stop test, the progress steps and the
+// closing records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,6 +338,23 @@ TEST(Walk, APenOfTheToolsOwnReplacesOnlyWhatItHides) {
   WriteInOrder(cad, pen, kNeverStop);
   EXPECT_EQ(Output(cad), (Lines{u"lg2", u"ly1", u"lc7", u"lt5", u"0 0 1 0", u"ci 0 0 2", u"pn9", u"pt 1 1",
                                 u"lg0", u"ly0"}));
+}
+
+// A pen made for another store would write each entity's attribute records
+// there and its record here: the walk refuses it before writing anything,
+// in every build, the keep-test's walk too.
+TEST(Walk, APenOfAnotherStoreIsRefusedBeforeAnythingIsWritten) {
+  TCadData cad, other;
+  cad.A_Line(0, 0, 1, 0);
+  cad.S_Init();
+  other.S_Init();
+  cad.SendMem(u"hd");
+  SevenPen pen(other);
+  EXPECT_THROW(WriteInOrder(cad, pen, kNeverStop), std::invalid_argument);
+  EXPECT_THROW(WriteInOrder(cad, pen, kNeverStop, [](const TCadConstEntity&) { return true; }),
+               std::invalid_argument);
+  EXPECT_EQ(Output(cad), Lines{u"hd"});
+  EXPECT_EQ(other.t_MemN, 0);
 }
 
 TEST(Walk, AStopEmptiesTheOutputAndLeavesTheClosingRecords) {

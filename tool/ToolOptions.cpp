@@ -14,14 +14,82 @@ namespace {
 
 std::string Narrow(std::u16string_view s) { return Utf16ToUtf8(s); }
 
-std::string Num(int32_t v) {
-  char digits[kNumberTextMax];
-  return std::string(digits, FormatInt(v, digits));
+// The frame's options: a flag sets a bool of CommonOptions, the others take
+// a value into a string of it. offeredBy: the FrameOption a tool must have
+// asked for (0: every tool has it).
+struct FrameRow {
+  std::string_view shortName, longName;
+  unsigned offeredBy;
+  bool CommonOptions::*flag;
+  std::u16string CommonOptions::*value;
+};
+// clang-format off
+constexpr FrameRow kFrameRows[] = {
+    {"-o", "--output",          kOutputOption,         nullptr,                        &CommonOptions::output},
+    {"",   "--force",           kForceOption,          &CommonOptions::force,          nullptr},
+    {"",   "--drop-unwritable", kDropUnwritableOption, &CommonOptions::dropUnwritable, nullptr},
+    {"-h", "--help",            0,                     &CommonOptions::help,           nullptr},
+    {"",   "--version",         0,                     &CommonOptions::version,        nullptr},
+};
+// clang-format on
+
+// An option as given: its name, and the value given with it ("--name=VALUE").
+struct GivenOption {
+  std::string name;
+  std::u16string_view attached;
+  bool hasAttached = false;
+
+  explicit GivenOption(std::u16string_view arg) {
+    std::u16string_view name16 = arg;
+    if (arg.starts_with(u"--")) {
+      if (const std::size_t eq = arg.find(u'='); eq != std::u16string_view::npos) {
+        name16 = arg.substr(0, eq);
+        attached = arg.substr(eq + 1);
+        hasAttached = true;
+      }
+    }
+    name = Narrow(name16);
+  }
+};
+
+// An option without a value.
+bool TakeFlag(const GivenOption& option, bool& target, std::string& error) {
+  if (option.hasAttached) {
+    error = Fill(Say("option {} takes no value", "{} には値を付けません"), {option.name});
+    return false;
+  }
+  target = true;
+  return true;
 }
 
-std::string Num(double v) {
-  char digits[kNumberTextMax];
-  return std::string(digits, FormatFloat(v, digits));
+// An option with a value: the one given with it, or the argument after it
+// (args[i] is the option; i moves on to its value); not empty.
+bool TakeValue(const GivenOption& option, const std::vector<std::u16string>& args, std::size_t& i,
+               std::u16string& target, std::string& error) {
+  if (option.hasAttached) {
+    target = std::u16string(option.attached);
+  } else if (i + 1 < args.size()) {
+    target = args[++i];
+  } else {
+    error = Fill(Say("option {} needs a value", "{} には値が要ります"), {option.name});
+    return false;
+  }
+  if (target.empty()) {
+    error = Fill(Say("option {} needs a non-empty value", "{} には空でない値が要ります"), {option.name});
+    return false;
+  }
+  return true;
+}
+
+// INPUT: once.
+bool TakeInput(std::u16string_view arg, bool& inputSeen, CommonOptions& common, std::string& error) {
+  if (inputSeen) {
+    error = Fill(Say("more than one INPUT given: '{}'", "入力が二つ以上あります: '{}'"), {Narrow(arg)});
+    return false;
+  }
+  common.input = std::u16string(arg);
+  inputSeen = true;
+  return true;
 }
 
 }  // namespace
@@ -98,10 +166,10 @@ bool CommandLine::Take(const Own& own, std::u16string_view text, std::string& er
         error =
             own.high == INT32_MAX
                 ? Fill(Say("option {} needs a number from {} on", "{} には {} 以上の数を指定してください"),
-                       {name, Num(own.low)})
+                       {name, NumText(own.low)})
                 : Fill(Say("option {} needs a number from {} to {}",
                            "{} には {} から {} までの数を指定してください"),
-                       {name, Num(own.low), Num(own.high)});
+                       {name, NumText(own.low), NumText(own.high)});
         return false;
       }
       *std::get<int32_t*>(own.target) = n;
@@ -111,7 +179,7 @@ bool CommandLine::Take(const Own& own, std::u16string_view text, std::string& er
       if (!ScanFloat(text, x) || (own.bounded && (x < own.realLow || x > own.realHigh))) {
         error = own.bounded ? Fill(Say("option {} needs a number from {} to {}",
                                        "{} には {} から {} までの数を指定してください"),
-                                   {name, Num(own.realLow), Num(own.realHigh)})
+                                   {name, NumText(own.realLow), NumText(own.realHigh)})
                             : Fill(Say("option {} needs a number, such as 12.5 or -3",
                                        "{} には数（12.5 や -3 など）を指定してください"),
                                    {name});
@@ -165,86 +233,12 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::u16string_view arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
-      if (inputSeen) {
-        error = Fill(Say("more than one INPUT given: '{}'", "入力が二つ以上あります: '{}'"), {Narrow(arg)});
-        return false;
-      }
-      common.input = std::u16string(arg);
-      inputSeen = true;
-      continue;
-    }
-    if (arg == u"--") {
+      if (!TakeInput(arg, inputSeen, common, error)) return false;
+    } else if (arg == u"--") {
       optionsEnded = true;
-      continue;
+    } else if (!TakeOption(args, i, common, given, error)) {
+      return false;
     }
-    std::u16string_view name16 = arg;
-    std::u16string_view inlineValue;
-    bool hasInline = false;
-    if (arg.starts_with(u"--")) {
-      if (const std::size_t eq = arg.find(u'='); eq != std::u16string_view::npos) {
-        name16 = arg.substr(0, eq);
-        inlineValue = arg.substr(eq + 1);
-        hasInline = true;
-      }
-    }
-    const std::string name = Narrow(name16);
-    const auto flag = [&](bool& target) {
-      if (hasInline) {
-        error = Fill(Say("option {} takes no value", "{} には値を付けません"), {name});
-        return false;
-      }
-      target = true;
-      return true;
-    };
-    const auto value = [&](std::u16string& target) {
-      if (hasInline) {
-        target = std::u16string(inlineValue);
-      } else if (i + 1 < args.size()) {
-        target = args[++i];
-      } else {
-        error = Fill(Say("option {} needs a value", "{} には値が要ります"), {name});
-        return false;
-      }
-      if (target.empty()) {
-        error = Fill(Say("option {} needs a non-empty value", "{} には空でない値が要ります"), {name});
-        return false;
-      }
-      return true;
-    };
-
-    bool ok = false;
-    if ((frame_ & kOutputOption) && (name == "-o" || name == "--output")) {
-      ok = value(common.output);
-    } else if ((frame_ & kForceOption) && name == "--force") {
-      ok = flag(common.force);
-    } else if ((frame_ & kDropUnwritableOption) && name == "--drop-unwritable") {
-      ok = flag(common.dropUnwritable);
-    } else if (name == "-h" || name == "--help") {
-      ok = flag(common.help);
-    } else if (name == "--version") {
-      ok = flag(common.version);
-    } else {
-      const Own* own = nullptr;
-      for (std::size_t k = 0; k < own_.size(); ++k) {
-        if (own_[k].name == name) {
-          own = &own_[k];
-          given[k] = true;
-        }
-      }
-      if (own == nullptr) {
-        error = Fill(Say("unknown option '{}'", "知らない指定です: '{}'"), {Narrow(arg)});
-        return false;
-      }
-      if (own->form == Own::Form::Flag) {
-        ok = flag(*std::get<bool*>(own->target));
-      } else if (own->form == Own::Form::Text) {
-        ok = value(*std::get<std::u16string*>(own->target));
-      } else {
-        std::u16string text;
-        ok = value(text) && Take(*own, text, error);
-      }
-    }
-    if (!ok) return false;
   }
   if (common.help || common.version) return true;
   for (std::size_t k = 0; k < own_.size(); ++k) {
@@ -258,6 +252,39 @@ bool CommandLine::Parse(const std::vector<std::u16string>& args, CommonOptions& 
     if (!error.empty()) return false;
   }
   return true;
+}
+
+bool CommandLine::TakeOption(const std::vector<std::u16string>& args, std::size_t& i, CommonOptions& common,
+                             std::vector<bool>& given, std::string& error) const {
+  const std::u16string_view arg = args[i];
+  const GivenOption option(arg);
+  for (const FrameRow& row : kFrameRows) {
+    if ((row.offeredBy & ~frame_) != 0 || (option.name != row.shortName && option.name != row.longName)) {
+      continue;
+    }
+    return row.flag != nullptr ? TakeFlag(option, common.*row.flag, error)
+                               : TakeValue(option, args, i, common.*row.value, error);
+  }
+  // A name declared twice marks both given; the last declared takes the value.
+  const Own* own = nullptr;
+  for (std::size_t k = 0; k < own_.size(); ++k) {
+    if (own_[k].name == option.name) {
+      own = &own_[k];
+      given[k] = true;
+    }
+  }
+  if (own == nullptr) {
+    error = Fill(Say("unknown option '{}'", "知らない指定です: '{}'"), {Narrow(arg)});
+    return false;
+  }
+  switch (own->form) {
+    case Own::Form::Flag: return TakeFlag(option, *std::get<bool*>(own->target), error);
+    case Own::Form::Text: return TakeValue(option, args, i, *std::get<std::u16string*>(own->target), error);
+    default: {
+      std::u16string text;
+      return TakeValue(option, args, i, text, error) && Take(*own, text, error);
+    }
+  }
 }
 
 std::string UsageError(std::string_view name, std::string_view error) {

@@ -91,6 +91,10 @@ class CommandLine {
 
   // One option's value into its target; false with the message.
   bool Take(const Own& own, std::u16string_view text, std::string& error) const;
+  // The option args[i] and its value (i moves on past it), the frame's or
+  // the tool's own; given marks the tool's options met.
+  bool TakeOption(const std::vector<std::u16string>& args, std::size_t& i, CommonOptions& common,
+                  std::vector<bool>& given, std::string& error) const;
 
   unsigned frame_;
   std::vector<Own> own_;

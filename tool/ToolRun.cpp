@@ -1,18 +1,22 @@
-// The run of the tool most authors write (cadtool::Tool); see ToolSupport.h.
+// The run of a tool (cadtool::Tool, cadtool::Job); see ToolSupport.h.
 //
 // The selection is never lost: the target is replaced in one step by a
 // whole output or left as it was (an interrupt, a work that stops or fails,
-// a failed save, memory running out). Nothing is written for a selection the
-// frame refuses, nor for an output that would lose entities the work wrote
-// (the emitters refused them) or that holds none at all, unless the tool
-// says so.
+// a failed save, another program's change, memory running out). Nothing is
+// written for a selection the frame refuses, nor for an output that would
+// lose entities the work wrote (the emitters refused them) or that holds
+// none at all, unless the tool says so.
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#include "exchange/CadEntities.h"
+#include "exchange/CadOutputCount.h"
 #include "exchange/CadExchange.h"
 #include "exchange/CadWalk.h"
+#include "exchange/LeftOutText.h"
+#include "exchange/ReadAlong.h"
+#include "platform/AtomicFile.h"
+#include "tool/ToolMessages.h"
 #include "tool/ToolSupport.h"
 #include "tool/ToolText.h"
 
@@ -20,102 +24,160 @@ namespace cadtool {
 
 namespace {
 
-std::string Count(std::size_t n) { return std::to_string(n); }
-
 constexpr int kExitStopped = 130;
 
-// One run's messages and its steps.
-class Job {
+// The frame's own road: the work on the whole store, whose output buffer is
+// saved.
+class WorkRoad final : public Tool::Road {
  public:
-  Job(const std::string& name, OutputStream& out, std::string& err) : name_(name), out_(out), err_(err) {}
+  explicit WorkRoad(const Tool::Work& work) : work_(work) {}
 
-  int Fail(const std::string& message, int code = kExitFile) {
-    err_ += name_ + ": " + message + "\n";
-    return code;
+  Tool::Result Write(TCadData& store) override {
+    store.SendMem(u"hd");
+    return work_(store, said_);
   }
-  int Fail(const Failure& failure) { return Fail(failure.message, failure.code); }
-  // The interrupt's status; a work that stopped for a reason of its own ends as SIGINT would.
-  int Interrupted(std::u16string_view target) {
-    const int status = InterruptStatus();
-    return Fail(InterruptedMessage(target), status != 0 ? status : kExitStopped);
-  }
-  int Print(const std::string& text) {
-    if (out_.Write(text)) return kExitOk;
-    return Fail(Fill(Say("cannot write to standard output: {}", "標準出力に書き込めません: {}"),
-                     {out_.FailureReason()}));
-  }
-
-  int Transform(const CommonOptions& o, const Tool::Work& work, bool emptyResultIntended) {
-    Failure failure;
-    std::u16string file;
-    if (!ResolveInput(o.input, file, failure)) return Fail(failure);
-    const std::u16string target = o.output.empty() ? file : o.output;
-    if (!CheckTarget(target, failure)) return Fail(failure);
-    bool written = false;
-    try {
-      TCadData store;
-      if (!ReadSelection(file, o, store, failure)) return Fail(failure);
-      if (StopRequested()) return Interrupted(target);
-      std::string summary = Fill(Say("selection: {}\n", "選択: {}\n"), {ToUtf8(file)});
-      // Writing a selection of no entity would only move the host's current layer.
-      if (store.EntN == 0) {
-        return Print(summary + std::string(Say("the selection holds no entity; nothing written\n",
-                                               "選択に図形がありません。何も書き込んでいません\n")));
-      }
-
-      store.SendMem(u"hd");
-      std::string said;
-      const Tool::Result result = work(store, said);
-      if (result.outcome == Tool::Result::Outcome::Failed) {
-        return Fail(result.message, result.code != kExitOk ? result.code : kExitFile);
-      }
-      if (result.outcome == Tool::Result::Outcome::Stopped || StopRequested()) return Interrupted(target);
-      // What the work wrote, not what it read, decides what the host loses.
-      const std::vector<TCadDropped> lost = LostEntities(result.dropped);
-      if (!CheckLosses(lost, file, o, failure)) return Fail(failure);
-      if (!emptyResultIntended && !OutputHoldsEntity(store)) {
-        return Fail(
-            Fill(Say("refusing {}: the output holds no entity, and the host CAD would erase the whole "
-                     "selection from the drawing; nothing was written",
-                     "{} は処理しません: 出力に図形が一つもなく、ホスト CAD で選択した図形がすべて"
-                     "図面から消えてしまいます。何も書き込んでいません"),
-                 {Show(file)}));
-      }
-      if (!SaveSelection(store, target, o.output.empty(), failure)) return Fail(failure);
-      written = true;
-
-      summary += said;
-      const auto blocks =
-          std::count_if(result.dropped.begin(), result.dropped.end(),
-                        [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; });
-      if (blocks > 0) {
-        summary += Fill(Say("block references: {} (not written; the host CAD erases them from the drawing)\n",
-                            "ブロック: {} 個（書き戻しません。ホスト CAD で図面から消えます）\n"),
-                        {Count(static_cast<std::size_t>(blocks))});
-      }
-      if (!lost.empty()) {
-        summary += Fill(Say("cannot be written back: {} (the host CAD erases them from the drawing)\n",
-                            "書き戻せない図形: {} 個（ホスト CAD で図面から消えます）\n"),
-                        {Count(lost.size())}) +
-                   DescribeLosses(lost, MessageLanguage());
-      }
-      summary += Fill(Say("written to: {}\n", "書き込み先: {}\n"), {ToUtf8(target)});
-      if (!out_.Write(summary)) {
-        return Fail(SummaryNotWrittenMessage(target, out_.FailureReason()));
-      }
-      return kExitOk;
-    } catch (const std::bad_alloc&) {
-      return Fail(OutOfMemoryMessage(written, target));
-    }
+  std::string Summary(const TCadData& store, const Tool::Result* result,
+                      std::span<const TCadDropped> lost) override {
+    return said_ + Road::Summary(store, result, lost);
   }
 
  private:
-  const std::string& name_;
-  OutputStream& out_;
-  std::string& err_;
+  const Tool::Work& work_;
+  std::string said_;  // the work's lines
 };
 
 }  // namespace
+
+// ---- the road's steps as the frame takes them
+
+int Tool::Road::Run(Job& job) { return job.Transform(*this); }
+
+std::string Tool::Road::CheckOptions(const CommonOptions&) { return {}; }
+
+bool Tool::Road::Prepare(Failure&) { return true; }
+
+bool Tool::Road::Read(std::u16string_view file, std::u16string_view, TCadData& store,
+                      TempFileReport& report) {
+  bool stopped = false;
+  const bool read = ReadStoppable(store, file, report, StopRequested, stopped);
+  store.S_Init();
+  return read;
+}
+
+bool Tool::Road::OutputHoldsEntity(const TCadData& store) const { return ::OutputHoldsEntity(store); }
+
+bool Tool::Road::Save(TCadData& store, std::u16string_view target) { return store.SaveTempFile(target); }
+
+std::string Tool::Road::Summary(const TCadData&, const Result* result, std::span<const TCadDropped> lost) {
+  if (result == nullptr) return {};
+  const auto blocks = std::count_if(result->dropped.begin(), result->dropped.end(),
+                                    [](const TCadDropped& d) { return d.why == TCadDrop::BlockReference; });
+  return DescribeLeftOut(static_cast<int32_t>(blocks), lost, MessageLanguage());
+}
+
+// ---- one run
+
+Job::Job(std::string name, OutputStream& out, std::string& err, CommonOptions options,
+         bool emptyResultIntended)
+    : name_(std::move(name)),
+      out_(out),
+      err_(err),
+      options_(std::move(options)),
+      emptyResultIntended_(emptyResultIntended) {}
+
+int Job::Fail(const std::string& message, int code) {
+  err_ += name_ + ": " + message + "\n";
+  return code;
+}
+
+int Job::Fail(const Failure& failure) { return Fail(failure.message, failure.code); }
+
+int Job::Interrupted(std::u16string_view target) {
+  const int status = InterruptStatus();
+  return Fail(InterruptedMessage(target), status != 0 ? status : kExitStopped);
+}
+
+int Job::OutOfMemory(bool written, std::u16string_view target) {
+  return Fail(OutOfMemoryMessage(written, target, options_.converts));
+}
+
+bool Job::Write(std::string_view text) { return out_.Write(text); }
+
+int Job::OutputFailed(std::string_view what) {
+  if (StopRequested()) return Interrupted();  // the interrupt cut the write short
+  return Fail(message::StandardOutputFailed(what, out_.FailureReason()));
+}
+
+int Job::Print(std::string_view text, std::string_view what) {
+  return Write(text) ? kExitOk : OutputFailed(what);
+}
+
+int Job::PrintSummary(std::string_view summary) { return Print(summary, message::TheSummary()); }
+
+int Job::PrintSummaryAfterSave(std::string_view summary, std::u16string_view target) {
+  if (Write(summary)) return kExitOk;
+  return Fail(SummaryNotWrittenMessage(target, out_.FailureReason()));
+}
+
+int Job::Transform(Tool::Road& road) {
+  std::u16string target;
+  bool written = false;
+  try {
+    Failure failure;
+    std::u16string file;
+    if (!ResolveInput(options_.input, file, failure) || !road.Prepare(failure)) return Fail(failure);
+    target = options_.output.empty() ? file : options_.output;
+    if (!CheckTarget(target, failure)) return Fail(failure);
+
+    TCadData store;
+    TempFileReport report;
+    const bool read = road.Read(file, target, store, report);
+    if (StopRequested()) return Interrupted(target);
+    if (!CheckSelection(file, options_, read, report, failure)) return Fail(failure);
+    std::string summary = message::SelectionLine(file);
+    // Writing a selection of no entity would only move the host's current layer.
+    if (store.EntN == 0) {
+      return PrintSummary(summary + road.Summary(store, nullptr, {}) +
+                          message::NothingToWrite(options_.converts));
+    }
+
+    const Tool::Result result = road.Write(store);
+    if (result.outcome == Tool::Result::Outcome::Failed) {
+      return Fail(result.message, result.code != kExitOk ? result.code : kExitFile);
+    }
+    if (result.outcome == Tool::Result::Outcome::Stopped || StopRequested()) return Interrupted(target);
+    // What the output holds, not what was read, decides what the host loses.
+    const std::vector<TCadDropped> lost = LostEntities(result.dropped);
+    if (!CheckLosses(lost, file, options_, failure)) return Fail(failure);
+    if (!emptyResultIntended_ && !road.OutputHoldsEntity(store))
+      return Fail(message::EmptyOutputRefused(file));
+
+    {
+      // Once the file is in place a late interrupt no longer undoes
+      // anything: the run reports what it wrote. Just before the rename the
+      // selection is taken again: one that another program changed is not
+      // replaced.
+      const SaveOnlyIfUnchanged unchanged(file, report.file.identity);
+      if (!road.Save(store, target)) {
+        if (StopRequested()) return Interrupted(target);
+        if (LastSaveError() == FileChangedError()) {
+          FileIdentity now;
+          std::error_code error;
+          IdentifyFile(file, now, error);
+          return Fail(ChangedMessage(file, CompareFiles(report.file.identity, now)));
+        }
+        return Fail(SaveFailureMessage(target, options_.output.empty()));
+      }
+    }
+    written = true;
+    summary += road.Summary(store, &result, lost) + message::WrittenToLine(target);
+    return PrintSummaryAfterSave(summary, target);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(written, target);
+  }
+}
+
+// ---- the tool
 
 Tool::Result::Result(TCadWalkResult walk)
     : outcome(walk.stopped ? Outcome::Stopped : Outcome::Done), dropped(std::move(walk.dropped)) {}
@@ -146,16 +208,27 @@ int Tool::Main(int argc, char** argv, const Work& work) const {
 
 int Tool::Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
               const Work& work) const {
-  Job job(name_, out, err);
+  WorkRoad road(work);
+  return Run(args, out, err, road);
+}
+
+int Tool::Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
+              Road& road) const {
   CommonOptions o;
   std::string error;
   if (!options.Parse(args, o, error)) {
     err += UsageError(name_, error);
     return kExitUsage;
   }
+  o.converts = converts;
+  Job job(name_, out, err, o, emptyResultIntended);
   if (o.help) return job.Print(help_);
   if (o.version) return job.Print(name_ + " " + version_ + "\n");
-  return job.Transform(o, work, emptyResultIntended);
+  if (const std::string mismatch = road.CheckOptions(o); !mismatch.empty()) {
+    err += UsageError(name_, mismatch);
+    return kExitUsage;
+  }
+  return road.Run(job);
 }
 
 }  // namespace cadtool

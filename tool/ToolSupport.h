@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -163,6 +164,8 @@ using ToolMain =
 // messages to standard error. The result is the exit code.
 int RunToolProcess(const std::vector<std::u16string>& args, const ToolMain& work);
 
+class Job;
+
 // The tool most authors write: it reads the selection INPUT names, lets its
 // work change the entities and write them, and saves the result in place or
 // to OUTPUT, by every rule of the frame.
@@ -195,9 +198,49 @@ class Tool {
   // each ended by LF.
   using Work = std::function<Result(TCadData& store, std::string& summary)>;
 
-  // name: messages begin with it, --version prints it with version; help:
-  // printed by --help as it stands. frameOptions: the frame's options the
-  // tool takes.
+  // The road of a selection through a run, after the command line: the
+  // frame's order (Job::Transform) asks it for the steps that are the
+  // tool's. The frame's own reads the whole selection, sends "hd", runs the
+  // work on the store and saves the store's output; a tool that makes its
+  // output otherwise (r318-batch converts as it reads) gives a road of its
+  // own, and the frame's order, refusals, messages and exit codes stay.
+  class Road {
+   public:
+    virtual ~Road() = default;
+    // The run; the exit code. The frame's order, unless the tool's options
+    // ask for another run (one that writes nothing in the selection's place).
+    virtual int Run(Job& job);
+    // What does not go together once the whole command line is parsed,
+    // the frame's options included; a usage error unless empty. Not asked
+    // for --help or --version.
+    virtual std::string CheckOptions(const CommonOptions& options);
+    // Before the target is checked: what the tool needs besides the
+    // selection (a settings file), read and checked; false with the failure.
+    virtual bool Prepare(Failure& failure);
+    // Reads the selection at file into store (the output, when the road
+    // makes it as it reads, is for target); OpenTempFile's result and
+    // report. The frame's: the whole selection, asking StopRequested.
+    virtual bool Read(std::u16string_view file, std::u16string_view target, TCadData& store,
+                      TempFileReport& report);
+    // The output of a whole selection that holds entities.
+    virtual Result Write(TCadData& store) = 0;
+    // Whether the output holds an entity (the frame's: the store's output
+    // buffer); asked unless the tool means an empty output.
+    virtual bool OutputHoldsEntity(const TCadData& store) const;
+    // Puts the output at target in one step: false when it could not,
+    // LastSaveError telling why on this thread. The frame's: SaveTempFile.
+    virtual bool Save(TCadData& store, std::u16string_view target);
+    // The summary's lines after "selection:", each ended by LF. result:
+    // what Write did, or null when the selection held no entity and nothing
+    // was written; lost: what the output leaves out that the host erases.
+    // The frame's: what the output leaves out (DescribeLeftOut).
+    virtual std::string Summary(const TCadData& store, const Result* result,
+                                std::span<const TCadDropped> lost);
+  };
+
+  // name: messages begin with it, --version prints it with version (the
+  // version, then any lines such as the licence); help: printed by --help as
+  // it stands. frameOptions: the frame's options the tool takes.
   Tool(std::string name, std::string version, std::string help, unsigned frameOptions = kAllFrameOptions);
 
   // The tool's own options: tool.options.Layer("--lgrp", lgrp).
@@ -206,6 +249,8 @@ class Tool {
   // the tool may mean (the host then erases the whole selection from the
   // drawing). Unless this is set, the frame refuses to write one.
   bool emptyResultIntended = false;
+  // The tool converts the selection, and its messages say so (r318-batch).
+  bool converts = false;
 
   // The process (RunToolProcess) around Run, with the arguments of main.
   int Main(int argc, char** argv, const Work& work) const;
@@ -214,13 +259,66 @@ class Tool {
   // it is, "hd", the work; then, unless it stopped or failed, its output
   // refused when it cannot hold entities the work wrote (unless
   // --drop-unwritable) or holds no entity at all (unless
-  // emptyResultIntended), the save unless an interrupt came, and the
-  // summary. The result is the exit code.
+  // emptyResultIntended), the save unless an interrupt came or another
+  // program changed the selection, and the summary. The result is the exit
+  // code.
   int Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err,
           const Work& work) const;
+  // The same run on a road of the tool's own.
+  int Run(const std::vector<std::u16string>& args, OutputStream& out, std::string& err, Road& road) const;
 
  private:
   std::string name_, version_, help_;
+};
+
+// One run of a tool after its command line: its messages (to standard error
+// after the tool's name), its standard output, and the frame's order.
+class Job {
+ public:
+  Job(std::string name, OutputStream& out, std::string& err, CommonOptions options, bool emptyResultIntended);
+
+  // The command line's frame options.
+  const CommonOptions& Options() const { return options_; }
+
+  // The frame's order on road: INPUT and its refusals, the road's
+  // preparation, the target's refusals, the reading and its refusals
+  // (CheckSelection), a selection of no entity left as it is, the road's
+  // output, its losses (CheckLosses) and an empty output refused, the save in
+  // one step unless another program changed the selection, and the summary
+  // between "selection:" and "written to:". The exit code; memory running
+  // out ends it with a message.
+  int Transform(Tool::Road& road);
+
+  // A failure: the message to standard error, the code back.
+  int Fail(const std::string& message, int code = kExitFile);
+  int Fail(const Failure& failure);
+  // A stop: nothing was written, target (when not empty) is as it was. The
+  // interrupt's status; 130 when the run stopped for a reason of its own.
+  int Interrupted(std::u16string_view target = {});
+  // Memory ran out; written: the output was in place already, at target.
+  int OutOfMemory(bool written, std::u16string_view target);
+
+  // Writes text to standard output; false when it failed (OutputFailed
+  // then tells why).
+  bool Write(std::string_view text);
+  // Standard output failed while it took what (a phrase such as "the
+  // summary"; empty: anything): the failure, or Interrupted when an
+  // interrupt cut the write short.
+  int OutputFailed(std::string_view what = {});
+  // Write, then kExitOk or OutputFailed(what).
+  int Print(std::string_view text, std::string_view what = {});
+  // A summary: Print(summary, "the summary").
+  int PrintSummary(std::string_view summary);
+  // The summary of an output already in place at target; its failure says
+  // that the selection was written.
+  int PrintSummaryAfterSave(std::string_view summary, std::u16string_view target);
+
+ private:
+  std::string name_;
+  OutputStream& out_;
+  std::string& err_;
+  const CommonOptions options_;
+  const bool emptyResultIntended_;
 };
 
 // UTF-16 <-> UTF-8 for messages and arguments (invalid input becomes U+FFFD).

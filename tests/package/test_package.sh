@@ -340,7 +340,7 @@ fi
 g=$work/guide-run
 mkdir "$g"
 cp "$sample" "$g/JWC_TEMP.TXT"
-for name in model read walk geometry write append reemit pen keep transform encoding errors threads perf tool; do
+for name in model read walk kinds geometry write append reemit pen keep transform encoding errors threads perf tool; do
   a=()
   [ "$name" = perf ] && a=(20000)  # the guide quotes a million; the test keeps it short
   if (cd "$g" && "$bin/guide/guide_$name" "${a[@]}" >"$work/guide-$name.out" 2>&1); then ok; else
@@ -374,6 +374,8 @@ grep -q "^mirror refused: a text cannot be mirrored (entity 15); nothing changed
   { bad "the transform example"; cat "$work/guide-transform.out"; }
 grep -qF 'layer A-2 "外壁": arc 1, circle 2, line 6,' "$work/guide-walk.out" && ok || bad "the walk example's census"
 grep -q "^walked 27, left out 1, stopped 0" "$work/guide-pen.out" && ok || bad "the pen example's walk"
+grep -qx "lines 1023414.1 long, largest radius 1250.0, 11 others" "$work/guide-kinds.out" && ok ||
+  bad "the kinds example's typed visit"
 # The keep example prints what the guide says it prints.
 awk '$0 == "<!-- example: keep.cpp -->" { seen = 1 } seen && /^This prints$/ { grab = 1; next }
      grab == 1 && /^```$/ { grab = 2; next } grab == 2 && /^```$/ { exit } grab == 2 { print }' \
