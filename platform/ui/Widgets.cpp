@@ -127,6 +127,23 @@ Rect ScaleRect(const Rect& rect, int dpi) {
   return Rect{left, top, ScaleForDpi(rect.Right(), dpi) - left, ScaleForDpi(rect.Bottom(), dpi) - top};
 }
 
+Rect Followed(Rect r, Follow follow, int dw, int dh) {
+  switch (follow) {
+    case Follow::None: return r;
+    case Follow::Size:
+      r.width += dw;
+      r.height += dh;
+      break;
+    case Follow::Bottom:
+      r.top += dh;
+      r.width += dw;
+      break;
+  }
+  r.width = std::max(r.width, 0);
+  r.height = std::max(r.height, 0);
+  return r;
+}
+
 bool TitleBarReachable(const Rect& window, int captionHeight, int grip, std::span<const Rect> workAreas) {
   const int need = std::min(grip, window.width);
   for (const Rect& area : workAreas) {

@@ -307,6 +307,10 @@ int ScaleForDpi(int value, int dpi);
 // and a size is at most one pixel off its own scaled value.
 Rect ScaleRect(const Rect& rect, int dpi);
 
+// Where a component that follows its form goes when the form's client area
+// is dw wider and dh taller than its table says (sizes never below zero).
+Rect Followed(Rect rect, Follow follow, int dw, int dh);
+
 // ---- keeping a window on screen (all in screen pixels)
 
 // Whether the user can reach the title bar of a window whose outer rectangle

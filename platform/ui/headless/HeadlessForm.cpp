@@ -182,18 +182,7 @@ void HeadlessForm::Layout() {
   const int dw = clientWidth_ - desc_.clientWidth, dh = clientHeight_ - desc_.clientHeight;
   for (auto& [name, c] : components_) {
     const Rect before = c->Bounds();
-    Rect r = c->Desc().rect;
-    switch (c->Desc().follow) {
-      case Follow::None: break;
-      case Follow::Size:
-        r.width += dw;
-        r.height += dh;
-        break;
-      case Follow::Bottom:
-        r.top += dh;
-        r.width += dw;
-        break;
-    }
+    const Rect r = Followed(c->Desc().rect, c->Desc().follow, dw, dh);
     c->Bounds() = r;
     if (c->Desc().kind == Kind::Picture && (r.width != before.width || r.height != before.height)) {
       PictureInput resized;

@@ -851,20 +851,7 @@ Rect Win32Form::Placed(const ComponentDesc& c) const {
   // The distances to the right and bottom edges stay as the table has them.
   const int dw = clientWidth_ - ScaleForDpi(desc_.clientWidth, dpi_);
   const int dh = clientHeight_ - ScaleForDpi(desc_.clientHeight, dpi_);
-  switch (c.follow) {
-    case Follow::None: break;
-    case Follow::Size:
-      r.width += dw;
-      r.height += dh;
-      break;
-    case Follow::Bottom:
-      r.top += dh;
-      r.width += dw;
-      break;
-  }
-  r.width = std::max(r.width, 0);
-  r.height = std::max(r.height, 0);
-  return r;
+  return Followed(r, c.follow, dw, dh);
 }
 
 void Win32Form::Layout() {
