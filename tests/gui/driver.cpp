@@ -135,6 +135,7 @@
 
 #include "app/FormLayout.h"
 #include "hover_win.h"
+#include "input_win.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -462,12 +463,6 @@ void CheckPulledIn(HWND f, int left, int top) {
     Fail("pulledin", "at " + Describe(r) + ", not " + std::to_string(x) + "," + std::to_string(y));
 }
 
-HWND Focused(HWND f) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(GetWindowThreadProcessId(f, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 bool WaitFocus(HWND f, int id) {
   for (int i = 0; i < 50; ++i) {
     HWND h = Focused(f);
@@ -485,14 +480,6 @@ std::vector<int> Numbers(const std::wstring& list) {
     start = comma + 1;
   }
   return out;
-}
-
-// A key pressed on the focused control, as the message loop receives it.
-void Press(HWND f, UINT down, UINT up, WPARAM vk, LPARAM flags) {
-  HWND target = Focused(f);
-  if (!target) target = f;
-  PostMessageW(target, down, vk, flags | 1);
-  PostMessageW(target, up, vk, flags | 0xC0000001);
 }
 
 struct Windows {

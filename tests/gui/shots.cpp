@@ -28,6 +28,7 @@
 #include <string>
 
 #include "hover_win.h"
+#include "input_win.h"
 
 namespace {
 
@@ -109,26 +110,12 @@ HWND WaitForPopup(HWND form, const wchar_t* cls, int tenths) {
   return nullptr;
 }
 
-HWND FocusOf(HWND form) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 bool WaitForFocus(HWND form, HWND control) {
   for (int i = 0; i < 50; ++i) {
-    if (FocusOf(form) == control) return true;
+    if (Focused(form) == control) return true;
     Sleep(100);
   }
   return false;
-}
-
-// A key as the message loop gets it from the keyboard, to the focused control.
-void Key(HWND form, UINT down, UINT up, WPARAM vk, LPARAM flags) {
-  HWND target = FocusOf(form);
-  if (!target) target = form;
-  PostMessageW(target, down, vk, flags | 1);
-  PostMessageW(target, up, vk, flags | 0xC0000001);
 }
 
 // The preview opened with Alt+P, then list K given the focus as a click
@@ -141,7 +128,7 @@ int Preview(HWND form, int k, int notches, int permille, int left) {
     std::printf("the lists are not ready\n");
     return 1;
   }
-  Key(form, WM_SYSKEYDOWN, WM_SYSKEYUP, 'P', 0x20000000);  // bit 29: Alt is held
+  Press(form, WM_SYSKEYDOWN, WM_SYSKEYUP, 'P', 0x20000000);  // bit 29: Alt is held
   HWND preview = nullptr;
   for (int i = 0; i < 50 && !preview; ++i) {
     preview = FindWindowW(kClass, kPreviewCaption);
