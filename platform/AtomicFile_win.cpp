@@ -130,6 +130,25 @@ struct atomic_file_os::TempFile {
   }
 };
 
+// The temporary file renamed over the target. While another process (a
+// second run replacing the same file, a virus scanner, an indexer) holds the
+// target for a moment, the rename is refused as access denied or a sharing
+// violation: it is tried again for about half a second before that counts.
+bool ReplaceTarget(const atomic_file_os::TempFile& file) {
+  constexpr int kTries = 10;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(file.temp.c_str(), file.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kTries) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(50);
+  }
+}
+
 namespace atomic_file_os {
 
 void TempFileDelete::operator()(TempFile* file) const { delete file; }
@@ -186,10 +205,7 @@ bool Commit(TempFile& file, std::error_code& error) {
     ReleaseInterrupts();
     return false;
   }
-  if (StepFails(Step::Rename, [&] {
-        return MoveFileExW(file.temp.c_str(), file.target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-      })) {
+  if (StepFails(Step::Rename, [&] { return ReplaceTarget(file); })) {
     error = LastError();
     ReleaseInterrupts();
     return false;
